@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need. As root it runs
+# apt-get itself; otherwise it prints the exact command and stops.
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libpugixml-dev libxlsxwriter-dev libsqlite3-dev
+    fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev unzip
+    python3-openpyxl
+)
+if [[ "${1:-}" == "--gui" ]]; then
+    PACKAGES+=(libgl-dev)
+fi
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+command=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && ${command[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+"${command[@]}"

@@ -1,0 +1,47 @@
+#include "platform/Error.h"
+
+namespace platform {
+
+std::string StandardErrorText(std::int32_t number) {
+    switch (number) {
+    case ErrInvalidArgument:
+        return "Invalid procedure call or argument";
+    case ErrIndexOutOfRange:
+        return "Subscript out of range";
+    case ErrInternal:
+        return "Internal error";
+    case ErrFileNotFound:
+        return "File not found";
+    case ErrFileAlreadyExists:
+        return "File already exists";
+    case ErrPermissionDenied:
+        return "Permission denied";
+    case ErrPathNotFound:
+        return "Path not found";
+    case ErrOleConnection:
+        return "OLE connection not possible";
+    default:
+        return "Application-defined or object-defined error";
+    }
+}
+
+void Raise(std::int32_t number, const std::string &detail) {
+    std::string text = StandardErrorText(number);
+    if (!detail.empty())
+        text += ": " + detail;
+    throw Failure(number, text);
+}
+
+Failure CurrentFailure(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const Failure &failure) {
+        return failure;
+    } catch (const std::exception &other) {
+        return Failure(ErrInternal, other.what());
+    } catch (...) {
+        return Failure(ErrInternal, StandardErrorText(ErrInternal));
+    }
+}
+
+} // namespace platform
