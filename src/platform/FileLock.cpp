@@ -1,0 +1,120 @@
+#include "platform/FileLock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/Error.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex liveMutex;
+FileLock *liveHead = nullptr;
+
+void LockLive() { liveMutex.lock(); }
+void UnlockLive() { liveMutex.unlock(); }
+
+int OpenLockFile(const std::string &lockPath) {
+    int fd;
+    do {
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+        // flock works on a descriptor opened for reading as well (a lock file left read-only).
+        do {
+            fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
+    return fd;
+}
+
+} // namespace
+
+FileLock::FileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+    static std::once_flag registered;
+    std::call_once(registered,
+                   [] { ::pthread_atfork(&LockLive, &UnlockLive, &FileLock::ForgetInChild); });
+    std::lock_guard<std::mutex> guard(liveMutex);
+    next_ = liveHead;
+    if (liveHead)
+        liveHead->prev_ = this;
+    liveHead = this;
+}
+
+void FileLock::ForgetInChild() {
+    // Runs in the child right after fork, with liveMutex held (taken in the prepare handler).
+    for (FileLock *lock = liveHead; lock; lock = lock->next_) {
+        if (lock->fd_ >= 0)
+            ::close(lock->fd_);
+        lock->fd_ = -1;
+    }
+    liveHead = nullptr;
+    UnlockLive();
+}
+
+std::unique_ptr<FileLock> FileLock::Acquire(const std::string &lockPath,
+                                            std::chrono::milliseconds timeout) {
+    if (lockPath.empty())
+        Raise(ErrPermissionDenied, lockPath);
+    const int fd = OpenLockFile(lockPath);
+    if (fd < 0)
+        Raise(ErrPermissionDenied, lockPath);
+
+    if (timeout.count() < 0) {
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            ::close(fd);
+            Raise(ErrPermissionDenied, lockPath);
+        }
+        return std::unique_ptr<FileLock>(new FileLock(fd, lockPath));
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return std::unique_ptr<FileLock>(new FileLock(fd, lockPath));
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            Raise(ErrPermissionDenied, lockPath);
+        }
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        std::this_thread::sleep_for(std::min(pause, std::max(left, std::chrono::milliseconds(1))));
+        if (pause < std::chrono::milliseconds(20))
+            pause *= 2;
+    }
+    ::close(fd);
+    return nullptr;
+}
+
+FileLock::~FileLock() {
+    std::lock_guard<std::mutex> guard(liveMutex);
+    if (fd_ >= 0) {
+        // Unlink from the live list (a forked child's inert copies are in no list).
+        if (prev_)
+            prev_->next_ = next_;
+        else if (liveHead == this)
+            liveHead = next_;
+        if (next_)
+            next_->prev_ = prev_;
+        // Closing releases the lock (no LOCK_UN: should a copy of the descriptor live on in a
+        // child made without the fork handler, the lock stays until that copy closes too).
+        ::close(fd_);
+    }
+}
+
+} // namespace platform

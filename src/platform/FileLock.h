@@ -1,0 +1,46 @@
+#pragma once
+// An exclusive advisory lock (flock) on a lock file, for state that two processes (or two
+// objects in one process) must not change at the same time: the registry hive, the INI
+// stand-in, the server store, the reservation runs.
+//
+// Each Acquire opens its own file descriptor, so two Acquire calls on one path exclude each
+// other whether they come from one process, two threads or two processes. The lock belongs
+// to the process that took it and is released when the FileLock is destroyed. A child made
+// by fork does not hold its parent's locks: right after fork the child closes its inherited
+// copies of the descriptors (without unlocking, so the parent keeps its lock) and its copies
+// of the FileLock objects become inert; the descriptors are closed on exec as well.
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class FileLock {
+  public:
+    // Takes the lock on lockPath, creating the file when missing (its folder must exist).
+    // Waits up to timeout: 0 tries once, a negative timeout waits for ever. Returns nullptr
+    // when the timeout passes. Throws Failure 70 when the lock file cannot be opened/created.
+    static std::unique_ptr<FileLock> Acquire(const std::string &lockPath,
+                                             std::chrono::milliseconds timeout);
+
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    const std::string &Path() const { return path_; }
+
+    // False in a forked child's copy of a lock its parent took.
+    bool Held() const { return fd_ >= 0; }
+
+  private:
+    FileLock(int fd, std::string path);
+    static void ForgetInChild();
+
+    int fd_;
+    std::string path_;
+    // The live locks of this process, for the fork handler.
+    FileLock *prev_ = nullptr;
+    FileLock *next_ = nullptr;
+};
+
+} // namespace platform
