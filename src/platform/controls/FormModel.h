@@ -1,0 +1,37 @@
+#pragma once
+// The window itself: caption, outer position and size, inner (scale) size, all in twips, and
+// whether it is minimised. The view writes the geometry after each change of the real window.
+#include <string>
+
+#include "platform/controls/Observers.h"
+
+namespace platform::controls {
+
+class FormObserver {
+  public:
+    virtual ~FormObserver() = default;
+    virtual void OnCaptionChanged() {}
+};
+
+class FormModel {
+  public:
+    const std::string &Caption() const { return caption_; }
+    void SetCaption(const std::string &caption);
+
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int ScaleWidth = 0;  // inner width
+    int ScaleHeight = 0; // inner height
+    bool Minimised = false;
+
+    void AddObserver(FormObserver *observer) { observers_.Add(observer); }
+    void RemoveObserver(FormObserver *observer) { observers_.Remove(observer); }
+
+  private:
+    std::string caption_;
+    Observers<FormObserver> observers_;
+};
+
+} // namespace platform::controls

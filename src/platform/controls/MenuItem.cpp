@@ -1,0 +1,29 @@
+#include "platform/controls/MenuItem.h"
+
+namespace platform::controls {
+
+void MenuItem::Changed() {
+    observers_.Notify([this](MenuItemObserver &o) { o.OnMenuItemChanged(*this); });
+}
+
+void MenuItem::SetCaption(const std::string &caption) {
+    caption_ = caption;
+    Changed();
+}
+
+void MenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Changed();
+}
+
+void MenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    Changed();
+}
+
+void MenuItem::SetVisible(bool visible) {
+    visible_ = visible;
+    Changed();
+}
+
+} // namespace platform::controls
