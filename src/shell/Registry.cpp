@@ -1,0 +1,43 @@
+#include "shell/Registry.h"
+
+namespace {
+
+platform::RegistryHive *HiveOf(App &app, RegistryRoot root) {
+    switch (root) {
+    case RegistryRoot::CurrentUser:
+        return app.Registry.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                               const std::string &valueName) {
+    try {
+        auto *hive = HiveOf(app, root);
+        if (!hive || !hive->KeyExists(subKey))
+            return 0;
+        const auto value = hive->QueryValue(subKey, valueName);
+        if (!value || value->Type != platform::RegType::Dword || value->Data.size() > 4)
+            return 0;
+        // Shorter data fills the low bytes of the zeroed 4-byte buffer.
+        std::uint32_t result = 0;
+        for (std::size_t i = 0; i < value->Data.size(); ++i)
+            result |= static_cast<std::uint32_t>(value->Data[i]) << (8 * i);
+        return static_cast<std::int32_t>(result);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void WriteRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                        const std::string &valueName, std::int32_t value) {
+    try {
+        if (auto *hive = HiveOf(app, root))
+            hive->SetValue(subKey, valueName,
+                           platform::RegValue::Dword(static_cast<std::uint32_t>(value)));
+    } catch (...) {
+        // The platform's write reports nothing to this caller either.
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The registry wrappers: a 32-bit value under a key of a predefined root. Neither ever fails
+// towards its caller.
+#include <cstdint>
+#include <string>
+
+#include "shell/Declarations.h"
+
+enum class RegistryRoot { CurrentUser };
+
+// 0 when the key or the value is missing, of another type than REG_DWORD, longer than 4
+// bytes, or cannot be read. Never creates the key.
+std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                               const std::string &valueName);
+
+// Creates the key when missing and sets the value as REG_DWORD; a failure goes unnoticed.
+void WriteRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                        const std::string &valueName, std::int32_t value);
