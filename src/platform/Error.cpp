@@ -18,6 +18,10 @@ std::string StandardErrorText(std::int32_t number) {
         return "Permission denied";
     case ErrPathNotFound:
         return "Path not found";
+    case ErrDiskFull:
+        return "Disk full";
+    case ErrDeviceUnavailable:
+        return "Device unavailable";
     case ErrOleConnection:
         return "OLE connection not possible";
     default:

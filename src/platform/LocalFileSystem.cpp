@@ -1,0 +1,426 @@
+#include "platform/LocalFileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/Error.h"
+
+namespace platform {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Where the last component of path starts and ends (trailing separators ignored), for the
+// path-splitting functions, which accept both separators.
+struct Split {
+    std::size_t NameStart = 0;
+    std::size_t NameEnd = 0;
+};
+
+Split SplitPath(const std::string &path) {
+    std::size_t end = path.size();
+    while (end > 0 && IsSeparator(path[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return {start, end};
+}
+
+// The folder of a path for the operations on files ("/" only; "." for a bare name).
+std::string RealFolderOf(const std::string &path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    const std::size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+    if (slash == std::string::npos)
+        return ".";
+    std::size_t folderEnd = slash;
+    while (folderEnd > 0 && path[folderEnd - 1] == '/')
+        --folderEnd;
+    if (folderEnd == 0)
+        return "/";
+    return path.substr(0, folderEnd);
+}
+
+std::string RealNameOf(const std::string &path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    const std::size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(start, end - start);
+}
+
+bool NoWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+bool NoReadBit(mode_t mode) { return (mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0; }
+
+bool IsFolder(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// 53 when the folder of path exists (the file is what is missing), else 76.
+[[noreturn]] void RaiseMissing(const std::string &path) {
+    Raise(IsFolder(RealFolderOf(path)) ? ErrFileNotFound : ErrPathNotFound, path);
+}
+
+[[noreturn]] void RaiseErrno(int error, const std::string &path) {
+    switch (error) {
+    case ENOENT:
+        RaiseMissing(path);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        Raise(ErrPathNotFound, path);
+    case EEXIST:
+        Raise(ErrFileAlreadyExists, path);
+    case ENOSPC:
+    case EDQUOT:
+        Raise(ErrDiskFull, path);
+    default: // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY, EIO, ...
+        Raise(ErrPermissionDenied, path);
+    }
+}
+
+// A folder in which files may be created, renamed or deleted; 76 missing, 70 protected.
+// forPath names the file the caller acts on, for the failure's text.
+void CheckFolderWritable(const std::string &folder, const std::string &forPath) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        Raise(ErrPathNotFound, forPath);
+    if (NoWriteBit(st.st_mode))
+        Raise(ErrPermissionDenied, forPath);
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // Closes and returns errno on failure, 0 otherwise.
+    int Close() {
+        int error = 0;
+        if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR)
+            error = errno;
+        fd_ = -1;
+        return error;
+    }
+
+  private:
+    int fd_;
+};
+
+int OpenRetrying(const std::string &path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void WriteAll(int fd, const char *data, std::size_t size, const std::string &path) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno(errno, path);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void CopyAll(int from, int to, const std::string &source, const std::string &target) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno(errno, source);
+        }
+        if (got == 0)
+            return;
+        WriteAll(to, buffer, static_cast<std::size_t>(got), target);
+    }
+}
+
+void SyncFolder(const std::string &folder) {
+    const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// What a replace of target finds in its place: the mode the new file keeps. Fails with 70
+// for a read-only file or a folder in the way. A link is replaced itself, so its target's
+// rights do not count.
+mode_t CheckReplaceable(const std::string &target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return 0644;
+        if (S_ISDIR(st.st_mode) || NoWriteBit(st.st_mode))
+            Raise(ErrPermissionDenied, target);
+        return st.st_mode & 0777;
+    }
+    if (errno != ENOENT)
+        RaiseErrno(errno, target);
+    return 0644;
+}
+
+// A new empty file (mode 0600) in folder, named after name; returns its path and descriptor.
+std::pair<std::string, int> MakeTemporary(const std::string &folder, const std::string &name,
+                                          const std::string &forPath) {
+    std::string pattern = (folder == "/" ? std::string("/") : folder + "/") + "." +
+                          name.substr(0, 200) + ".tmp-XXXXXX";
+    int fd;
+    do {
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        RaiseErrno(errno, forPath);
+    return {pattern, fd};
+}
+
+// Writes a new file beside target with fill, then renames it over target: either the new
+// content is in place or the old one is untouched.
+void AtomicReplace(const std::string &target, const std::function<void(int)> &fill) {
+    const mode_t mode = CheckReplaceable(target);
+    const std::string folder = RealFolderOf(target);
+    CheckFolderWritable(folder, target);
+    auto [temporary, fd] = MakeTemporary(folder, RealNameOf(target), target);
+    Descriptor out(fd);
+    try {
+        fill(out.Get());
+        if (::fchmod(out.Get(), mode) != 0)
+            RaiseErrno(errno, target);
+        if (::fsync(out.Get()) != 0)
+            RaiseErrno(errno, target);
+        if (const int error = out.Close())
+            RaiseErrno(error, target);
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            RaiseErrno(errno, target);
+    } catch (...) {
+        out.Close();
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    SyncFolder(folder);
+}
+
+} // namespace
+
+std::string LocalFileSystem::GetParentFolderName(const std::string &path) {
+    const Split split = SplitPath(path);
+    if (split.NameEnd == 0 || split.NameStart == 0)
+        return ""; // empty, a root alone, or a bare name
+    std::size_t end = split.NameStart;
+    while (end > 0 && IsSeparator(path[end - 1]))
+        --end;
+    if (end == 0)
+        return path.substr(0, 1); // the root keeps its separator
+    return path.substr(0, end);
+}
+
+std::string LocalFileSystem::GetFileName(const std::string &path) {
+    const Split split = SplitPath(path);
+    return path.substr(split.NameStart, split.NameEnd - split.NameStart);
+}
+
+std::string LocalFileSystem::GetDriveName(const std::string &path) {
+    return !path.empty() && IsSeparator(path.front()) ? "/" : "";
+}
+
+std::string LocalFileSystem::BuildPath(const std::string &folder, const std::string &name) {
+    if (folder.empty())
+        return name;
+    const bool folderEnds = IsSeparator(folder.back());
+    const bool nameStarts = !name.empty() && IsSeparator(name.front());
+    if (folderEnds && nameStarts)
+        return folder + name.substr(1);
+    if (folderEnds || nameStarts)
+        return folder + name;
+    return folder + "/" + name;
+}
+
+bool LocalFileSystem::FileExists(const std::string &path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool LocalFileSystem::FolderExists(const std::string &path) {
+    return !path.empty() && IsFolder(path);
+}
+
+std::string LocalFileSystem::ReadFile(const std::string &path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        RaiseErrno(errno, path);
+    if (S_ISDIR(st.st_mode) || NoReadBit(st.st_mode))
+        Raise(ErrPermissionDenied, path);
+    Descriptor in(OpenRetrying(path, O_RDONLY));
+    if (!in.Valid())
+        RaiseErrno(errno, path);
+    std::string bytes;
+    if (st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno(errno, path);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void LocalFileSystem::WriteFile(const std::string &path, const std::string &bytes) {
+    AtomicReplace(path, [&](int fd) { WriteAll(fd, bytes.data(), bytes.size(), path); });
+}
+
+void LocalFileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    struct stat st;
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed) {
+        if (S_ISDIR(st.st_mode) || NoWriteBit(st.st_mode))
+            Raise(ErrPermissionDenied, path);
+    } else {
+        if (errno != ENOENT)
+            RaiseErrno(errno, path);
+        CheckFolderWritable(RealFolderOf(path), path);
+    }
+    Descriptor out(OpenRetrying(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
+    if (!out.Valid())
+        RaiseErrno(errno, path);
+    if (!existed)
+        ::fchmod(out.Get(), 0644);
+    WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+    if (const int error = out.Close())
+        RaiseErrno(error, path);
+}
+
+void LocalFileSystem::CopyFile(const std::string &source, const std::string &target,
+                               bool overwrite) {
+    struct stat st;
+    if (::stat(source.c_str(), &st) != 0)
+        RaiseErrno(errno, source);
+    if (S_ISDIR(st.st_mode))
+        Raise(ErrFileNotFound, source);
+    if (NoReadBit(st.st_mode))
+        Raise(ErrPermissionDenied, source);
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            Raise(ErrPermissionDenied, target);
+        if (!overwrite)
+            Raise(ErrFileAlreadyExists, target);
+    }
+    Descriptor in(OpenRetrying(source, O_RDONLY));
+    if (!in.Valid())
+        RaiseErrno(errno, source);
+    AtomicReplace(target, [&](int fd) { CopyAll(in.Get(), fd, source, target); });
+}
+
+void LocalFileSystem::DeleteFile(const std::string &path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        RaiseErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        Raise(ErrFileNotFound, path);
+    if (!S_ISLNK(st.st_mode) && NoWriteBit(st.st_mode))
+        Raise(ErrPermissionDenied, path);
+    CheckFolderWritable(RealFolderOf(path), path);
+    if (::unlink(path.c_str()) != 0)
+        RaiseErrno(errno, path);
+}
+
+void LocalFileSystem::CreateFolder(const std::string &path) {
+    struct stat st;
+    if (!path.empty() && ::lstat(path.c_str(), &st) == 0)
+        Raise(ErrFileAlreadyExists, path);
+    CheckFolderWritable(RealFolderOf(path), path);
+    if (::mkdir(path.c_str(), 0755) != 0)
+        RaiseErrno(errno, path);
+}
+
+std::string LocalFileSystem::CreateTempFileBeside(const std::string &target) {
+    const std::string folder = RealFolderOf(target);
+    CheckFolderWritable(folder, target);
+    auto [temporary, fd] = MakeTemporary(folder, RealNameOf(target), target);
+    ::close(fd);
+    return temporary;
+}
+
+void LocalFileSystem::ReplaceWith(const std::string &temporary, const std::string &target) {
+    struct stat st;
+    if (::lstat(temporary.c_str(), &st) != 0)
+        RaiseErrno(errno, temporary);
+    if (!S_ISREG(st.st_mode))
+        Raise(ErrPermissionDenied, temporary);
+    const mode_t mode = CheckReplaceable(target);
+    const std::string folder = RealFolderOf(target);
+    CheckFolderWritable(folder, target);
+    CheckFolderWritable(RealFolderOf(temporary), temporary);
+
+    Descriptor in(OpenRetrying(temporary, O_RDONLY));
+    if (!in.Valid())
+        RaiseErrno(errno, temporary);
+    if (::fchmod(in.Get(), mode) != 0 || ::fsync(in.Get()) != 0)
+        RaiseErrno(errno, temporary);
+    if (::rename(temporary.c_str(), target.c_str()) == 0) {
+        SyncFolder(folder);
+        return;
+    }
+    if (errno != EXDEV)
+        RaiseErrno(errno, target);
+    // Another file system: copy beside the target, then remove the temporary.
+    AtomicReplace(target, [&](int fd) { CopyAll(in.Get(), fd, temporary, target); });
+    in.Close();
+    ::unlink(temporary.c_str());
+}
+
+std::string LocalFileSystem::CurrentFolder() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()))
+            return buffer.c_str();
+        if (errno != ERANGE)
+            Raise(ErrPathNotFound);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void LocalFileSystem::ChangeFolder(const std::string &path) {
+    if (path.empty())
+        Raise(ErrPathNotFound, path);
+    if (::chdir(path.c_str()) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            Raise(ErrPermissionDenied, path);
+        Raise(ErrPathNotFound, path);
+    }
+}
+
+void LocalFileSystem::ChangeDrive(const std::string &drive) {
+    if (drive.empty() || drive == "/")
+        return;
+    Raise(ErrDeviceUnavailable, drive);
+}
+
+} // namespace platform

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <functional>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/LocalFileSystem.h"
+#include "support/TempFolder.h"
+
+using platform::Failure;
+using platform::LocalFileSystem;
+
+namespace {
+
+std::set<std::string> Names(const std::string &folder) {
+    std::set<std::string> names;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t ModeOf(const std::string &path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool IsLink(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The failure's number and text of an operation, or 0 when it succeeds.
+std::pair<int, std::string> FailureOf(const std::function<void()> &operation) {
+    try {
+        operation();
+        return {0, ""};
+    } catch (const Failure &failure) {
+        return {failure.Number(), failure.Text()};
+    }
+}
+
+} // namespace
+
+// ---- Path splitting -------------------------------------------------------------------
+
+struct PathCase {
+    std::string Path;
+    std::string Parent;
+    std::string Name;
+};
+
+TEST(LocalFileSystem, SplitsPathsWithEitherSeparator) {
+    const std::vector<PathCase> cases = {
+        {"", "", ""},
+        {"c.kpt", "", "c.kpt"},
+        {"/a/b/c.kpt", "/a/b", "c.kpt"},
+        {"/a/b/", "/a", "b"},
+        {"/a/b//", "/a", "b"},
+        {"/a//b", "/a", "b"},
+        {"/a", "/", "a"},
+        {"/", "", ""},
+        {"a/b", "a", "b"},
+        {"./x.kpj", ".", "x.kpj"},
+        {"C:\\Work\\Project\\x.kpj", "C:\\Work\\Project", "x.kpj"},
+        {"..\\Common\\y.kpj", "..\\Common", "y.kpj"},
+        {"/a/b\\c.kpt", "/a/b", "c.kpt"},
+        {"/srv/Temp$$$00.kpj", "/srv", "Temp$$$00.kpj"},
+    };
+    LocalFileSystem fs;
+    for (const auto &c : cases) {
+        EXPECT_EQ(fs.GetParentFolderName(c.Path), c.Parent) << c.Path;
+        EXPECT_EQ(fs.GetFileName(c.Path), c.Name) << c.Path;
+    }
+}
+
+TEST(LocalFileSystem, BuildsPathsAndDriveNames) {
+    LocalFileSystem fs;
+    EXPECT_EQ(fs.BuildPath("/a", "b.kpt"), "/a/b.kpt");
+    EXPECT_EQ(fs.BuildPath("/a/", "b.kpt"), "/a/b.kpt");
+    EXPECT_EQ(fs.BuildPath("/a/", "/b.kpt"), "/a/b.kpt");
+    EXPECT_EQ(fs.BuildPath("/a", "/b.kpt"), "/a/b.kpt");
+    EXPECT_EQ(fs.BuildPath("", "b.kpt"), "b.kpt");
+    EXPECT_EQ(fs.BuildPath("/", "b.kpt"), "/b.kpt");
+    EXPECT_EQ(fs.GetDriveName("/a/b"), "/");
+    EXPECT_EQ(fs.GetDriveName("a/b"), "");
+    EXPECT_EQ(fs.GetDriveName(""), "");
+}
+
+// ---- The access rules: each operation x each protected condition -> 70, nothing changed --
+
+enum class Condition { ReadOnlyFile, UnreadableFile, ProtectedFolder };
+
+struct AccessCase {
+    const char *Label;
+    Condition Protect;
+    const char *Named; // the path the failure's text names, relative to the temporary folder
+    // Runs the operation; the folder is "<tmp>/d" holding "f" ("old"); "<tmp>/src" holds
+    // "new"; "<tmp>/outside" is a writable folder holding "t" ("new").
+    std::function<void(LocalFileSystem &, const TempFolder &)> Run;
+};
+
+TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
+    const std::vector<AccessCase> cases = {
+        {"WriteFile onto a read-only file", Condition::ReadOnlyFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.WriteFile(t / "d/f", "new"); }},
+        {"AppendFile to a read-only file", Condition::ReadOnlyFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.AppendFile(t / "d/f", "new"); }},
+        {"ReplaceWith onto a read-only file", Condition::ReadOnlyFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "outside/t", t / "d/f"); }},
+        {"CopyFile overwriting a read-only file", Condition::ReadOnlyFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/f", true); }},
+        {"DeleteFile of a read-only file", Condition::ReadOnlyFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.DeleteFile(t / "d/f"); }},
+        {"ReadFile of an unreadable file", Condition::UnreadableFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReadFile(t / "d/f"); }},
+        {"CopyFile from an unreadable file", Condition::UnreadableFile, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "d/f", t / "outside/copy", true); }},
+        {"WriteFile replacing a file in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.WriteFile(t / "d/f", "new"); }},
+        {"WriteFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.WriteFile(t / "d/g", "new"); }},
+        {"AppendFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.AppendFile(t / "d/g", "new"); }},
+        {"ReplaceWith onto a file in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "outside/t", t / "d/f"); }},
+        {"ReplaceWith moving a temporary out of a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "d/f", t / "outside/g"); }},
+        {"CopyFile overwriting a file in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/f", true); }},
+        {"CopyFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/g", false); }},
+        {"DeleteFile in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.DeleteFile(t / "d/f"); }},
+        {"CreateFolder in a protected folder", Condition::ProtectedFolder, "d/sub",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateFolder(t / "d/sub"); }},
+        {"CreateTempFileBeside in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateTempFileBeside(t / "d/f"); }},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TempFolder t;
+        WriteTestFile(t / "d/f", "old");
+        WriteTestFile(t / "src", "new");
+        WriteTestFile(t / "outside/t", "new");
+        ::chmod((t / "d/f").c_str(), 0644);
+        ::chmod((t / "d").c_str(), 0755);
+        switch (c.Protect) {
+        case Condition::ReadOnlyFile:
+            ::chmod((t / "d/f").c_str(), 0444);
+            break;
+        case Condition::UnreadableFile:
+            ::chmod((t / "d/f").c_str(), 0200);
+            break;
+        case Condition::ProtectedFolder:
+            ::chmod((t / "d").c_str(), 0555);
+            break;
+        }
+        const mode_t fileMode = ModeOf(t / "d/f");
+        const mode_t folderMode = ModeOf(t / "d");
+
+        LocalFileSystem fs;
+        const auto [number, text] = FailureOf([&] { c.Run(fs, t); });
+        EXPECT_EQ(number, platform::ErrPermissionDenied);
+        EXPECT_EQ(text, "Permission denied: " + (t / c.Named));
+
+        EXPECT_EQ(ModeOf(t / "d/f"), fileMode);
+        EXPECT_EQ(ModeOf(t / "d"), folderMode);
+        ::chmod((t / "d").c_str(), 0755);
+        ::chmod((t / "d/f").c_str(), 0644);
+        EXPECT_EQ(Names(t / "d"), std::set<std::string>{"f"});
+        EXPECT_EQ(ReadTestFile(t / "d/f"), "old");
+        EXPECT_EQ(Names(t / "outside"), std::set<std::string>{"t"});
+        EXPECT_EQ(ReadTestFile(t / "outside/t"), "new");
+    }
+}
+
+// ---- Atomic replace ---------------------------------------------------------------------
+
+TEST(LocalFileSystem, WriteReplacesTheFileAndKeepsItsMode) {
+    TempFolder t;
+    WriteTestFile(t / "f", "old");
+    ::chmod((t / "f").c_str(), 0640);
+    LocalFileSystem fs;
+    fs.WriteFile(t / "f", "new content");
+    EXPECT_EQ(ReadTestFile(t / "f"), "new content");
+    EXPECT_EQ(ModeOf(t / "f"), 0640u);
+    fs.WriteFile(t / "g", "");
+    EXPECT_TRUE(fs.FileExists(t / "g"));
+    EXPECT_EQ(ModeOf(t / "g"), 0644u);
+    EXPECT_EQ(Names(t.Path()), (std::set<std::string>{"f", "g"})); // no temporary left
+}
+
+// A write that fails half-way (the file-size limit stops it) leaves the old content and no
+// temporary. Run in a child, so the limit and the ignored signal do not reach the tests.
+TEST(LocalFileSystem, AFailedWriteKeepsTheOldContent) {
+    TempFolder t;
+    WriteTestFile(t / "f", "old");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LocalFileSystem fs;
+        const auto [number, text] =
+            FailureOf([&] { fs.WriteFile(t / "f", std::string(4096, 'x')); });
+        ::_exit(number == 0 ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
+    EXPECT_EQ(ReadTestFile(t / "f"), "old");
+    EXPECT_EQ(Names(t.Path()), std::set<std::string>{"f"});
+}
+
+TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
+    TempFolder t;
+    WriteTestFile(t / "real", "original");
+    WriteTestFile(t / "src", "copied");
+    LocalFileSystem fs;
+    const std::vector<std::pair<const char *, std::function<void(const std::string &)>>> writes =
+        {
+            {"WriteFile", [&](const std::string &link) { fs.WriteFile(link, "written"); }},
+            {"CopyFile", [&](const std::string &link) { fs.CopyFile(t / "src", link, true); }},
+            {"ReplaceWith",
+             [&](const std::string &link) {
+                 const std::string temporary = fs.CreateTempFileBeside(link);
+                 WriteTestFile(temporary, "replaced");
+                 fs.ReplaceWith(temporary, link);
+             }},
+        };
+    for (const auto &[label, write] : writes) {
+        SCOPED_TRACE(label);
+        const std::string link = t / (std::string("link-") + label);
+        ASSERT_EQ(::symlink((t / "real").c_str(), link.c_str()), 0);
+        write(link);
+        EXPECT_FALSE(IsLink(link));
+        EXPECT_NE(ReadTestFile(link), "original");
+        EXPECT_EQ(ReadTestFile(t / "real"), "original");
+    }
+    // A link to a read-only file is replaced too: the link is what is written.
+    ::chmod((t / "real").c_str(), 0444);
+    ASSERT_EQ(::symlink((t / "real").c_str(), (t / "ro-link").c_str()), 0);
+    fs.WriteFile(t / "ro-link", "mine");
+    EXPECT_EQ(ReadTestFile(t / "ro-link"), "mine");
+    EXPECT_EQ(ModeOf(t / "ro-link"), 0644u);
+    EXPECT_EQ(ReadTestFile(t / "real"), "original");
+}
+
+TEST(LocalFileSystem, TemporaryBesideIsPutInPlaceWithReplaceWith) {
+    TempFolder t;
+    WriteTestFile(t / "d/report.xls", "old");
+    ::chmod((t / "d/report.xls").c_str(), 0600);
+    LocalFileSystem fs;
+    const std::string temporary = fs.CreateTempFileBeside(t / "d/report.xls");
+    EXPECT_EQ(fs.GetParentFolderName(temporary), t / "d");
+    EXPECT_TRUE(fs.FileExists(temporary));
+    EXPECT_EQ(ReadTestFile(temporary), "");
+    EXPECT_NE(fs.CreateTempFileBeside(t / "d/report.xls"), temporary); // unique
+    WriteTestFile(temporary, "new");
+    fs.ReplaceWith(temporary, t / "d/report.xls");
+    EXPECT_EQ(ReadTestFile(t / "d/report.xls"), "new");
+    EXPECT_EQ(ModeOf(t / "d/report.xls"), 0600u);
+    EXPECT_FALSE(fs.FileExists(temporary));
+
+    const std::string fresh = fs.CreateTempFileBeside(t / "d/new.xls");
+    fs.ReplaceWith(fresh, t / "d/new.xls");
+    EXPECT_EQ(ModeOf(t / "d/new.xls"), 0644u);
+    EXPECT_EQ(FailureOf([&] { fs.ReplaceWith(fresh, t / "d/new.xls"); }).first,
+              platform::ErrFileNotFound);
+    EXPECT_EQ(FailureOf([&] { fs.CreateTempFileBeside(t / "missing/x.xls"); }).first,
+              platform::ErrPathNotFound);
+}
+
+// ---- Append, copy, delete, folders ------------------------------------------------------
+
+TEST(LocalFileSystem, AppendCreatesAndAppends) {
+    TempFolder t;
+    LocalFileSystem fs;
+    fs.AppendFile(t / "Pennaroc.err", "first\r\n");
+    EXPECT_EQ(ModeOf(t / "Pennaroc.err"), 0644u);
+    fs.AppendFile(t / "Pennaroc.err", "second\r\n");
+    EXPECT_EQ(ReadTestFile(t / "Pennaroc.err"), "first\r\nsecond\r\n");
+    // Appending to an existing file in a protected folder creates nothing, so it is allowed.
+    ::chmod(t.Path().c_str(), 0555);
+    fs.AppendFile(t / "Pennaroc.err", "third\r\n");
+    ::chmod(t.Path().c_str(), 0755);
+    EXPECT_EQ(ReadTestFile(t / "Pennaroc.err"), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(FailureOf([&] { fs.AppendFile(t / "missing/Info.log", "x"); }).first,
+              platform::ErrPathNotFound);
+}
+
+TEST(LocalFileSystem, CopyRules) {
+    TempFolder t;
+    WriteTestFile(t / "a.kpj", "source");
+    WriteTestFile(t / "b.kpj", "target");
+    LocalFileSystem fs;
+
+    EXPECT_EQ(FailureOf([&] { fs.CopyFile(t / "a.kpj", t / "b.kpj", false); }),
+              std::make_pair(58, "File already exists: " + (t / "b.kpj")));
+    EXPECT_EQ(ReadTestFile(t / "b.kpj"), "target");
+    EXPECT_EQ(FailureOf([&] { fs.CopyFile(t / "none.kpj", t / "c.kpj", true); }),
+              std::make_pair(53, "File not found: " + (t / "none.kpj")));
+    EXPECT_EQ(FailureOf([&] { fs.CopyFile(t / "no/none.kpj", t / "c.kpj", true); }).first,
+              platform::ErrPathNotFound);
+    EXPECT_EQ(FailureOf([&] { fs.CopyFile(t / "a.kpj", t / "no/c.kpj", true); }).first,
+              platform::ErrPathNotFound);
+    EXPECT_FALSE(fs.FileExists(t / "c.kpj"));
+
+    ::chmod((t / "b.kpj").c_str(), 0444);
+    EXPECT_EQ(FailureOf([&] { fs.CopyFile(t / "a.kpj", t / "b.kpj", true); }).first, 70);
+    EXPECT_EQ(ReadTestFile(t / "b.kpj"), "target");
+    ::chmod((t / "b.kpj").c_str(), 0664);
+
+    fs.CopyFile(t / "a.kpj", t / "b.kpj", true);
+    EXPECT_EQ(ReadTestFile(t / "b.kpj"), "source");
+    EXPECT_EQ(ModeOf(t / "b.kpj"), 0664u);
+    ::chmod((t / "a.kpj").c_str(), 0444); // a read-only source may be copied
+    fs.CopyFile(t / "a.kpj", t / "c.kpj", false);
+    EXPECT_EQ(ReadTestFile(t / "c.kpj"), "source");
+    EXPECT_EQ(ModeOf(t / "c.kpj"), 0644u);
+    EXPECT_EQ(ReadTestFile(t / "a.kpj"), "source");
+}
+
+TEST(LocalFileSystem, MissingFilesAndFolders) {
+    TempFolder t;
+    LocalFileSystem fs;
+    EXPECT_EQ(FailureOf([&] { fs.ReadFile(t / "none"); }),
+              std::make_pair(53, "File not found: " + (t / "none")));
+    EXPECT_EQ(FailureOf([&] { fs.ReadFile(t / "no/none"); }),
+              std::make_pair(76, "Path not found: " + (t / "no/none")));
+    EXPECT_EQ(FailureOf([&] { fs.DeleteFile(t / "none"); }).first, 53);
+    EXPECT_EQ(FailureOf([&] { fs.DeleteFile(t / "no/none"); }).first, 76);
+    EXPECT_EQ(FailureOf([&] { fs.WriteFile(t / "no/none", "x"); }).first, 76);
+    EXPECT_EQ(FailureOf([&] { fs.CreateFolder(t / "no/sub"); }).first, 76);
+    EXPECT_EQ(FailureOf([&] { fs.ChangeFolder(t / "no"); }).first, 76);
+}
+
+TEST(LocalFileSystem, DeleteRemovesFilesAndLinksOnly) {
+    TempFolder t;
+    WriteTestFile(t / "f", "x");
+    WriteTestFile(t / "real", "kept");
+    ASSERT_EQ(::symlink((t / "real").c_str(), (t / "link").c_str()), 0);
+    LocalFileSystem fs;
+    fs.DeleteFile(t / "f");
+    fs.DeleteFile(t / "link");
+    EXPECT_EQ(Names(t.Path()), std::set<std::string>{"real"});
+    fs.CreateFolder(t / "sub");
+    EXPECT_EQ(FailureOf([&] { fs.CreateFolder(t / "sub"); }).first, 58);
+    EXPECT_EQ(FailureOf([&] { fs.DeleteFile(t / "sub"); }).first, 53);
+    EXPECT_TRUE(fs.FolderExists(t / "sub"));
+}
+
+TEST(LocalFileSystem, ExistenceOfFilesAndFolders) {
+    TempFolder t;
+    WriteTestFile(t / "d/f", "x");
+    ASSERT_EQ(::symlink((t / "d").c_str(), (t / "dlink").c_str()), 0);
+    ASSERT_EQ(::symlink((t / "gone").c_str(), (t / "dangling").c_str()), 0);
+    LocalFileSystem fs;
+    EXPECT_TRUE(fs.FileExists(t / "d/f"));
+    EXPECT_FALSE(fs.FileExists(t / "d"));
+    EXPECT_TRUE(fs.FolderExists(t / "d"));
+    EXPECT_FALSE(fs.FolderExists(t / "d/f"));
+    EXPECT_TRUE(fs.FolderExists(t / "dlink"));
+    EXPECT_FALSE(fs.FileExists(t / "dangling"));
+    EXPECT_FALSE(fs.FileExists(""));
+    EXPECT_FALSE(fs.FolderExists(""));
+    EXPECT_EQ(fs.ReadFile(t / "d/f"), "x");
+}
+
+TEST(LocalFileSystem, CurrentFolderAndDrive) {
+    TempFolder t;
+    LocalFileSystem fs;
+    const std::string before = fs.CurrentFolder();
+    fs.ChangeFolder(t.Path());
+    char real[4096];
+    ASSERT_NE(::realpath(t.Path().c_str(), real), nullptr);
+    EXPECT_EQ(fs.CurrentFolder(), real);
+    fs.ChangeFolder(before);
+    EXPECT_EQ(fs.CurrentFolder(), before);
+
+    fs.ChangeDrive("");
+    fs.ChangeDrive("/");
+    EXPECT_EQ(FailureOf([&] { fs.ChangeDrive("C:"); }),
+              std::make_pair(68, std::string("Device unavailable: C:")));
+}
