@@ -1,0 +1,218 @@
+#include "cad/ReservationStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "cad/ServerErrors.h"
+#include "cad/ServerTime.h"
+#include "platform/Error.h"
+
+namespace cad {
+
+namespace {
+constexpr int BusyTimeoutMs = 10000;
+
+const char *const CreateTable = "CREATE TABLE IF NOT EXISTS reservations ("
+                                "path TEXT PRIMARY KEY NOT NULL, user TEXT NOT NULL, "
+                                "since TEXT NOT NULL, version INTEGER NOT NULL)";
+
+class Statement {
+  public:
+    Statement(sqlite3 *db, const char *sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool Ok() const { return stmt_ != nullptr; }
+    void Bind(int index, const std::string &text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+    void Bind(int index, std::int32_t value) { sqlite3_bind_int(stmt_, index, value); }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(stmt_); }
+    std::string Text(int column) const {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+        return text ? std::string(text,
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
+    }
+    std::int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+  private:
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+// Rolls back unless committed, so a failure midway leaves the store as it was.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3 *db) : db_(db) {}
+    ~Transaction() {
+        if (open_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void Began() { open_ = true; }
+    void Committed() { open_ = false; }
+
+  private:
+    sqlite3 *db_;
+    bool open_ = false;
+};
+
+bool FileExists(const std::string &path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+} // namespace
+
+ReservationStore::ReservationStore(const std::string &path, Mode mode) : path_(path) {
+    bool create = mode == Mode::CreateIfMissing && !FileExists(path);
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (!FileExists(path))
+            throw platform::Failure(ErrStore, "Reservation store not found: " + path);
+        throw platform::Failure(ErrStore, "Reservation store cannot be opened: " + path + " (" +
+                                              reason + ")");
+    }
+    try {
+        sqlite3_busy_timeout(db_, BusyTimeoutMs);
+        CheckUsable();
+        Execute("PRAGMA journal_mode=DELETE");
+        Execute("PRAGMA synchronous=FULL");
+        if (create)
+            Execute(CreateTable);
+        Statement schema(db_, "SELECT path, user, since, version FROM reservations LIMIT 0");
+        if (!schema.Ok())
+            throw platform::Failure(ErrStore, "Reservation store is damaged or not a store: " +
+                                                  path_ + " (" + sqlite3_errmsg(db_) + ")");
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+ReservationStore::~ReservationStore() {
+    sqlite3_close(db_);
+}
+
+void ReservationStore::Fail(const std::string &what) const {
+    throw platform::Failure(ErrStore, "Reservation store " + path_ + ": " + what + " (" +
+                                          sqlite3_errmsg(db_) + ")");
+}
+
+void ReservationStore::Execute(const char *sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(sql);
+}
+
+void ReservationStore::CheckUsable() {
+    Statement check(db_, "PRAGMA quick_check");
+    int step = check.Ok() ? check.Step() : SQLITE_ERROR;
+    if (step != SQLITE_ROW || check.Text(0) != "ok")
+        throw platform::Failure(
+            ErrStore, "Reservation store is damaged or not a store: " + path_ + " (" +
+                          (step == SQLITE_ROW ? check.Text(0) : sqlite3_errmsg(db_)) + ")");
+}
+
+namespace {
+Reservation ReadRow(Statement &select, const std::string &store) {
+    Reservation found;
+    found.Path = select.Text(0);
+    found.User = select.Text(1);
+    std::optional<DateTime> since = ParseServerTime(select.Text(2));
+    if (!since)
+        throw platform::Failure(ErrStore, "Reservation store " + store + ": bad time \"" +
+                                              select.Text(2) + "\" for " + found.Path);
+    found.Since = *since;
+    found.Version = static_cast<std::int32_t>(select.Integer(3));
+    return found;
+}
+} // namespace
+
+std::optional<Reservation> ReservationStore::Find(const std::string &documentPath) {
+    Statement select(db_, "SELECT path, user, since, version FROM reservations WHERE path = ?1");
+    if (!select.Ok())
+        Fail("cannot read");
+    select.Bind(1, documentPath);
+    int step = select.Step();
+    if (step == SQLITE_ROW)
+        return ReadRow(select, path_);
+    if (step != SQLITE_DONE)
+        Fail("cannot read");
+    return std::nullopt;
+}
+
+std::optional<Reservation> ReservationStore::Reserve(const Reservation &reservation) {
+    Transaction transaction(db_);
+    // IMMEDIATE takes the write lock first, so two reservers are serialised before either
+    // looks for a holder.
+    Execute("BEGIN IMMEDIATE");
+    transaction.Began();
+    if (std::optional<Reservation> holder = Find(reservation.Path))
+        return holder;
+    Statement insert(db_, "INSERT INTO reservations (path, user, since, version) "
+                          "VALUES (?1, ?2, ?3, ?4)");
+    if (!insert.Ok())
+        Fail("cannot reserve");
+    insert.Bind(1, reservation.Path);
+    insert.Bind(2, reservation.User);
+    insert.Bind(3, FormatServerTime(reservation.Since));
+    insert.Bind(4, reservation.Version);
+    if (insert.Step() != SQLITE_DONE)
+        Fail("cannot reserve");
+    Execute("COMMIT");
+    transaction.Committed();
+    return std::nullopt;
+}
+
+std::optional<Reservation> ReservationStore::Release(const std::string &documentPath,
+                                                     const std::string &user) {
+    return Remove(documentPath, &user);
+}
+
+std::optional<Reservation> ReservationStore::ForceRelease(const std::string &documentPath) {
+    return Remove(documentPath, nullptr);
+}
+
+std::optional<Reservation> ReservationStore::Remove(const std::string &documentPath,
+                                                    const std::string *user) {
+    Transaction transaction(db_);
+    Execute("BEGIN IMMEDIATE");
+    transaction.Began();
+    std::optional<Reservation> found = Find(documentPath);
+    if (!found || (user && found->User != *user))
+        return found;
+    Statement remove(db_, "DELETE FROM reservations WHERE path = ?1");
+    if (!remove.Ok())
+        Fail("cannot release");
+    remove.Bind(1, documentPath);
+    if (remove.Step() != SQLITE_DONE)
+        Fail("cannot release");
+    Execute("COMMIT");
+    transaction.Committed();
+    return found;
+}
+
+std::vector<Reservation> ReservationStore::List() {
+    Statement select(db_, "SELECT path, user, since, version FROM reservations ORDER BY path");
+    if (!select.Ok())
+        Fail("cannot read");
+    std::vector<Reservation> all;
+    int step;
+    while ((step = select.Step()) == SQLITE_ROW)
+        all.push_back(ReadRow(select, path_));
+    if (step != SQLITE_DONE)
+        Fail("cannot read");
+    return all;
+}
+
+} // namespace cad

@@ -1,0 +1,68 @@
+#pragma once
+// The reservations of a workgroup: one SQLite file, one row per reserved document, keyed by
+// the document's canonical path. Several users share a workgroup by opening one file, so
+// every change is one transaction that commits durably before it returns.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad/Server.h"
+
+struct sqlite3;
+
+namespace cad {
+
+struct Reservation {
+    std::string Path; // canonical path of the document
+    std::string User;
+    DateTime Since;
+    std::int32_t Version = 0;
+    bool operator==(const Reservation &) const = default;
+};
+
+class ReservationStore {
+  public:
+    enum class Mode {
+        // A store that must already be there: a missing file, a file that is not a store or a
+        // damaged one is a Failure naming the path, and nothing is created in its place.
+        OpenExisting,
+        // Makes the file and its table when there is none yet.
+        CreateIfMissing,
+    };
+
+    ReservationStore(const std::string &path, Mode mode);
+    ~ReservationStore();
+    ReservationStore(const ReservationStore &) = delete;
+    ReservationStore &operator=(const ReservationStore &) = delete;
+
+    const std::string &Path() const { return path_; }
+
+    std::optional<Reservation> Find(const std::string &documentPath);
+
+    // Takes the reservation when nobody holds the document; otherwise changes nothing and
+    // gives the holder's reservation.
+    std::optional<Reservation> Reserve(const Reservation &reservation);
+
+    // Gives the reservation found (nullopt when nobody holds the document) and removes it
+    // only when user holds it.
+    std::optional<Reservation> Release(const std::string &documentPath, const std::string &user);
+
+    // Removes whoever's reservation there is; gives it.
+    std::optional<Reservation> ForceRelease(const std::string &documentPath);
+
+    // Ordered by path.
+    std::vector<Reservation> List();
+
+  private:
+    [[noreturn]] void Fail(const std::string &what) const;
+    void Execute(const char *sql);
+    void CheckUsable();
+    // Removes the document's reservation when user holds it (any holder for nullptr).
+    std::optional<Reservation> Remove(const std::string &documentPath, const std::string *user);
+
+    std::string path_;
+    sqlite3 *db_ = nullptr;
+};
+
+} // namespace cad

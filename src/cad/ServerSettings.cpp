@@ -1,0 +1,155 @@
+#include "cad/ServerSettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "cad/ProfileSection.h"
+#include "cad/ServerErrors.h"
+#include "platform/Error.h"
+#include "platform/FileLock.h"
+#include "platform/FileSystem.h"
+#include "platform/PlatformHome.h"
+#include "platform/PrivateProfile.h"
+
+namespace cad {
+
+namespace {
+const char *const ServerSection = "Server";
+const char *const ProjectsSection = "Projects";
+constexpr std::size_t ValueSize = 32767;
+constexpr std::chrono::seconds SettingsLockTimeout{30};
+
+const char *const DefaultProject = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<Project>\n"
+                                   "  <ProjectType>Single User</ProjectType>\n"
+                                   "  <IncludedProject></IncludedProject>\n"
+                                   "</Project>\n";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The profile layer drops blanks around a value and one pair of quotes around it; quoting
+// such a value keeps it as it was written.
+std::string Verbatim(const std::string &value) {
+    if (value.empty())
+        return value;
+    auto special = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
+    return special(value.front()) || special(value.back()) ? '"' + value + '"' : value;
+}
+
+void CreateFolders(platform::FileSystem &files, const std::string &folder) {
+    if (folder.empty() || files.FolderExists(folder))
+        return;
+    CreateFolders(files, files.GetParentFolderName(folder));
+    try {
+        files.CreateFolder(folder);
+    } catch (const platform::Failure &) {
+        // Another process may have made it meanwhile.
+        if (!files.FolderExists(folder))
+            throw;
+    }
+}
+} // namespace
+
+ServerSettings::ServerSettings(std::string platformHome,
+                               std::shared_ptr<platform::FileSystem> files,
+                               std::shared_ptr<platform::PrivateProfile> profile)
+    : home_(std::move(platformHome)), files_(std::move(files)), profile_(std::move(profile)) {}
+
+std::string ServerSettings::ServerFolder() const {
+    return files_->BuildPath(home_, "server");
+}
+
+std::string ServerSettings::SettingsPath() const {
+    return files_->BuildPath(ServerFolder(), "server.ini");
+}
+
+std::string ServerSettings::DefaultProjectPath() const {
+    return files_->BuildPath(ServerFolder(), "default.kpj");
+}
+
+std::string ServerSettings::DefaultStorePath() const {
+    return files_->BuildPath(ServerFolder(), "reservations.sqlite");
+}
+
+void ServerSettings::EnsureInitialised() {
+    CreateFolders(*files_, ServerFolder());
+    auto lock = LockSettings();
+
+    std::vector<std::string> present;
+    for (const auto &entry : ReadProfileSection(*profile_, ServerSection, SettingsPath()))
+        present.push_back(Lower(entry.first));
+    const std::pair<const char *, std::string> defaults[] = {
+        {"ReleaseMajor", "12"}, {"ReleaseText", "R2008"},
+        {"ServerSwitch", "1"},  {"ReservationUser", platform::LoginName()},
+        {"ActiveProject", ""},  {"Store", ""},
+    };
+    for (const auto &[key, value] : defaults)
+        if (std::find(present.begin(), present.end(), Lower(key)) == present.end())
+            Set(key, value);
+    if (!files_->FileExists(DefaultProjectPath()))
+        files_->WriteFile(DefaultProjectPath(), DefaultProject);
+}
+
+std::string ServerSettings::Get(const std::string &key) {
+    return profile_->GetString(ServerSection, key, "", ValueSize, SettingsPath());
+}
+
+void ServerSettings::Set(const std::string &key, const std::string &value) {
+    Write(ServerSection, key, value);
+}
+
+void ServerSettings::Write(const std::string &section, const std::string &key,
+                           const std::string &value) {
+    if (!profile_->WriteString(section, key, Verbatim(value), SettingsPath()))
+        throw platform::Failure(ErrSettings,
+                                "Server settings cannot be written: " + SettingsPath());
+}
+
+std::unique_ptr<platform::FileLock> ServerSettings::LockSettings() {
+    auto lock = platform::FileLock::Acquire(files_->BuildPath(ServerFolder(), "server.lock"),
+                                            SettingsLockTimeout);
+    if (!lock)
+        throw platform::Failure(ErrSettings, "Server settings are locked: " + SettingsPath());
+    return lock;
+}
+
+std::string ServerSettings::StorePath() {
+    std::string named = Get("Store");
+    return named.empty() ? DefaultStorePath() : named;
+}
+
+bool ServerSettings::StoreIsExplicit() {
+    return !Get("Store").empty();
+}
+
+std::vector<std::string> ServerSettings::KnownProjects() {
+    std::vector<std::string> paths;
+    for (const auto &entry : ReadProfileSection(*profile_, ProjectsSection, SettingsPath())) {
+        std::string path =
+            profile_->GetString(ProjectsSection, entry.first, "", ValueSize, SettingsPath());
+        if (!path.empty())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+void ServerSettings::AddProject(const std::string &path) {
+    auto lock = LockSettings();
+    std::vector<std::string> known = KnownProjects();
+    if (std::find(known.begin(), known.end(), path) != known.end())
+        return;
+    std::vector<std::string> keys;
+    for (const auto &entry : ReadProfileSection(*profile_, ProjectsSection, SettingsPath()))
+        keys.push_back(Lower(entry.first));
+    std::size_t number = keys.size() + 1;
+    while (std::find(keys.begin(), keys.end(), "project" + std::to_string(number)) != keys.end())
+        ++number;
+    Write(ProjectsSection, "Project" + std::to_string(number), path);
+}
+
+} // namespace cad

@@ -1,0 +1,56 @@
+#pragma once
+// The stand-in server's settings, <platform home>/server/server.ini, read and written through
+// the private-profile layer: section "Server" (ReleaseMajor, ReleaseText, ServerSwitch,
+// ReservationUser, ActiveProject, Store) and section "Projects" (the known project files).
+// Every write goes to the file at once.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class FileLock;
+class FileSystem;
+class PrivateProfile;
+} // namespace platform
+
+namespace cad {
+
+class ServerSettings {
+  public:
+    ServerSettings(std::string platformHome, std::shared_ptr<platform::FileSystem> files,
+                   std::shared_ptr<platform::PrivateProfile> profile);
+
+    // Gives a platform home what it lacks: the server folder, the settings with their
+    // defaults, the default project. Safe when two processes start at once.
+    void EnsureInitialised();
+
+    std::string ServerFolder() const;
+    std::string SettingsPath() const;
+    std::string DefaultProjectPath() const;
+    std::string DefaultStorePath() const;
+
+    // Section "Server".
+    std::string Get(const std::string &key);
+    // Failure naming the settings file when the write is refused.
+    void Set(const std::string &key, const std::string &value);
+
+    // The store the settings name, or the default store when they name none.
+    std::string StorePath();
+    bool StoreIsExplicit();
+
+    // Section "Projects", in file order.
+    std::vector<std::string> KnownProjects();
+    // Appends path unless it is known already.
+    void AddProject(const std::string &path);
+
+  private:
+    // Serialises the read-modify-write steps that span several keys.
+    std::unique_ptr<platform::FileLock> LockSettings();
+    void Write(const std::string &section, const std::string &key, const std::string &value);
+
+    std::string home_;
+    std::shared_ptr<platform::FileSystem> files_;
+    std::shared_ptr<platform::PrivateProfile> profile_;
+};
+
+} // namespace cad

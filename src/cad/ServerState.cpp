@@ -1,0 +1,37 @@
+#include "cad/ServerState.h"
+
+#include "platform/LocalFileSystem.h"
+#include "platform/ProfileFile.h"
+
+namespace cad {
+
+ServerState::ServerState(const std::string &platformHome)
+    : files_(std::make_shared<platform::LocalFileSystem>()),
+      profile_(std::make_shared<platform::ProfileFile>(files_)),
+      settings_(platformHome, files_, profile_), projects_(*files_, *profile_) {
+    settings_.EnsureInitialised();
+}
+
+ReservationStore &ServerState::Store() {
+    if (!store_)
+        store_ = std::make_unique<ReservationStore>(settings_.StorePath(),
+                                                    settings_.StoreIsExplicit()
+                                                        ? ReservationStore::Mode::OpenExisting
+                                                        : ReservationStore::Mode::CreateIfMissing);
+    return *store_;
+}
+
+std::string ServerState::ReservationUser() {
+    return settings_.Get("ReservationUser");
+}
+
+std::string ServerState::ActiveProjectPath() {
+    std::string active = settings_.Get("ActiveProject");
+    return active.empty() ? settings_.DefaultProjectPath() : active;
+}
+
+std::int32_t ServerState::ActiveProjectKind() {
+    return projects_.Kind(ActiveProjectPath());
+}
+
+} // namespace cad

@@ -1,0 +1,19 @@
+#pragma once
+// The text form of a reservation time in the store and on the admin command line:
+// "YYYY-MM-DDTHH:MM:SS", local time.
+#include <optional>
+#include <string>
+
+#include "cad/Server.h"
+
+namespace cad {
+
+std::string FormatServerTime(const DateTime &time);
+
+// Accepts "YYYY-MM-DDTHH:MM:SS", the same with a blank for "T", and "YYYY-MM-DD" (midnight).
+// nullopt for anything else, an impossible date included.
+std::optional<DateTime> ParseServerTime(const std::string &text);
+
+DateTime LocalNow();
+
+} // namespace cad

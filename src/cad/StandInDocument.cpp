@@ -1,0 +1,163 @@
+#include "cad/StandInDocument.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cad/ServerErrors.h"
+#include "cad/ServerState.h"
+#include "cad/ServerTime.h"
+#include "platform/Error.h"
+
+namespace cad {
+
+namespace {
+std::string AbsolutePath(const std::string &path) {
+    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+}
+
+std::string CanonicalPath(const std::string &path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+} // namespace
+
+std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState> state,
+                                                    const std::string &path) {
+    std::string fullPath = AbsolutePath(path);
+    DocumentFile file = DocumentFile::Read(state->Files(), fullPath);
+    std::string canonical = CanonicalPath(fullPath);
+    return std::make_shared<StandInDocument>(std::move(state), std::move(file), std::move(fullPath),
+                                             std::move(canonical));
+}
+
+StandInDocument::StandInDocument(std::shared_ptr<ServerState> state, DocumentFile file,
+                                 std::string fullPath, std::string canonicalPath)
+    : state_(std::move(state)), file_(std::move(file)), fullPath_(std::move(fullPath)),
+      canonicalPath_(std::move(canonicalPath)) {}
+
+Reservation StandInDocument::Holder(const char *operation) {
+    file_.CheckReadable(operation);
+    std::optional<Reservation> holder = state_->Store().Find(canonicalPath_);
+    if (!holder)
+        throw platform::Failure(ErrNotReserved, "Document is not reserved: " + fullPath_);
+    return *holder;
+}
+
+bool StandInDocument::IsReserved() {
+    file_.CheckReadable("IsReserved");
+    return state_->Store().Find(canonicalPath_).has_value();
+}
+
+std::string StandInDocument::ReservedByName() {
+    return Holder("ReservedByName").User;
+}
+
+DateTime StandInDocument::ReservedSince() {
+    return Holder("ReservedSince").Since;
+}
+
+std::int32_t StandInDocument::ReservedAtVersion() {
+    return Holder("ReservedAtVersion").Version;
+}
+
+void StandInDocument::CheckMultiUserProject() {
+    std::int32_t kind = state_->ActiveProjectKind();
+    if (kind != KindShared && kind != KindSemiIsolated)
+        throw platform::Failure(ErrNotMultiUserProject,
+                                "Reservations need a Shared or Semi-Isolated project: " +
+                                    state_->ActiveProjectPath());
+}
+
+void StandInDocument::Reserve() {
+    CheckMultiUserProject();
+    Reservation reservation;
+    reservation.Path = canonicalPath_;
+    reservation.User = state_->ReservationUser();
+    if (reservation.User.empty())
+        platform::Raise(platform::ErrInvalidArgument, "no reservation user for " + fullPath_);
+    reservation.Since = LocalNow();
+    reservation.Version = file_.Version();
+    if (std::optional<Reservation> holder = state_->Store().Reserve(reservation))
+        throw platform::Failure(ErrReservedByOther,
+                                "Document is reserved by " + holder->User + ": " + fullPath_);
+}
+
+void StandInDocument::Release() {
+    CheckMultiUserProject();
+    std::string user = state_->ReservationUser();
+    std::optional<Reservation> found = state_->Store().Release(canonicalPath_, user);
+    if (!found)
+        throw platform::Failure(ErrNotHolder, "Document is not reserved: " + fullPath_);
+    if (found->User != user)
+        throw platform::Failure(ErrNotHolder, "Document is reserved by " + found->User +
+                                                  ", not by " + user + ": " + fullPath_);
+}
+
+void StandInDocument::SetReservationFlag(bool reserve) {
+    file_.CheckReadable("ReservationFlag");
+    if (reserve)
+        Reserve();
+    else
+        Release();
+}
+
+void StandInDocument::DropReservation() {
+    file_.CheckReadable("DropReservation");
+    Release();
+}
+
+bool StandInDocument::ReservationHeld() {
+    file_.CheckReadable("ReservationHeld");
+    std::optional<Reservation> holder = state_->Store().Find(canonicalPath_);
+    return holder && holder->User == state_->ReservationUser();
+}
+
+bool StandInDocument::IsModified() {
+    file_.CheckReadable("IsModified");
+    return file_.Modified();
+}
+
+std::int32_t StandInDocument::HealthCode() {
+    file_.CheckReadable("HealthCode");
+    return file_.Health();
+}
+
+ReleaseRecord StandInDocument::CreatedRelease() {
+    file_.CheckReadable("CreatedRelease");
+    return ReleaseOf(file_.CreatedMajor());
+}
+
+ReleaseRecord StandInDocument::SavedRelease() {
+    file_.CheckReadable("SavedRelease");
+    return ReleaseOf(file_.SavedMajor());
+}
+
+std::string StandInDocument::BrowserLabel() {
+    file_.CheckReadable("BrowserLabel");
+    return file_.BrowserLabel();
+}
+
+std::string StandInDocument::FullPath() {
+    file_.CheckReadable("FullPath");
+    return fullPath_;
+}
+
+std::vector<std::shared_ptr<ServerDocument>> StandInDocument::ReferencedDocuments() {
+    file_.CheckReadable("ReferencedDocuments");
+    std::filesystem::path folder = std::filesystem::path(fullPath_).parent_path();
+    std::vector<std::shared_ptr<ServerDocument>> members;
+    for (std::string reference : file_.References()) {
+        std::replace(reference.begin(), reference.end(), '\\', '/');
+        try {
+            members.push_back(
+                OpenStandInDocument(state_, (folder / reference).lexically_normal().string()));
+        } catch (const platform::Failure &) {
+            members.push_back(nullptr);
+        }
+    }
+    return members;
+}
+
+} // namespace cad
