@@ -1,0 +1,46 @@
+#pragma once
+// The private-profile functions over plain INI files.
+//
+// Reading: section and key names match in any letter case; blanks around names and values are
+// dropped; a value in matching quotes (" or ') is given without them by GetString (GetSection
+// gives entries as they stand). Lines starting with ";" or "#" are comments, not entries; a
+// line without "=" in a section is an entry of its own. Lines before the first section belong
+// to none. When a section appears twice, the first is the one read and written.
+//
+// GetSection cuts as the platform's buffer would: when the entries and the final NUL do not
+// fit in size characters, the result is the first size - 2 of them (the platform then ends
+// the buffer with two NULs), so the last entry may lose its NUL and be cut.
+//
+// Writing is a read-modify-write under an exclusive lock on the file's folder (no lock file
+// is left among the user's files), replaced atomically. Every other line keeps its bytes:
+// comments, blank lines, unknown sections, line order and each line's own line break; a new
+// line takes the file's first line break (CR LF for a new file). A write that would not read
+// back as written (a line break anywhere, "]" in a section name, "=" in a key, a key that
+// would read as a comment or section) is refused like one the platform refuses: false, and
+// the file is unchanged.
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+
+namespace platform {
+
+class ProfileFile : public PrivateProfile {
+  public:
+    explicit ProfileFile(std::shared_ptr<FileSystem> fs);
+
+    std::string GetString(const std::string &section, const std::string &key,
+                          const std::string &def, std::size_t size,
+                          const std::string &path) override;
+    std::string GetSection(const std::string &section, std::size_t size,
+                           const std::string &path) override;
+    bool WriteString(const std::string &section, const std::optional<std::string> &key,
+                     const std::optional<std::string> &value, const std::string &path) override;
+
+  private:
+    std::optional<std::string> ReadText(const std::string &path);
+
+    std::shared_ptr<FileSystem> fs_;
+};
+
+} // namespace platform
