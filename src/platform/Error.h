@@ -15,11 +15,11 @@ enum ErrorNumber : std::int32_t {
     ErrInternal = 51,       // anything thrown that is not a Failure
     ErrFileNotFound = 53,   // "File not found"
     ErrFileAlreadyExists = 58,
-    ErrPermissionDenied = 70, // "Permission denied"
-    ErrPathNotFound = 76,     // "Path not found"
-    ErrDiskFull = 61,         // "Disk full"
+    ErrPermissionDenied = 70,  // "Permission denied"
+    ErrPathNotFound = 76,      // "Path not found"
+    ErrDiskFull = 61,          // "Disk full"
     ErrDeviceUnavailable = 68, // "Device unavailable"
-    ErrInvalidArgument = 5,   // "Invalid procedure call or argument"
+    ErrInvalidArgument = 5,    // "Invalid procedure call or argument"
     ErrOleConnection = static_cast<std::int32_t>(0x80040004), // "OLE connection not possible"
 };
 

@@ -18,8 +18,12 @@ namespace {
 std::mutex liveMutex;
 FileLock *liveHead = nullptr;
 
-void LockLive() { liveMutex.lock(); }
-void UnlockLive() { liveMutex.unlock(); }
+void LockLive() {
+    liveMutex.lock();
+}
+void UnlockLive() {
+    liveMutex.unlock();
+}
 
 int OpenLockFile(const std::string &lockPath) {
     int fd;

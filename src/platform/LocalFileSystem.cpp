@@ -13,7 +13,9 @@ namespace platform {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Where the last component of path starts and ends (trailing separators ignored), for the
 // path-splitting functions, which accept both separators.
@@ -57,8 +59,12 @@ std::string RealNameOf(const std::string &path) {
     return path.substr(start, end - start);
 }
 
-bool NoWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-bool NoReadBit(mode_t mode) { return (mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0; }
+bool NoWriteBit(mode_t mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+bool NoReadBit(mode_t mode) {
+    return (mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0;
+}
 
 bool IsFolder(const std::string &path) {
     struct stat st;

@@ -48,9 +48,9 @@ TEST(DirFileSearch, ListsNamesAndFolderFlags) {
         auto listing = search.FindFirst(folder);
         ASSERT_NE(listing, nullptr);
         const std::map<std::string, bool> expected = {
-            {".", true},           {"..", true},        {"part.kpt", false},
-            {".hidden.kam", false}, {"sub", true},       {".backup", true},
-            {"sublink", true},     {"partlink", false}, {"dangling", false},
+            {".", true},         {"..", true},      {"part.kpt", false}, {".hidden.kam", false},
+            {"sub", true},       {".backup", true}, {"sublink", true},   {"partlink", false},
+            {"dangling", false},
         };
         EXPECT_EQ(ListAll(*listing), expected);
         FoundEntry entry;

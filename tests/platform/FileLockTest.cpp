@@ -13,7 +13,9 @@ using platform::FileLock;
 
 namespace {
 
-void WriteByte(int fd, char c) { ASSERT_EQ(::write(fd, &c, 1), 1); }
+void WriteByte(int fd, char c) {
+    ASSERT_EQ(::write(fd, &c, 1), 1);
+}
 char ReadByte(int fd) {
     char c = 0;
     return ::read(fd, &c, 1) == 1 ? c : '?';
@@ -88,7 +90,7 @@ TEST(FileLock, TwoProcessesExcludeEachOther) {
         c = 'h';
         (void)!::write(toParent[1], &c, 1);
         (void)!::read(toChild[0], &c, 1); // the parent has checked
-        held.reset(); // destroying the inert copy does nothing
+        held.reset();                     // destroying the inert copy does nothing
         ::_exit(code);
     }
     EXPECT_EQ(ReadByte(toParent[0]), 'r');

@@ -121,7 +121,9 @@ TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
         {"AppendFile to a read-only file", Condition::ReadOnlyFile, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.AppendFile(t / "d/f", "new"); }},
         {"ReplaceWith onto a read-only file", Condition::ReadOnlyFile, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "outside/t", t / "d/f"); }},
+         [](LocalFileSystem &fs, const TempFolder &t) {
+             fs.ReplaceWith(t / "outside/t", t / "d/f");
+         }},
         {"CopyFile overwriting a read-only file", Condition::ReadOnlyFile, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/f", true); }},
         {"DeleteFile of a read-only file", Condition::ReadOnlyFile, "d/f",
@@ -129,7 +131,9 @@ TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
         {"ReadFile of an unreadable file", Condition::UnreadableFile, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.ReadFile(t / "d/f"); }},
         {"CopyFile from an unreadable file", Condition::UnreadableFile, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "d/f", t / "outside/copy", true); }},
+         [](LocalFileSystem &fs, const TempFolder &t) {
+             fs.CopyFile(t / "d/f", t / "outside/copy", true);
+         }},
         {"WriteFile replacing a file in a protected folder", Condition::ProtectedFolder, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.WriteFile(t / "d/f", "new"); }},
         {"WriteFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
@@ -137,13 +141,20 @@ TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
         {"AppendFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.AppendFile(t / "d/g", "new"); }},
         {"ReplaceWith onto a file in a protected folder", Condition::ProtectedFolder, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "outside/t", t / "d/f"); }},
-        {"ReplaceWith moving a temporary out of a protected folder", Condition::ProtectedFolder, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.ReplaceWith(t / "d/f", t / "outside/g"); }},
+         [](LocalFileSystem &fs, const TempFolder &t) {
+             fs.ReplaceWith(t / "outside/t", t / "d/f");
+         }},
+        {"ReplaceWith moving a temporary out of a protected folder", Condition::ProtectedFolder,
+         "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) {
+             fs.ReplaceWith(t / "d/f", t / "outside/g");
+         }},
         {"CopyFile overwriting a file in a protected folder", Condition::ProtectedFolder, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/f", true); }},
         {"CopyFile creating a file in a protected folder", Condition::ProtectedFolder, "d/g",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.CopyFile(t / "src", t / "d/g", false); }},
+         [](LocalFileSystem &fs, const TempFolder &t) {
+             fs.CopyFile(t / "src", t / "d/g", false);
+         }},
         {"DeleteFile in a protected folder", Condition::ProtectedFolder, "d/f",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.DeleteFile(t / "d/f"); }},
         {"CreateFolder in a protected folder", Condition::ProtectedFolder, "d/sub",
@@ -235,17 +246,16 @@ TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
     WriteTestFile(t / "real", "original");
     WriteTestFile(t / "src", "copied");
     LocalFileSystem fs;
-    const std::vector<std::pair<const char *, std::function<void(const std::string &)>>> writes =
-        {
-            {"WriteFile", [&](const std::string &link) { fs.WriteFile(link, "written"); }},
-            {"CopyFile", [&](const std::string &link) { fs.CopyFile(t / "src", link, true); }},
-            {"ReplaceWith",
-             [&](const std::string &link) {
-                 const std::string temporary = fs.CreateTempFileBeside(link);
-                 WriteTestFile(temporary, "replaced");
-                 fs.ReplaceWith(temporary, link);
-             }},
-        };
+    const std::vector<std::pair<const char *, std::function<void(const std::string &)>>> writes = {
+        {"WriteFile", [&](const std::string &link) { fs.WriteFile(link, "written"); }},
+        {"CopyFile", [&](const std::string &link) { fs.CopyFile(t / "src", link, true); }},
+        {"ReplaceWith",
+         [&](const std::string &link) {
+             const std::string temporary = fs.CreateTempFileBeside(link);
+             WriteTestFile(temporary, "replaced");
+             fs.ReplaceWith(temporary, link);
+         }},
+    };
     for (const auto &[label, write] : writes) {
         SCOPED_TRACE(label);
         const std::string link = t / (std::string("link-") + label);
