@@ -1,0 +1,99 @@
+#include "documents/DocumentStatus.h"
+
+#include <array>
+
+#include "documents/LogFiles.h"
+#include "documents/clsFiles.h"
+#include "shell/DateText.h"
+#include "shell/FileFunctions.h"
+
+namespace {
+
+constexpr std::int32_t FirstHealthCode = 11777;
+constexpr std::array<const char *, 11> HealthNames = {
+    "UnknownHealth",        "UpToDateHealth",     "OutOfDateHealth",     "DriverLostHealth",
+    "InErrorHealth",        "DeletedHealth",      "CannotComputeHealth", "SuppressedHealth",
+    "BeyondStopNodeHealth", "InconsistentHealth", "RedundantHealth",
+};
+
+// Restores the default pointer on every way out.
+class Hourglass {
+  public:
+    explicit Hourglass(App &app) : pointer_(app.Pointer.get()) {
+        if (pointer_)
+            pointer_->Set(platform::Pointer::Hourglass);
+    }
+    ~Hourglass() {
+        if (pointer_)
+            pointer_->Set(platform::Pointer::Default);
+    }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+
+  private:
+    platform::MousePointer *pointer_;
+};
+
+} // namespace
+
+std::string HealthStatusName(std::int32_t code) {
+    const std::int64_t at = static_cast<std::int64_t>(code) - FirstHealthCode;
+    if (at < 0 || at >= static_cast<std::int64_t>(HealthNames.size()))
+        return "NOT DEFINED";
+    return HealthNames[static_cast<std::size_t>(at)];
+}
+
+void ReadDocumentStatus(App &app, cad::ServerDocument &document) {
+    auto record = std::make_shared<clsFile>();
+    if (document.IsReserved()) {
+        record->SetCheckedOutBy(document.ReservedByName());
+        record->SetCheckedOutTime(DateText(document.ReservedSince()));
+        record->SetCheckedOutVersion(std::to_string(document.ReservedAtVersion()));
+    } else {
+        record->SetCheckedOutBy(AvailableText);
+        record->SetCheckedOutTime(AvailableText);
+        record->SetCheckedOutVersion(AvailableText);
+    }
+    record->SetDirty(document.IsModified() ? "True" : "False");
+    record->SetHealthStatus(HealthStatusName(document.HealthCode()));
+    record->SetVersionCreated(document.CreatedRelease().ReleaseText);
+    record->SetVersionLastSaved(document.SavedRelease().ReleaseText);
+    record->SetBrowserName(document.BrowserLabel());
+    record->SetFileName(FileNameOf(app, document.FullPath()));
+    record->SetFilePath(ParentFolderOf(app, document.FullPath()));
+    app.Files->Add(std::move(record));
+}
+
+void ReadReferencedDocuments(App &app,
+                             const std::vector<std::shared_ptr<cad::ServerDocument>> &documents) {
+    for (const auto &document : documents)
+        if (document)
+            ReadDocumentStatus(app, *document);
+}
+
+void ReadSingleDocument(App &app, const std::string &path) {
+    const Hourglass hourglass(app);
+    std::shared_ptr<cad::ServerDocument> document;
+    try {
+        document = app.Server->OpenDocument(path);
+    } catch (...) {
+        app.InfoLogWritten = true;
+        AppendInfoLog(app, path);
+        return;
+    }
+    // Each later failure is passed over at its own step.
+    try {
+        ReadDocumentStatus(app, *document);
+    } catch (...) {
+    }
+    std::vector<std::shared_ptr<cad::ServerDocument>> references;
+    try {
+        references = document->ReferencedDocuments();
+    } catch (...) {
+        return;
+    }
+    try {
+        ReadReferencedDocuments(app, references);
+    } catch (...) {
+    }
+}

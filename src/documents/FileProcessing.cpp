@@ -1,0 +1,85 @@
+#include "documents/FileProcessing.h"
+
+#include <array>
+#include <cctype>
+#include <memory>
+
+#include "documents/DocumentStatus.h"
+#include "documents/LogFiles.h"
+#include "shell/FileFunctions.h"
+
+namespace {
+
+constexpr char Separator = '/';
+
+std::string TrimBlanks(const std::string &text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Opens and records one document; false when it could not be opened or read.
+bool RecordDocument(App &app, const std::string &fullPath) {
+    try {
+        const std::shared_ptr<cad::ServerDocument> document = app.Server->OpenDocument(fullPath);
+        ReadDocumentStatus(app, *document);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder) {
+    return queue.Push(folder, app.Search->IdentityOf(folder));
+}
+
+bool IsDocumentName(const std::string &name) {
+    static constexpr std::array<const char *, 5> Extensions = {"KPT", "KAM", "KDW", "KPN", "KDV"};
+    if (name.size() < 3)
+        return false;
+    std::string last = name.substr(name.size() - 3);
+    for (char &c : last)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char *extension : Extensions)
+        if (last == extension)
+            return true;
+    return false;
+}
+
+std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &folder) {
+    if (app.StopSearch)
+        return 0;
+    std::string folderPath = folder;
+    if (folderPath.empty() || folderPath.back() != Separator)
+        folderPath += Separator;
+    const std::unique_ptr<platform::FileListing> listing = app.Search->FindFirst(folderPath);
+    if (!listing)
+        return 0;
+    std::int32_t unwritten = 0;
+    platform::FoundEntry entry;
+    while (listing->Next(entry)) {
+        const std::string fullPath = folderPath + entry.Name;
+        if (entry.IsDirectory) {
+            if (entry.Name.empty() || entry.Name.front() != '.')
+                QueueFolder(app, queue, fullPath);
+        } else if (IsDocumentName(fullPath)) {
+            if (app.StopSearch)
+                return unwritten;
+            if (!RecordDocument(app, fullPath) && !AppendErrorLog(app, fullPath))
+                ++unwritten;
+        }
+        app.Pump->DoEvents();
+    }
+    return unwritten;
+}
+
+std::string BrowseForFolder(App &app) {
+    const std::string picked =
+        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:");
+    if (picked.empty() || FileSystemOf(app).FolderExists(picked))
+        return picked;
+    return TrimBlanks(picked);
+}
