@@ -7,4 +7,8 @@ void FormModel::SetCaption(const std::string &caption) {
     observers_.Notify([](FormObserver &o) { o.OnCaptionChanged(); });
 }
 
+void FormModel::PopupMenu(const std::string &menuName) {
+    observers_.Notify([&menuName](FormObserver &o) { o.OnPopupMenu(menuName); });
+}
+
 } // namespace platform::controls

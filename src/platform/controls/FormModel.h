@@ -11,12 +11,16 @@ class FormObserver {
   public:
     virtual ~FormObserver() = default;
     virtual void OnCaptionChanged() {}
+    // Show the named pop-up menu at the mouse position.
+    virtual void OnPopupMenu(const std::string & /*menuName*/) {}
 };
 
 class FormModel {
   public:
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &caption);
+    // Asks the view to show the named pop-up menu at the mouse position.
+    void PopupMenu(const std::string &menuName);
 
     int Left = 0;
     int Top = 0;

@@ -1,0 +1,18 @@
+#include "shell/UpdateStatusbar.h"
+
+using platform::controls::PanelAutoSize;
+
+std::string MultiUserModeWord(const std::string &projectKindName) {
+    if (projectKindName == "Single User" || projectKindName == "Semi-Isolated" ||
+        projectKindName == "Kaverel") {
+        return "Pennaroc";
+    }
+    return projectKindName;
+}
+
+void UpdateStatusbar(const App &app, platform::controls::StatusBar &statusBar) {
+    statusBar.SetAutoSize(1, PanelAutoSize::Contents);
+    statusBar.SetText(1, "User name: " + app.CurrentReservationUser);
+    statusBar.SetAutoSize(2, PanelAutoSize::Contents);
+    statusBar.SetText(2, "Multi-User mode: " + MultiUserModeWord(app.ProjectKindName));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The two status-bar panels: the reservation user and the multi-user mode.
+#include <string>
+
+#include "platform/controls/StatusBar.h"
+#include "shell/Declarations.h"
+
+// The word after "Multi-User mode: " for a project kind's display name.
+std::string MultiUserModeWord(const std::string &projectKindName);
+
+// Rewrites both panels of statusBar from CurrentReservationUser and ProjectKindName; both
+// widths follow their texts.
+void UpdateStatusbar(const App &app, platform::controls::StatusBar &statusBar);

@@ -1,0 +1,146 @@
+#include "shell/form/frmMain.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "shell/form/ArrangeControls.h"
+#include "shell/form/InfoBox.h"
+
+namespace {
+
+MenuNode Item(platform::controls::MenuItem &item, void (frmMain::*click)() = nullptr) {
+    return MenuNode{&item, click, {}};
+}
+
+MenuNode Menu(platform::controls::MenuItem &menu, std::vector<MenuNode> items) {
+    return MenuNode{&menu, nullptr, std::move(items)};
+}
+
+} // namespace
+
+frmMain::frmMain(App &app) : app(app) {
+    Form.SetCaption("Corvane Pennaroc");
+    Label1.Caption = "Project file:";
+    Label1.Move(50, 144, 1056, 252);
+    StatusBar1.Height = 312;
+    pupmnuListView.SetVisible(false);
+
+    menuBar_ = {
+        Menu(mnuFile, {Item(mnuNew, &frmMain::mnuNew_Click), Item(mnuOpen, &frmMain::mnuOpen_Click),
+                       Item(mnuSpacer1), Item(mnuReserveForUser, &frmMain::mnuReserveForUser_Click),
+                       Item(mnuReserveSelectedFiles, &frmMain::mnuReserveSelectedFiles_Click),
+                       Item(mnuUnreserveSelectedFiles, &frmMain::mnuUnreserveSelectedFiles_Click),
+                       Item(mnuSpacer2), Item(mnuSave, &frmMain::mnuSave_Click),
+                       Item(mnuSaveAs, &frmMain::mnuSaveAs_Click), Item(mnuSpacer3),
+                       Item(mnuExit, &frmMain::mnuExit_Click)}),
+        Menu(mnuEdit, {Item(mnuDocumentsSearch, &frmMain::mnuDocumentsSearch_Click),
+                       Item(mnuSpacer4), Item(mnuSelectAll, &frmMain::mnuSelectAll_Click),
+                       Item(mnuDeleteItems, &frmMain::mnuDeleteItems_Click), Item(mnuSpacer5),
+                       Item(mnuStopDocumentsSearch, &frmMain::mnuStopDocumentsSearch_Click)}),
+        Menu(mnuView,
+             {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
+                                  Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)})}),
+        Menu(mnuHelp, {Item(mnuInfo, &frmMain::mnuInfo_Click)}),
+    };
+    popupMenu_ = Menu(pupmnuListView,
+                      {Item(pupmnuDeleteItems, &frmMain::pupmnuDeleteItems_Click),
+                       Item(pupmnuSelectAll, &frmMain::pupmnuSelectAll_Click), Item(pupmnuSpacer1),
+                       Item(pupmnuReserve, &frmMain::pupmnuReserve_Click),
+                       Item(pupmnuUnreserve, &frmMain::pupmnuUnreserve_Click)});
+
+    Combo1.AddObserver(this);
+}
+
+frmMain::~frmMain() {
+    Combo1.RemoveObserver(this);
+}
+
+template <class Work> void frmMain::Guarded(Work &&work) {
+    try {
+        work();
+    } catch (...) {
+        const platform::Failure failure = platform::CurrentFailure(std::current_exception());
+        app.Dialogs->MessageBox("Error " + std::to_string(failure.Number()) + "\r" + failure.Text(),
+                                "Corvane Pennaroc", platform::Buttons::OK,
+                                platform::Icon::Critical);
+    }
+}
+
+void frmMain::OnSelectionChanged() {
+    Combo1_Click();
+}
+
+void frmMain::Form_Load() {}
+
+void frmMain::Form_QueryUnload() {}
+
+void frmMain::Form_Unload() {}
+
+void frmMain::Form_Resize() {
+    Guarded([this] { ArrangeControls(*this); });
+}
+
+void frmMain::Combo1_Click() {}
+
+void frmMain::ListViewFiles_ColumnClick(int /*column*/) {}
+
+void frmMain::ListViewFiles_MouseDown(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+
+void frmMain::ListViewFiles_MouseUp(MouseButton /*button*/, int /*x*/, int /*y*/, int /*row*/) {}
+
+void frmMain::mnuNew_Click() {}
+
+void frmMain::mnuOpen_Click() {}
+
+void frmMain::mnuReserveForUser_Click() {}
+
+void frmMain::mnuReserveSelectedFiles_Click() {}
+
+void frmMain::mnuUnreserveSelectedFiles_Click() {}
+
+void frmMain::mnuSave_Click() {}
+
+void frmMain::mnuSaveAs_Click() {}
+
+void frmMain::mnuExit_Click() {}
+
+void frmMain::mnuDocumentsSearch_Click() {}
+
+void frmMain::mnuSelectAll_Click() {}
+
+void frmMain::mnuDeleteItems_Click() {}
+
+void frmMain::mnuStopDocumentsSearch_Click() {}
+
+void frmMain::SetGridlines(bool on) {
+    ListViewFiles.SetGridLines(on);
+}
+
+void frmMain::mnuGridlinesOn_Click() {
+    Guarded([this] {
+        SetGridlines(true);
+        mnuGridlinesOn.SetChecked(true);
+        mnuGridlinesOff.SetChecked(false);
+    });
+}
+
+void frmMain::mnuGridlinesOff_Click() {
+    Guarded([this] {
+        SetGridlines(false);
+        mnuGridlinesOff.SetChecked(true);
+        mnuGridlinesOn.SetChecked(false);
+    });
+}
+
+void frmMain::mnuInfo_Click() {
+    Guarded([this] { ShowInfo(app); });
+}
+
+void frmMain::pupmnuDeleteItems_Click() {}
+
+void frmMain::pupmnuSelectAll_Click() {}
+
+void frmMain::pupmnuReserve_Click() {}
+
+void frmMain::pupmnuUnreserve_Click() {}

@@ -1,0 +1,132 @@
+#pragma once
+// The main window as a form: the control models, named as the window's controls, and one
+// public entry per window event. A view renders the models and calls the entries; each
+// entry shows in a message box what escaped it, and the program keeps running.
+#include <string>
+#include <vector>
+
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Control.h"
+#include "platform/controls/FormModel.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/MenuItem.h"
+#include "platform/controls/SaveDialogSettings.h"
+#include "platform/controls/StatusBar.h"
+#include "shell/Declarations.h"
+
+enum class MouseButton { Left, Right, Middle };
+
+class frmMain;
+
+// A menu, its items in order, and the entry that a click on an item calls.
+struct MenuNode {
+    platform::controls::MenuItem *Item = nullptr;
+    void (frmMain::*Click)() = nullptr; // nullptr for separators and submenus
+    std::vector<MenuNode> Children;
+};
+
+class frmMain : private platform::controls::ComboBoxObserver {
+  public:
+    explicit frmMain(App &app);
+    ~frmMain() override;
+    frmMain(const frmMain &) = delete;
+    frmMain &operator=(const frmMain &) = delete;
+
+    App &app;
+
+    // The window itself: caption and geometry.
+    platform::controls::FormModel Form;
+    platform::controls::Control Frame1;
+    platform::controls::Label Label1;
+    platform::controls::ComboBox Combo1;
+    platform::controls::Control PBoxRight;
+    platform::controls::ListView ListViewFiles;
+    platform::controls::StatusBar StatusBar1{2};
+    platform::controls::SaveDialogSettings SaveDialog;
+
+    platform::controls::MenuItem mnuFile{"mnuFile", "&File"};
+    platform::controls::MenuItem mnuNew{"mnuNew", "&New", "Ctrl+N"};
+    platform::controls::MenuItem mnuOpen{"mnuOpen", "&Open..."};
+    platform::controls::MenuItem mnuSpacer1{"mnuSpacer1", "-"};
+    platform::controls::MenuItem mnuReserveForUser{"mnuReserveForUser", "Check Out for &User..."};
+    platform::controls::MenuItem mnuReserveSelectedFiles{"mnuReserveSelectedFiles",
+                                                         "Check Out &selected files"};
+    platform::controls::MenuItem mnuUnreserveSelectedFiles{"mnuUnreserveSelectedFiles",
+                                                           "Check &In selected files"};
+    platform::controls::MenuItem mnuSpacer2{"mnuSpacer2", "-"};
+    platform::controls::MenuItem mnuSave{"mnuSave", "&Save", "Ctrl+S"};
+    platform::controls::MenuItem mnuSaveAs{"mnuSaveAs", "Save &As..."};
+    platform::controls::MenuItem mnuSpacer3{"mnuSpacer3", "-"};
+    platform::controls::MenuItem mnuExit{"mnuExit", "&Exit"};
+    platform::controls::MenuItem mnuEdit{"mnuEdit", "&Edit"};
+    platform::controls::MenuItem mnuDocumentsSearch{"mnuDocumentsSearch",
+                                                    "&Find Corvane Documents...", "Ctrl+F"};
+    platform::controls::MenuItem mnuSpacer4{"mnuSpacer4", "-"};
+    platform::controls::MenuItem mnuSelectAll{"mnuSelectAll", "Select All", "Ctrl+A"};
+    platform::controls::MenuItem mnuDeleteItems{"mnuDeleteItems", "&Delete", "Del"};
+    platform::controls::MenuItem mnuSpacer5{"mnuSpacer5", "-"};
+    platform::controls::MenuItem mnuStopDocumentsSearch{"mnuStopDocumentsSearch",
+                                                        "St&op Documents Search"};
+    platform::controls::MenuItem mnuView{"mnuView", "&View"};
+    platform::controls::MenuItem mnuGridlines{"mnuGridlines", "Gridlines"};
+    platform::controls::MenuItem mnuGridlinesOn{"mnuGridlinesOn", "&On"};
+    platform::controls::MenuItem mnuGridlinesOff{"mnuGridlinesOff", "O&ff"};
+    platform::controls::MenuItem mnuHelp{"mnuHelp", "&?"};
+    platform::controls::MenuItem mnuInfo{"mnuInfo", "&Info..."};
+
+    platform::controls::MenuItem pupmnuListView{"pupmnuListView", "ListviewMenu"};
+    platform::controls::MenuItem pupmnuDeleteItems{"pupmnuDeleteItems", "&Delete"};
+    platform::controls::MenuItem pupmnuSelectAll{"pupmnuSelectAll", "&Select all"};
+    platform::controls::MenuItem pupmnuSpacer1{"pupmnuSpacer1", "-"};
+    platform::controls::MenuItem pupmnuReserve{"pupmnuReserve", "Check &Out"};
+    platform::controls::MenuItem pupmnuUnreserve{"pupmnuUnreserve", "Check &In"};
+
+    bool DisplaySaved = false;
+    std::string SearchPath;
+
+    // The menus of the menu bar, in order; the pop-up menu is never in the menu bar.
+    const std::vector<MenuNode> &MenuBar() const { return menuBar_; }
+    const MenuNode &PopupMenu() const { return popupMenu_; }
+
+    // Window events.
+    void Form_Load();
+    void Form_QueryUnload(); // a close request; the close is never refused
+    void Form_Unload();
+    void Form_Resize();                         // the view has written the new geometry into Form
+    void Combo1_Click();                        // every change of Combo1's selection
+    void ListViewFiles_ColumnClick(int column); // counted from 1
+    // x and y in twips within the list; row is the row under the mouse, 0 when none.
+    void ListViewFiles_MouseDown(MouseButton button, int x, int y);
+    void ListViewFiles_MouseUp(MouseButton button, int x, int y, int row);
+
+    void mnuNew_Click();
+    void mnuOpen_Click();
+    void mnuReserveForUser_Click();
+    void mnuReserveSelectedFiles_Click();
+    void mnuUnreserveSelectedFiles_Click();
+    void mnuSave_Click();
+    void mnuSaveAs_Click();
+    void mnuExit_Click();
+    void mnuDocumentsSearch_Click();
+    void mnuSelectAll_Click();
+    void mnuDeleteItems_Click();
+    void mnuStopDocumentsSearch_Click();
+    void mnuGridlinesOn_Click();
+    void mnuGridlinesOff_Click();
+    void mnuInfo_Click();
+    void pupmnuDeleteItems_Click();
+    void pupmnuSelectAll_Click();
+    void pupmnuReserve_Click();
+    void pupmnuUnreserve_Click();
+
+    void SetGridlines(bool on);
+
+  private:
+    void OnSelectionChanged() override;
+    // Runs one entry's work; what escapes is shown with its number and text.
+    template <class Work> void Guarded(Work &&work);
+
+    std::vector<MenuNode> menuBar_;
+    MenuNode popupMenu_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A form over an App whose dialogs are scripted; no server unless a test gives one.
+#include <memory>
+
+#include "shell/Declarations.h"
+#include "shell/form/frmMain.h"
+#include "support/ScriptedDialogs.h"
+
+struct FormFixture {
+    FormFixture() { app.Dialogs = dialogs; }
+
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    App app;
+    frmMain form{app};
+};
