@@ -339,7 +339,8 @@ std::string RegFileHive::Document::Serialize() const {
     };
     auto putEntries = [&](const std::vector<Entry> &entries) {
         for (const auto &entry : entries)
-            put(entry.raw, entry.isValue ? FormatValue(entry.name, entry.value) : std::string());
+            put(entry.raw, entry.raw.empty() && entry.isValue ? FormatValue(entry.name, entry.value)
+                                                              : std::string());
     };
     // A key this write adds is set apart by a blank line, as the editor exports them.
     auto separate = [&] {

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Error.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/RegFileHive.h"
+#include "support/TempFolder.h"
+
+using namespace std::string_literals;
+using platform::RegType;
+using platform::RegValue;
+
+namespace {
+
+const std::string kFileKey =
+    R"(Software\Tessold\Corvane\RegistryVersion12.0\System\Preferences\File)";
+
+// A hive as the registry editor exports it, with values of every kind and a wrapped line.
+const std::string kExported = "Windows Registry Editor Version 5.00\r\n"
+                              "\r\n"
+                              "[HKEY_CURRENT_USER\\Software\\Tessold]\r\n"
+                              "\r\n"
+                              "[HKEY_CURRENT_USER\\" +
+                              kFileKey +
+                              "]\r\n"
+                              "\"EnableSharedSemiIsolatedCreate\"=dword:0000002a\r\n"
+                              "\"Path\"=\"C:\\\\Corvane \\\"R2008\\\"\"\r\n"
+                              "@=\"default\"\r\n"
+                              "\"Blob\"=hex:01,02,03,04,\\\r\n"
+                              "  05,06,07,08\r\n"
+                              "\"Expand\"=hex(2):25,00,41,00,00,00\r\n"
+                              "\"Wide\"=hex(4):2a,00,00,00,00,00,00,00\r\n"
+                              "\r\n"
+                              "[HKEY_LOCAL_MACHINE\\Software\\Tessold\\Machine]\r\n"
+                              "\"Machine\"=dword:00000001\r\n"
+                              "\r\n";
+
+RegValue Typed(RegType type, std::vector<std::uint8_t> data) {
+    RegValue value;
+    value.Type = type;
+    value.Data = std::move(data);
+    return value;
+}
+
+struct Hive {
+    TempFolder temp;
+    std::string path = temp / "home/registry/HKCU.reg";
+    platform::RegFileHive hive{path, std::make_shared<platform::LocalFileSystem>()};
+
+    explicit Hive(const std::optional<std::string> &text = std::nullopt) {
+        if (text)
+            WriteTestFile(path, *text);
+    }
+};
+
+struct QueryCase {
+    const char *name;
+    std::string key;
+    std::string value;
+    std::optional<RegValue> expected;
+};
+
+class RegFileHiveQuery : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(RegFileHiveQuery, ReadsTheExportFormat) {
+    Hive h(kExported);
+    const auto &c = GetParam();
+    const auto found = h.hive.QueryValue(c.key, c.value);
+    ASSERT_EQ(found.has_value(), c.expected.has_value());
+    if (found) {
+        EXPECT_EQ(found->Type, c.expected->Type);
+        EXPECT_EQ(found->Data, c.expected->Data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegFileHiveQuery,
+    testing::Values(
+        QueryCase{"Dword", kFileKey, "EnableSharedSemiIsolatedCreate", RegValue::Dword(42)},
+        QueryCase{"NamesInAnyCase",
+                  R"(SOFTWARE\tessold\corvane\registryversion12.0\system\preferences\file)",
+                  "enablesharedsemiisolatedcreate", RegValue::Dword(42)},
+        QueryCase{"KeyWithDoubledSeparators",
+                  R"(\Software\\Tessold\Corvane\RegistryVersion12.0\System\Preferences\File\)",
+                  "EnableSharedSemiIsolatedCreate", RegValue::Dword(42)},
+        QueryCase{"EscapedString", kFileKey, "Path", RegValue::Text("C:\\Corvane \"R2008\"")},
+        QueryCase{"DefaultValue", kFileKey, "", RegValue::Text("default")},
+        QueryCase{"WrappedBinary", kFileKey, "Blob",
+                  Typed(RegType::Binary, {1, 2, 3, 4, 5, 6, 7, 8})},
+        QueryCase{"OtherType", kFileKey, "Expand", Typed(RegType::Other, {0x25, 0, 0x41, 0, 0, 0})},
+        QueryCase{"DwordTypeOfEightBytes", kFileKey, "Wide",
+                  Typed(RegType::Dword, {0x2a, 0, 0, 0, 0, 0, 0, 0})},
+        QueryCase{"MissingValue", kFileKey, "Missing", std::nullopt},
+        QueryCase{"OtherRootIsNotCurrentUser", R"(Software\Tessold\Machine)", "Machine",
+                  std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RegFileHive, KnowsKeysAndTheirParents) {
+    Hive h(kExported);
+    EXPECT_TRUE(h.hive.KeyExists(kFileKey));
+    EXPECT_TRUE(h.hive.KeyExists(R"(software\tessold\corvane)"));
+    EXPECT_TRUE(h.hive.KeyExists(""));
+    EXPECT_FALSE(h.hive.KeyExists(R"(Software\Tess)"));
+    EXPECT_FALSE(h.hive.KeyExists(R"(Software\Tessold\Machine)"));
+}
+
+TEST(RegFileHive, WriteChangesOnlyItsLineAndKeepsTheFirstSpelling) {
+    Hive h(kExported);
+    h.hive.SetValue(R"(software\TESSOLD\corvane\registryversion12.0\system\preferences\file)",
+                    "ENABLESHAREDSEMIISOLATEDCREATE", RegValue::Dword(1));
+    h.hive.SetValue(kFileKey, "Added", RegValue::Text("a\\b"));
+
+    auto expected = kExported;
+    const std::string old = "\"EnableSharedSemiIsolatedCreate\"=dword:0000002a";
+    expected.replace(expected.find(old), old.size(),
+                     "\"EnableSharedSemiIsolatedCreate\"=dword:00000001");
+    const std::string wide = "\"Wide\"=hex(4):2a,00,00,00,00,00,00,00\r\n";
+    expected.insert(expected.find(wide) + wide.size(), "\"Added\"=\"a\\\\b\"\r\n");
+    EXPECT_EQ(ReadTestFile(h.path), expected);
+}
+
+TEST(RegFileHive, FirstWriteMakesTheFolderAndAFileInExportFormat) {
+    Hive h;
+    h.hive.SetValue(R"(Software\A)", "v", RegValue::Dword(42));
+    h.hive.SetValue(R"(Software\B)", "bin", Typed(RegType::Binary, {0xde, 0xad}));
+    h.hive.CreateKey(R"(software)"); // exists as the parent: nothing to write
+    h.hive.CreateKey(R"(Software\C\D)");
+    EXPECT_EQ(ReadTestFile(h.path), "Windows Registry Editor Version 5.00\r\n"
+                                    "\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                                    "\"v\"=dword:0000002a\r\n"
+                                    "\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\B]\r\n"
+                                    "\"bin\"=hex:de,ad\r\n"
+                                    "\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\C\\D]\r\n"
+                                    "\r\n");
+    EXPECT_TRUE(h.hive.KeyExists(R"(Software\c\d)"));
+}
+
+struct DamagedCase {
+    const char *name;
+    std::string before;
+    std::string good; // the one value that parses, "good" under Software\A
+};
+
+class RegFileHiveDamaged : public testing::TestWithParam<DamagedCase> {};
+
+// A damaged hive gives what parses and a write keeps every line it could not parse.
+TEST_P(RegFileHiveDamaged, ReadsWhatParsesAndKeepsTheRest) {
+    const auto &c = GetParam();
+    Hive h(c.before);
+    const auto good = h.hive.QueryValue(R"(Software\A)", "good");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(good->Data, RegValue::Dword(5).Data);
+    for (const char *broken : {"bad", "open", "toolong", "nohex"})
+        EXPECT_FALSE(h.hive.QueryValue(R"(Software\A)", broken).has_value()) << broken;
+
+    h.hive.SetValue(R"(Software\Z)", "new", RegValue::Dword(1));
+    const auto after = ReadTestFile(h.path);
+    EXPECT_EQ(after.substr(0, c.before.size()), c.before);
+    EXPECT_EQ(h.hive.QueryValue(R"(Software\Z)", "new")->Data, RegValue::Dword(1).Data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegFileHiveDamaged,
+                         testing::Values(DamagedCase{"BrokenLines",
+                                                     "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                                                     "\"bad\"=dword:zz\r\n"
+                                                     "\"open\"=\"no end\r\n"
+                                                     "garbage \x01\x02 line\r\n"
+                                                     "[broken header\r\n"
+                                                     "\"toolong\"=dword:123456789\r\n"
+                                                     "\"nohex\"=hex:1,zz\r\n"
+                                                     "\0\0\0\r\n"s
+                                                     "\"good\"=dword:00000005",
+                                                     "good"},
+                                         DamagedCase{"NoHeaderAndBinaryJunk",
+                                                     "\x7f"
+                                                     "ELF\x02\x01\x01\0\0\0\n"s
+                                                     "[HKEY_CURRENT_USER\\Software\\A]\n"
+                                                     "\"good\"=dword:00000005\n"
+                                                     "\xff\xfe\n",
+                                                     "good"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RegFileHive, ReadOnlyHiveRefusesTheWriteAndStaysAsItWas) {
+    Hive h(kExported);
+    ASSERT_EQ(chmod(h.path.c_str(), 0444), 0);
+    try {
+        h.hive.SetValue(kFileKey, "EnableSharedSemiIsolatedCreate", RegValue::Dword(1));
+        ADD_FAILURE() << "the write went through";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
+    }
+    EXPECT_EQ(ReadTestFile(h.path), kExported);
+}
+
+TEST(RegFileHive, StringWithALineBreakIsRefused) {
+    Hive h(kExported);
+    EXPECT_THROW(h.hive.SetValue(kFileKey, "Path", RegValue::Text("one\r\n[HKEY_CURRENT_USER]")),
+                 platform::Failure);
+    EXPECT_EQ(ReadTestFile(h.path), kExported);
+}
+
+} // namespace
