@@ -70,39 +70,42 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string &lockPath,
     const int fd = OpenLockFile(lockPath);
     if (fd < 0)
         Raise(ErrPermissionDenied, lockPath);
+    // Registered before the lock is taken, so that a fork from another thread in the
+    // meantime leaves the child no copy of a descriptor that will hold the lock.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock.reset(new FileLock(fd, lockPath));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
 
     if (timeout.count() < 0) {
         int rc;
         do {
-            rc = ::flock(fd, LOCK_EX);
+            rc = ::flock(lock->fd_, LOCK_EX);
         } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            ::close(fd);
+        if (rc != 0)
             Raise(ErrPermissionDenied, lockPath);
-        }
-        return std::unique_ptr<FileLock>(new FileLock(fd, lockPath));
+        return lock;
     }
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return std::unique_ptr<FileLock>(new FileLock(fd, lockPath));
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            ::close(fd);
+        if (::flock(lock->fd_, LOCK_EX | LOCK_NB) == 0)
+            return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR)
             Raise(ErrPermissionDenied, lockPath);
-        }
         const auto now = Clock::now();
         if (now >= deadline)
-            break;
+            return nullptr;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         std::this_thread::sleep_for(std::min(pause, std::max(left, std::chrono::milliseconds(1))));
         if (pause < std::chrono::milliseconds(20))
             pause *= 2;
     }
-    ::close(fd);
-    return nullptr;
 }
 
 FileLock::~FileLock() {
