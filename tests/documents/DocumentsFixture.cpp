@@ -1,0 +1,85 @@
+#include "DocumentsFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cad/ServerState.h"
+#include "cad/StandInServer.h"
+#include "documents/FileProcessing.h"
+#include "documents/FolderQueue.h"
+#include "documents/clsFiles.h"
+#include "platform/DirFileSearch.h"
+#include "platform/LocalFileSystem.h"
+
+DocumentsFixture::DocumentsFixture() {
+    ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
+    // Dates in the C locale's short date and long time, whatever the machine's locale.
+    if (const char *locale = std::getenv("LC_ALL")) {
+        hadLocale_ = true;
+        savedLocale_ = locale;
+    }
+    ::setenv("LC_ALL", "C", 1);
+    std::filesystem::create_directories(tree);
+    app.LogFolder = temp / "logs";
+    std::filesystem::create_directories(app.LogFolder);
+    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+    app.Search = std::make_shared<platform::DirFileSearch>();
+    app.Pump = pump;
+    app.Pointer = pointer;
+    app.Server = std::make_shared<cad::StandInServer>(home);
+    app.Files = std::make_shared<clsFiles>();
+}
+
+DocumentsFixture::~DocumentsFixture() {
+    if (hadLocale_)
+        ::setenv("LC_ALL", savedLocale_.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
+std::string DocumentsFixture::Document(const std::string &relative, const std::string &lines) {
+    const std::string path = tree + "/" + relative;
+    WriteTestFile(path, "CorvaneDocument 1\nBrowserLabel=" + relative + "\n" + lines);
+    return path;
+}
+
+void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
+                               const cad::DateTime &since, std::int32_t version) {
+    cad::ServerState state(home);
+    cad::Reservation reservation;
+    reservation.Path = std::filesystem::canonical(path).string();
+    reservation.User = user;
+    reservation.Since = since;
+    reservation.Version = version;
+    ASSERT_FALSE(state.Store().Reserve(reservation));
+}
+
+void DocumentsFixture::Walk(const std::string &folder) {
+    FolderQueue queue;
+    QueueFolder(app, queue, folder);
+    while (!queue.Empty()) {
+        unwrittenLogLines += FindDocuments(app, queue, queue.Front());
+        queue.PopFront();
+    }
+}
+
+std::vector<std::string> DocumentsFixture::Recorded() const {
+    std::vector<std::string> recorded;
+    for (std::int32_t i = 1; i <= app.Files->Count(); ++i) {
+        auto record = app.Files->Item(i);
+        std::string folder = record->FilePath();
+        if (folder.starts_with(tree))
+            folder.erase(0, tree.size());
+        recorded.push_back(folder.empty() ? record->FileName()
+                                          : folder.substr(1) + "/" + record->FileName());
+    }
+    return recorded;
+}
+
+std::string DocumentsFixture::ErrorLog() const {
+    return ReadTestFile(app.LogFolder + "/Pennaroc.err");
+}
+
+std::string DocumentsFixture::InfoLog() const {
+    return ReadTestFile(app.LogFolder + "/Info.log");
+}

@@ -1,0 +1,63 @@
+#pragma once
+// An App over the real stand-ins (local file system, directory listing, stand-in server) in
+// a temporary platform home, with a tree folder for documents and a log folder.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/Declarations.h"
+#include "support/TempFolder.h"
+
+// Runs a step of the test's choosing at each pump (a stop request after N entries).
+class ScriptedPump : public platform::MessagePump {
+  public:
+    int Runs = 0;
+    std::function<void(int run)> OnRun;
+    void DoEvents() override {
+        ++Runs;
+        if (OnRun)
+            OnRun(Runs);
+    }
+};
+
+class RecordedPointer : public platform::MousePointer {
+  public:
+    std::vector<platform::Pointer> Changes;
+    void Set(platform::Pointer pointer) override { Changes.push_back(pointer); }
+    platform::Pointer Current() const override {
+        return Changes.empty() ? platform::Pointer::Default : Changes.back();
+    }
+};
+
+class DocumentsFixture : public ::testing::Test {
+  protected:
+    DocumentsFixture();
+    ~DocumentsFixture() override;
+
+    // A document in the stand-in's format at tree/relative, with extra Key=Value lines.
+    std::string Document(const std::string &relative, const std::string &lines = "");
+    // Reserves the document at path in the store, as another user would have.
+    void Reserve(const std::string &path, const std::string &user, const cad::DateTime &since,
+                 std::int32_t version);
+    // The walk as the search command drives it, from the folder picked.
+    void Walk(const std::string &folder);
+    // "FilePath/FileName" of each record, relative to the tree, in collection order.
+    std::vector<std::string> Recorded() const;
+    std::string ErrorLog() const;
+    std::string InfoLog() const;
+
+    TempFolder temp;
+    const std::string home = temp / "home";
+    const std::string tree = temp / "tree";
+    std::shared_ptr<ScriptedPump> pump = std::make_shared<ScriptedPump>();
+    std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
+    App app;
+    std::int32_t unwrittenLogLines = 0;
+
+  private:
+    std::string savedLocale_;
+    bool hadLocale_ = false;
+};
