@@ -126,7 +126,8 @@ void Release(const CommandLine &line, const std::string &home, std::ostream &) {
         throw UsageError("release: give either --user NAME or --force");
     std::string path = cad::AbsolutePath(line.Words()[1]);
     std::string key = cad::CanonicalPath(path);
-    cad::ReservationStore &store = OpenState(home)->Store();
+    State state = OpenState(home);
+    cad::ReservationStore &store = state->Store();
     std::optional<cad::Reservation> found =
         user ? store.Release(key, *user) : store.ForceRelease(key);
     if (!found)
