@@ -22,6 +22,8 @@ std::string StandardErrorText(std::int32_t number) {
         return "Disk full";
     case ErrDeviceUnavailable:
         return "Device unavailable";
+    case ErrObjectNotSet:
+        return "Object variable or With block variable not set";
     case ErrOleConnection:
         return "OLE connection not possible";
     default:

@@ -19,6 +19,7 @@ enum ErrorNumber : std::int32_t {
     ErrPathNotFound = 76,      // "Path not found"
     ErrDiskFull = 61,          // "Disk full"
     ErrDeviceUnavailable = 68, // "Device unavailable"
+    ErrObjectNotSet = 91,      // "Object variable or With block variable not set"
     ErrInvalidArgument = 5,    // "Invalid procedure call or argument"
     ErrOleConnection = static_cast<std::int32_t>(0x80040004), // "OLE connection not possible"
 };

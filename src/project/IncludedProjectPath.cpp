@@ -1,0 +1,17 @@
+#include "project/IncludedProjectPath.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/FileFunctions.h"
+
+std::string ResolveIncludedProject(App &app, const std::string &projectFile,
+                                   const std::string &included) {
+    if (included.empty())
+        return included;
+    std::string path = included;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (std::filesystem::path(path).is_relative())
+        path = FileSystemOf(app).BuildPath(ParentFolderOf(app, projectFile), path);
+    return std::filesystem::path(path).lexically_normal().string();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Where the project file named inside another project file lies.
+#include <string>
+
+#include "shell/Declarations.h"
+
+// included as a path: "" stays "", an absolute path stays as it is, a relative one is taken
+// from the folder of projectFile, the file that names it. Either separator is accepted.
+std::string ResolveIncludedProject(App &app, const std::string &projectFile,
+                                   const std::string &included);

@@ -1,0 +1,183 @@
+#include "project/ProjectFilesXML.h"
+
+#include <pugixml.hpp>
+
+#include "platform/Error.h"
+#include "shell/FileFunctions.h"
+
+namespace {
+
+// Everything but whitespace-only text is kept, so that a saved file differs from the one read
+// only by the edit and its indentation. The fragment mode lets top-level text and a second
+// top-level element be seen, which make a file not well-formed. A doctype is kept as text:
+// no DTD or entity is ever read or expanded.
+constexpr unsigned LoadOptions = pugi::parse_default | pugi::parse_declaration |
+                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                 pugi::parse_fragment;
+
+const char *const ProjectTypeQuery = ".//ProjectType";
+const char *const IncludedProjectQuery = ".//IncludedProject";
+const char *const WorkspacePathQuery = ".//ProjectPath[@pathtype='Workspace']";
+
+// A project file as loaded, with what saving it back in its own encoding needs. The library
+// converts to UTF-8 and does not remember the input's encoding or its byte order mark.
+struct ProjectDocument {
+    std::string Path;
+    pugi::xml_document Document;
+    pugi::xml_encoding Encoding = pugi::encoding_utf8;
+    bool ByteOrderMark = false;
+};
+
+bool StartsWith(const std::string &bytes, const char *prefix, std::size_t size) {
+    return bytes.compare(0, size, prefix, size) == 0;
+}
+
+bool HasByteOrderMark(const std::string &bytes) {
+    return StartsWith(bytes, "\xEF\xBB\xBF", 3) || StartsWith(bytes, "\xFF\xFE", 2) ||
+           StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\x00\x00\xFE\xFF", 4);
+}
+
+bool IsEightBit(pugi::xml_encoding encoding) {
+    return encoding == pugi::encoding_utf8 || encoding == pugi::encoding_latin1;
+}
+
+// What the library accepts beyond XML: text or a second element at the top, and a NUL, at
+// which it stops reading.
+bool WellFormed(const pugi::xml_document &document, const pugi::xml_parse_result &result,
+                const std::string &bytes) {
+    if (!result || (IsEightBit(result.encoding) && bytes.find('\0') != std::string::npos))
+        return false;
+    int elements = 0;
+    for (const pugi::xml_node &node : document.children()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+        if (node.type() == pugi::node_element)
+            ++elements;
+    }
+    return elements == 1;
+}
+
+// A file that is missing, unreadable or not well-formed loads as an empty document.
+void Load(App &app, ProjectDocument &project, const std::string &path) {
+    project.Path = path;
+    std::string bytes;
+    try {
+        bytes = FileSystemOf(app).ReadFile(path);
+    } catch (const platform::Failure &) {
+        return;
+    }
+    const pugi::xml_parse_result result =
+        project.Document.load_buffer(bytes.data(), bytes.size(), LoadOptions);
+    if (!WellFormed(project.Document, result, bytes)) {
+        project.Document.reset();
+        return;
+    }
+    project.Encoding = result.encoding;
+    project.ByteOrderMark = HasByteOrderMark(bytes);
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string Bytes;
+    void write(const void *data, std::size_t size) override {
+        Bytes.append(static_cast<const char *>(data), size);
+    }
+};
+
+// The declaration, when there was one, is a node of the document and is written as it was.
+void Save(App &app, const ProjectDocument &project) {
+    StringWriter writer;
+    unsigned flags = pugi::format_raw | pugi::format_no_declaration;
+    if (project.ByteOrderMark)
+        flags |= pugi::format_write_bom;
+    project.Document.save(writer, "", flags, project.Encoding);
+    FileSystemOf(app).WriteFile(project.Path, writer.Bytes);
+}
+
+pugi::xml_node First(const ProjectDocument &project, const char *query) {
+    return project.Document.select_node(query).node();
+}
+
+// The text of a node as the platform's DOM gives it: all text below it, in order.
+std::string TextOf(const pugi::xml_node &node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        return node.value();
+    std::string text;
+    for (const pugi::xml_node &child : node.children())
+        if (child.type() == pugi::node_element || child.type() == pugi::node_pcdata ||
+            child.type() == pugi::node_cdata)
+            text += TextOf(child);
+    return text;
+}
+
+void ReplaceText(pugi::xml_node element, const std::string &value) {
+    while (element.first_child())
+        element.remove_child(element.first_child());
+    element.append_child(pugi::node_pcdata).set_value(value.c_str());
+}
+
+// Writes the value of element's first child node: the text of an element, the value of any
+// other node.
+void SetFirstChildValue(const ProjectDocument &project, pugi::xml_node element,
+                        const std::string &value) {
+    pugi::xml_node child = element.first_child();
+    if (!child)
+        platform::Raise(platform::ErrObjectNotSet,
+                        "<" + std::string(element.name()) + "> has no content in " + project.Path);
+    if (child.type() == pugi::node_element)
+        ReplaceText(child, value);
+    else
+        child.set_value(value.c_str());
+}
+
+} // namespace
+
+bool IsXmlProjectFile(App &app, const std::string &path) {
+    ProjectDocument project;
+    Load(app, project, path);
+    return static_cast<bool>(project.Document.document_element());
+}
+
+bool XmlIsKaverelProject(App &app, const std::string &path) {
+    ProjectDocument project;
+    Load(app, project, path);
+    const pugi::xml_node found = First(project, ProjectTypeQuery);
+    return found && TextOf(found) == "Kaverel";
+}
+
+std::string XmlIncludedProject(App &app, const std::string &path) {
+    ProjectDocument project;
+    Load(app, project, path);
+    return TextOf(First(project, IncludedProjectQuery));
+}
+
+void XmlSetShared(App &app, const std::string &path) {
+    ProjectDocument project;
+    Load(app, project, path);
+    const pugi::xml_node found = First(project, ProjectTypeQuery);
+    if (!found)
+        return;
+    SetFirstChildValue(project, found, "Shared");
+    Save(app, project);
+}
+
+void XmlSetWorkgroup(App &app, const std::string &path) {
+    ProjectDocument project;
+    Load(app, project, path);
+    const pugi::xml_node found = First(project, WorkspacePathQuery);
+    if (!found)
+        return;
+    // The pathtype attribute itself, wherever it stands among the element's attributes.
+    found.attribute("pathtype").set_value("Workgroup");
+    SetFirstChildValue(project, found, "Pennaroc_WS");
+    Save(app, project);
+}
+
+void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value) {
+    ProjectDocument project;
+    Load(app, project, path);
+    const pugi::xml_node found = First(project, IncludedProjectQuery);
+    if (!found)
+        return;
+    ReplaceText(found, value);
+    Save(app, project);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Module ProjectFilesXML: the questions asked of an XML project file and the three edits of
+// the temporary reservation project. Every operation loads the file afresh; an edit saves it
+// back, in the encoding it was read in, only when it found its node.
+#include <string>
+
+#include "shell/Declarations.h"
+
+// A well-formed XML document with a document element.
+bool IsXmlProjectFile(App &app, const std::string &path);
+// The first ProjectType reads "Kaverel" exactly.
+bool XmlIsKaverelProject(App &app, const std::string &path);
+// The text of the first IncludedProject; "" when it is empty or missing.
+std::string XmlIncludedProject(App &app, const std::string &path);
+// The first ProjectType's first child reads "Shared". 91 when the element has no content.
+void XmlSetShared(App &app, const std::string &path);
+// The first ProjectPath whose pathtype is "Workspace" becomes the workgroup search path
+// "Pennaroc_WS" with the same folder. 91 when the element has no content.
+void XmlSetWorkgroup(App &app, const std::string &path);
+// The first IncludedProject's whole text becomes value.
+void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value);
