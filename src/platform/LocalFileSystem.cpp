@@ -186,14 +186,16 @@ mode_t CheckReplaceable(const std::string &target) {
     return 0644;
 }
 
-// A new empty file (mode 0600) in folder, named after name; returns its path and descriptor.
+// A new empty file (mode 0600) in folder, named ".<name>.XXXXXX.tmp" (a dot file whose name
+// never ends in a document extension, so a folder walk passes it over); returns its path and
+// descriptor.
 std::pair<std::string, int> MakeTemporary(const std::string &folder, const std::string &name,
                                           const std::string &forPath) {
     std::string pattern = (folder == "/" ? std::string("/") : folder + "/") + "." +
-                          name.substr(0, 200) + ".tmp-XXXXXX";
+                          name.substr(0, 200) + ".XXXXXX.tmp";
     int fd;
     do {
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         RaiseErrno(errno, forPath);

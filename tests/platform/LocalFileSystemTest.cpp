@@ -283,6 +283,9 @@ TEST(LocalFileSystem, TemporaryBesideIsPutInPlaceWithReplaceWith) {
     EXPECT_EQ(fs.GetParentFolderName(temporary), t / "d");
     EXPECT_TRUE(fs.FileExists(temporary));
     EXPECT_EQ(ReadTestFile(temporary), "");
+    // A dot file ending in ".tmp": a folder walk never takes it for a document.
+    EXPECT_EQ(fs.GetFileName(temporary).front(), '.');
+    EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
     EXPECT_NE(fs.CreateTempFileBeside(t / "d/report.xls"), temporary); // unique
     WriteTestFile(temporary, "new");
     fs.ReplaceWith(temporary, t / "d/report.xls");
