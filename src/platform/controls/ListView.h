@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Control.h"
@@ -30,6 +31,11 @@ struct ListItem {
 };
 
 enum class SortOrder { Ascending, Descending };
+
+struct ColumnHeader {
+    std::string Text;
+    int Width = 1440; // twips
+};
 
 // What a view applies. Rows are 1-based.
 class ListViewObserver {
@@ -60,6 +66,8 @@ class ListView : public Control {
     void AddRows(std::vector<ListItem> rows);
     void Clear();
     void Remove(int row);
+    // Removes these rows (any order, no duplicates) in one pass; one notice.
+    void RemoveRows(std::vector<int> rows);
 
     void SetText(int row, int column, const std::string &text);
     void SetItem(int row, ListItem item); // texts and key; check and selection kept
@@ -68,6 +76,12 @@ class ListView : public Control {
     // Exactly these rows selected, all others not; one notice. For a view's selection.
     void SetSelectedRows(const std::vector<int> &rows);
 
+    // Fixed at design time; column 0 first.
+    const std::vector<ColumnHeader> &ColumnHeaders() const { return columnHeaders_; }
+    void SetColumnHeaders(std::vector<ColumnHeader> headers) {
+        columnHeaders_ = std::move(headers);
+    }
+
     int SortKey() const { return sortKey_; }
     SortOrder Order() const { return sortOrder_; }
     bool Sorted() const { return sorted_; }
@@ -75,6 +89,8 @@ class ListView : public Control {
     void SetSortOrder(SortOrder order);
     // On: the rows are ordered by the sort column at once and after each fill.
     void SetSorted(bool sorted);
+    // Key, order and switch at once, so the rows are ordered once.
+    void SetSort(int column, SortOrder order, bool sorted);
     void SetCompare(Compare compare);
 
     bool GridLines() const { return gridLines_; }
@@ -89,6 +105,7 @@ class ListView : public Control {
     void SortStateChanged();
 
     std::vector<ListItem> rows_;
+    std::vector<ColumnHeader> columnHeaders_;
     int sortKey_ = 0;
     SortOrder sortOrder_ = SortOrder::Ascending;
     bool sorted_ = false;

@@ -24,6 +24,16 @@ frmMain::frmMain(App &app) : app(app) {
     Label1.Caption = "Project file:";
     Label1.Move(50, 144, 1056, 252);
     StatusBar1.Height = 312;
+    ListViewFiles.SetColumnHeaders({{"Checked Out By", 1500},
+                                    {"Checked Out Time", 1800},
+                                    {"Checked Out Version", 1800},
+                                    {"Dirty", 600},
+                                    {"Health", 1440},
+                                    {"Version first created", 2400},
+                                    {"Version last saved", 2400},
+                                    {"Browsername ", 1800},
+                                    {"Filename", 1800},
+                                    {"Filepath", 4000}});
     pupmnuListView.SetVisible(false);
 
     menuBar_ = {

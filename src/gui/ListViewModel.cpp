@@ -1,0 +1,73 @@
+#include "gui/ListViewModel.h"
+
+using platform::controls::ListView;
+
+ListViewModel::ListViewModel(ListView &list, QObject *parent)
+    : QAbstractTableModel(parent), list_(list), rows_(list.Count()) {
+    list_.AddObserver(this);
+}
+
+ListViewModel::~ListViewModel() {
+    list_.RemoveObserver(this);
+}
+
+int ListViewModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int ListViewModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ListView::ColumnCount;
+}
+
+QVariant ListViewModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= list_.Count()) {
+        return {};
+    }
+    const auto &item = list_.ListItems(index.row() + 1);
+    if (role == Qt::DisplayRole) {
+        return QString::fromStdString(item.ColumnText(index.column()));
+    }
+    if (role == Qt::CheckStateRole && index.column() == 0) {
+        return item.Checked ? Qt::Checked : Qt::Unchecked;
+    }
+    return {};
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const auto &headers = list_.ColumnHeaders();
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(headers.size())) {
+        return {};
+    }
+    return QString::fromStdString(headers[static_cast<std::size_t>(section)].Text);
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ListViewModel::OnReset() {
+    beginResetModel();
+    rows_ = list_.Count();
+    endResetModel();
+}
+
+void ListViewModel::OnRowsRemoved(int first, int count) {
+    beginRemoveRows({}, first - 1, first + count - 2);
+    rows_ -= count;
+    endRemoveRows();
+}
+
+void ListViewModel::OnRowChanged(int row) {
+    emit dataChanged(index(row - 1, 0), index(row - 1, ListView::ColumnCount - 1));
+}
+
+void ListViewModel::OnCheckChanged(int row) {
+    emit dataChanged(index(row - 1, 0), index(row - 1, 0), {Qt::CheckStateRole});
+}
+
+void ListViewModel::OnSortChanged() {
+    // The rows were reordered in the list itself.
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}

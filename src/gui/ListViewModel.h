@@ -1,0 +1,30 @@
+#pragma once
+// The Qt item model over a ListView model: it applies the list's notices and never changes
+// the list. Check boxes are shown but not user-checkable, so Qt never toggles them.
+#include <QAbstractTableModel>
+
+#include "platform/controls/ListView.h"
+
+class ListViewModel : public QAbstractTableModel, private platform::controls::ListViewObserver {
+    Q_OBJECT
+  public:
+    explicit ListViewModel(platform::controls::ListView &list, QObject *parent = nullptr);
+    ~ListViewModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  private:
+    void OnReset() override;
+    void OnRowsRemoved(int first, int count) override;
+    void OnRowChanged(int row) override;
+    void OnCheckChanged(int row) override;
+    void OnSortChanged() override;
+
+    platform::controls::ListView &list_;
+    // The rows Qt knows of; a removal notice arrives after the list has changed.
+    int rows_ = 0;
+};

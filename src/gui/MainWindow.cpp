@@ -1,0 +1,381 @@
+#include "gui/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelection>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+
+#include "gui/ListViewModel.h"
+
+using platform::controls::Control;
+using platform::controls::MenuItem;
+using platform::controls::PanelAutoSize;
+using platform::controls::SortOrder;
+
+namespace {
+
+constexpr int FirstWidth = 11436; // twips
+constexpr int FirstHeight = 7044;
+
+MouseButton ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Left;
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(frmMain &form, QWidget *parent)
+    : QMainWindow(parent), form_(form), twips_(*this) {
+    setObjectName("frmMain");
+    setWindowIcon(QIcon(":/pennaroc/pennaroc.png"));
+    BuildControls();
+    BuildMenus();
+
+    form_.Form.AddObserver(this);
+    form_.ListViewFiles.AddObserver(this);
+    form_.Combo1.AddObserver(this);
+    form_.StatusBar1.AddObserver(this);
+
+    OnCaptionChanged();
+    OnEntriesChanged();
+    OnEnabledChanged();
+    OnGridLinesChanged();
+    OnSortChanged();
+    for (int panel = 1; panel <= form_.StatusBar1.PanelCount(); ++panel) {
+        OnPanelChanged(panel);
+    }
+}
+
+MainWindow::~MainWindow() {
+    for (MenuItem *item : boundItems_) {
+        item->RemoveObserver(this);
+    }
+    form_.StatusBar1.RemoveObserver(this);
+    form_.Combo1.RemoveObserver(this);
+    form_.ListViewFiles.RemoveObserver(this);
+    form_.Form.RemoveObserver(this);
+}
+
+void MainWindow::BuildControls() {
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    frame1_ = new QFrame(client_);
+    frame1_->setObjectName("Frame1");
+    frame1_->setFrameShape(QFrame::NoFrame);
+    frame1_->setAutoFillBackground(true);
+    QPalette framePalette = frame1_->palette();
+    framePalette.setColor(QPalette::Window, framePalette.color(QPalette::Dark));
+    frame1_->setPalette(framePalette);
+
+    label1_ = new QLabel(QString::fromStdString(form_.Label1.Caption), frame1_);
+    label1_->setObjectName("Label1");
+    QFont labelFont("MS Sans Serif");
+    labelFont.setPointSizeF(7.8);
+    labelFont.setBold(true);
+    label1_->setFont(labelFont);
+    QPalette labelPalette = label1_->palette();
+    labelPalette.setColor(QPalette::WindowText, labelPalette.color(QPalette::Base));
+    label1_->setPalette(labelPalette);
+    const Control &label = form_.Label1;
+    label1_->setGeometry(twips_.ToPixelsX(label.Left), twips_.ToPixelsY(label.Top),
+                         twips_.ToPixelsX(label.Width), twips_.ToPixelsY(label.Height));
+
+    combo1_ = new QComboBox(frame1_);
+    combo1_->setObjectName("Combo1");
+    combo1_->setEditable(false);
+    form_.Combo1.Height = twips_.FromPixelsY(combo1_->sizeHint().height());
+    connect(combo1_, &QComboBox::activated, this,
+            [this](int index) { form_.Combo1.SetListIndex(index); });
+
+    pboxRight_ = new QWidget(frame1_);
+    pboxRight_->setObjectName("PBoxRight");
+
+    listViewFiles_ = new QTableView(pboxRight_);
+    listViewFiles_->setObjectName("ListViewFiles");
+    listModel_ = new ListViewModel(form_.ListViewFiles, listViewFiles_);
+    listViewFiles_->setModel(listModel_);
+    listViewFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listViewFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listViewFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listViewFiles_->setWordWrap(false);
+    listViewFiles_->setTabKeyNavigation(false);
+    listViewFiles_->verticalHeader()->hide();
+    listViewFiles_->verticalHeader()->setDefaultSectionSize(listViewFiles_->fontMetrics().height() +
+                                                            6);
+    QHeaderView *header = listViewFiles_->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    const auto &columns = form_.ListViewFiles.ColumnHeaders();
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        header->resizeSection(static_cast<int>(column), twips_.ToPixelsX(columns[column].Width));
+    }
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int section) { form_.ListViewFiles_ColumnClick(section + 1); });
+    connect(listViewFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (syncingSelection_) {
+            return;
+        }
+        std::vector<int> rows;
+        for (const QModelIndex &index : listViewFiles_->selectionModel()->selectedRows()) {
+            rows.push_back(index.row() + 1);
+        }
+        syncingSelection_ = true;
+        form_.ListViewFiles.SetSelectedRows(rows);
+        syncingSelection_ = false;
+    });
+    listViewFiles_->viewport()->installEventFilter(this);
+
+    statusBar1_ = new QStatusBar(client_);
+    statusBar1_->setObjectName("StatusBar1");
+    for (int panel = 1; panel <= form_.StatusBar1.PanelCount(); ++panel) {
+        auto *label = new QLabel(statusBar1_);
+        label->setObjectName(QString("StatusBar1Panel%1").arg(panel));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        statusBar1_->addWidget(label);
+        panels_.push_back(label);
+    }
+}
+
+void MainWindow::BuildMenus() {
+    for (const MenuNode &node : form_.MenuBar()) {
+        menuBar()->addMenu(BuildMenu(node, menuBar()));
+    }
+    // The pop-up's own item is never shown in a menu bar, so only its items are bound.
+    const MenuNode &popup = form_.PopupMenu();
+    popupMenu_ = new QMenu(QString::fromStdString(popup.Item->Caption()), this);
+    popupMenu_->setObjectName(QString::fromStdString(popup.Item->Name()));
+    AddItems(popupMenu_, popup);
+}
+
+QMenu *MainWindow::BuildMenu(const MenuNode &node, QWidget *parent) {
+    auto *menu = new QMenu(QString::fromStdString(node.Item->Caption()), parent);
+    menu->setObjectName(QString::fromStdString(node.Item->Name()));
+    BindAction(node, menu->menuAction());
+    AddItems(menu, node);
+    return menu;
+}
+
+void MainWindow::AddItems(QMenu *menu, const MenuNode &node) {
+    for (const MenuNode &child : node.Children) {
+        if (!child.Children.empty()) {
+            menu->addMenu(BuildMenu(child, menu));
+            continue;
+        }
+        BindAction(child,
+                   child.Item->IsSeparator() ? menu->addSeparator() : menu->addAction(QString()));
+    }
+}
+
+void MainWindow::BindAction(const MenuNode &node, QAction *action) {
+    MenuItem &item = *node.Item;
+    action->setObjectName(QString::fromStdString(item.Name()));
+    if (!item.Shortcut().empty()) {
+        action->setShortcut(QKeySequence(QString::fromStdString(item.Shortcut())));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (node.Click) {
+        connect(action, &QAction::triggered, this, [this, &item, click = node.Click] {
+            (form_.*click)();
+            // A checkable action ticks itself; the menu model has the last word.
+            ApplyItem(item);
+        });
+    }
+    actions_[&item] = action;
+    boundItems_.push_back(&item);
+    item.AddObserver(this);
+    ApplyItem(item);
+}
+
+void MainWindow::ApplyItem(const MenuItem &item) {
+    QAction *action = actions_.at(&item);
+    if (!item.IsSeparator()) {
+        action->setText(QString::fromStdString(item.Caption()));
+    }
+    action->setEnabled(item.Enabled());
+    action->setVisible(item.Visible());
+    action->setCheckable(item.Checked());
+    action->setChecked(item.Checked());
+}
+
+void MainWindow::PlaceAtFirstSize() {
+    resize(twips_.ToPixelsX(FirstWidth), twips_.ToPixelsY(FirstHeight));
+    if (QScreen *screen = this->screen()) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+void MainWindow::FormResized() {
+    auto &model = form_.Form;
+    model.Minimised = isMinimized();
+    if (!model.Minimised) {
+        const QRect outer = frameGeometry();
+        model.Left = twips_.FromPixelsX(outer.left());
+        model.Top = twips_.FromPixelsY(outer.top());
+        model.Width = twips_.FromPixelsX(outer.width());
+        model.Height = twips_.FromPixelsY(outer.height());
+        model.ScaleWidth = twips_.FromPixelsX(client_->width());
+        model.ScaleHeight = twips_.FromPixelsY(client_->height());
+    }
+    form_.Form_Resize();
+    if (!model.Minimised) {
+        ApplyLayout();
+    }
+}
+
+void MainWindow::ApplyLayout() {
+    auto place = [this](QWidget *widget, const Control &control, int height) {
+        widget->setGeometry(twips_.ToPixelsX(control.Left), twips_.ToPixelsY(control.Top),
+                            twips_.ToPixelsX(control.Width), height);
+    };
+    place(frame1_, form_.Frame1, twips_.ToPixelsY(form_.Frame1.Height));
+    place(combo1_, form_.Combo1, combo1_->sizeHint().height());
+    place(pboxRight_, form_.PBoxRight, twips_.ToPixelsY(form_.PBoxRight.Height));
+    place(listViewFiles_, form_.ListViewFiles, twips_.ToPixelsY(form_.ListViewFiles.Height));
+    const int barHeight = twips_.ToPixelsY(form_.StatusBar1.Height);
+    statusBar1_->setGeometry(0, client_->height() - barHeight, client_->width(), barHeight);
+}
+
+void MainWindow::ApplySelection() {
+    QItemSelection selection;
+    const int last = listModel_->columnCount() - 1;
+    for (int row = 1; row <= form_.ListViewFiles.Count(); ++row) {
+        if (form_.ListViewFiles.ListItems(row).Selected) {
+            selection.select(listModel_->index(row - 1, 0), listModel_->index(row - 1, last));
+        }
+    }
+    syncingSelection_ = true;
+    listViewFiles_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    syncingSelection_ = false;
+}
+
+void MainWindow::ApplySortIndicator() {
+    const auto &list = form_.ListViewFiles;
+    QHeaderView *header = listViewFiles_->horizontalHeader();
+    header->setSortIndicatorShown(list.Sorted());
+    header->setSortIndicator(list.SortKey(), list.Order() == SortOrder::Ascending
+                                                 ? Qt::AscendingOrder
+                                                 : Qt::DescendingOrder);
+}
+
+void MainWindow::ForwardMouse(QEvent *event) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint at = mouse->position().toPoint();
+    const int x = twips_.FromPixelsX(at.x());
+    const int y = twips_.FromPixelsY(at.y());
+    const MouseButton button = ButtonOf(mouse->button());
+    if (event->type() == QEvent::MouseButtonPress) {
+        form_.ListViewFiles_MouseDown(button, x, y);
+        return;
+    }
+    const QModelIndex hit = listViewFiles_->indexAt(at);
+    form_.ListViewFiles_MouseUp(button, x, y, hit.isValid() ? hit.row() + 1 : 0);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        FormResized();
+    } else if (watched == listViewFiles_->viewport() &&
+               (event->type() == QEvent::MouseButtonPress ||
+                event->type() == QEvent::MouseButtonRelease)) {
+        ForwardMouse(event);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        FormResized();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    form_.Form_QueryUnload();
+    form_.Form_Unload();
+    event->accept();
+}
+
+void MainWindow::OnCaptionChanged() {
+    setWindowTitle(QString::fromStdString(form_.Form.Caption()));
+}
+
+void MainWindow::OnPopupMenu(const std::string &menuName) {
+    if (menuName == form_.PopupMenu().Item->Name()) {
+        popupMenu_->popup(QCursor::pos());
+    }
+}
+
+void MainWindow::OnReset() {
+    ApplySelection();
+}
+
+void MainWindow::OnSelectionChanged() {
+    if (!syncingSelection_) {
+        ApplySelection();
+    }
+    combo1_->setCurrentIndex(form_.Combo1.ListIndex());
+}
+
+void MainWindow::OnSortChanged() {
+    ApplySortIndicator();
+    ApplySelection();
+}
+
+void MainWindow::OnGridLinesChanged() {
+    listViewFiles_->setShowGrid(form_.ListViewFiles.GridLines());
+}
+
+void MainWindow::OnEntriesChanged() {
+    const QSignalBlocker blocker(combo1_);
+    combo1_->clear();
+    for (int index = 0; index < form_.Combo1.ListCount(); ++index) {
+        combo1_->addItem(QString::fromStdString(form_.Combo1.List(index)));
+    }
+    combo1_->setCurrentIndex(form_.Combo1.ListIndex());
+}
+
+void MainWindow::OnEnabledChanged() {
+    combo1_->setEnabled(form_.Combo1.Enabled());
+}
+
+void MainWindow::OnPanelChanged(int panel) {
+    const auto &model = form_.StatusBar1.Panels(panel);
+    QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
+    label->setText(QString::fromStdString(model.Text));
+    if (model.AutoSize == PanelAutoSize::Contents) {
+        label->setMinimumWidth(0);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        label->setFixedWidth(twips_.ToPixelsX(model.Width));
+    }
+}
+
+void MainWindow::OnMenuItemChanged(const MenuItem &item) {
+    ApplyItem(item);
+}

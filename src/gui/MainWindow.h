@@ -1,0 +1,81 @@
+#pragma once
+// The Qt view of frmMain: renders the form's control models and forwards the window's
+// events to the form's entries. Layout values come from the form, in twips.
+#include <QMainWindow>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/Twips.h"
+#include "shell/form/frmMain.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTableView;
+class ListViewModel;
+
+class MainWindow : public QMainWindow,
+                   private platform::controls::FormObserver,
+                   private platform::controls::ListViewObserver,
+                   private platform::controls::ComboBoxObserver,
+                   private platform::controls::StatusBarObserver,
+                   private platform::controls::MenuItemObserver {
+    Q_OBJECT
+  public:
+    explicit MainWindow(frmMain &form, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The first size of the window, centred on its screen.
+    void PlaceAtFirstSize();
+    const Twips &Scale() const { return twips_; }
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenus();
+    QMenu *BuildMenu(const MenuNode &node, QWidget *parent);
+    void AddItems(QMenu *menu, const MenuNode &node);
+    void BindAction(const MenuNode &node, QAction *action);
+    void ApplyItem(const platform::controls::MenuItem &item);
+
+    void FormResized();
+    void ApplyLayout();
+    void ApplySelection();
+    void ApplySortIndicator();
+    void ForwardMouse(QEvent *event);
+
+    void OnCaptionChanged() override;
+    void OnPopupMenu(const std::string &menuName) override;
+    void OnReset() override;
+    void OnSelectionChanged() override; // from both the list and the drop-down
+    void OnSortChanged() override;
+    void OnGridLinesChanged() override;
+    void OnEntriesChanged() override;
+    void OnEnabledChanged() override;
+    void OnPanelChanged(int panel) override;
+    void OnMenuItemChanged(const platform::controls::MenuItem &item) override;
+
+    frmMain &form_;
+    Twips twips_;
+    QWidget *client_ = nullptr;
+    QFrame *frame1_ = nullptr;
+    QLabel *label1_ = nullptr;
+    QComboBox *combo1_ = nullptr;
+    QWidget *pboxRight_ = nullptr;
+    QTableView *listViewFiles_ = nullptr;
+    ListViewModel *listModel_ = nullptr;
+    QStatusBar *statusBar1_ = nullptr;
+    std::vector<QLabel *> panels_;
+    QMenu *popupMenu_ = nullptr;
+    std::map<const platform::controls::MenuItem *, QAction *> actions_;
+    std::vector<platform::controls::MenuItem *> boundItems_;
+    bool syncingSelection_ = false;
+};

@@ -1,0 +1,7 @@
+#include "gui/QtMessagePump.h"
+
+#include <QCoreApplication>
+
+void QtMessagePump::DoEvents() {
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/MessagePump.h"
+
+class QtMessagePump : public platform::MessagePump {
+  public:
+    void DoEvents() override;
+};

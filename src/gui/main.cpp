@@ -1,0 +1,85 @@
+// The composition: the stand-in platform, the Qt ports, the form and its view.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+#include "cad/StandInServer.h"
+#include "gui/MainWindow.h"
+#include "gui/QtDialogs.h"
+#include "gui/QtMessagePump.h"
+#include "gui/QtMousePointer.h"
+#include "platform/DirFileSearch.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/PlatformHome.h"
+#include "platform/ProfileFile.h"
+#include "platform/RegFileHive.h"
+#include "shell/Declarations.h"
+#include "shell/form/frmMain.h"
+
+namespace {
+
+bool HasDisplay() {
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The executable's folder, or the user's state folder when that cannot be written.
+std::string LogFolder() {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (access(QFile::encodeName(programFolder).constData(), W_OK) == 0) {
+        return programFolder.toStdString();
+    }
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty()) {
+        state = QDir::homePath() + "/.local/state";
+    }
+    const QString folder = state + "/pennaroc";
+    QDir().mkpath(folder);
+    return folder.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (!HasDisplay()) {
+        std::cerr << "Pennaroc needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Pennaroc");
+    QApplication::setApplicationVersion(PENNAROC_VERSION);
+
+    auto dialogs = std::make_shared<QtDialogs>();
+    App app;
+    app.PlatformHome = platform::PlatformHomeFolder();
+    app.LogFolder = LogFolder();
+    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+    app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
+                                                           app.FileSystem);
+    app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
+    app.Search = std::make_shared<platform::DirFileSearch>();
+    app.Dialogs = dialogs;
+    app.Pump = std::make_shared<QtMessagePump>();
+    app.Pointer = std::make_shared<QtMousePointer>();
+    app.CreateServer = [home = app.PlatformHome] {
+        return std::make_shared<cad::StandInServer>(home);
+    };
+
+    frmMain form(app);
+    MainWindow window(form);
+    dialogs->SetParent(&window);
+    form.Form_Load();
+    window.PlaceAtFirstSize();
+    window.show();
+    return QApplication::exec();
+}
