@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Error.h"
@@ -205,6 +206,41 @@ TEST(RegFileHive, StringWithALineBreakIsRefused) {
     EXPECT_THROW(h.hive.SetValue(kFileKey, "Path", RegValue::Text("one\r\n[HKEY_CURRENT_USER]")),
                  platform::Failure);
     EXPECT_EQ(ReadTestFile(h.path), kExported);
+}
+
+// Two programs switching values at once: each write is made on the hive as the other left it.
+TEST(RegFileHive, TwoProcessesWritingAtOnceLoseNothing) {
+    Hive h;
+    constexpr std::uint32_t kWrites = 100;
+    auto writeAll = [&](const std::string &prefix) {
+        platform::RegFileHive hive(h.path, std::make_shared<platform::LocalFileSystem>());
+        for (std::uint32_t i = 0; i < kWrites; ++i)
+            hive.SetValue(R"(Software\P)", prefix + std::to_string(i), RegValue::Dword(i));
+    };
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            writeAll("child");
+            _exit(0);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    EXPECT_NO_THROW(writeAll("parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    int lost = 0;
+    for (const char *prefix : {"child", "parent"})
+        for (std::uint32_t i = 0; i < kWrites; ++i) {
+            const auto value = h.hive.QueryValue(R"(Software\P)", prefix + std::to_string(i));
+            lost += !value || value->Data != RegValue::Dword(i).Data;
+        }
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace
