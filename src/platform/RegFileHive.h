@@ -24,9 +24,9 @@ class RegFileHive : public RegistryHive {
     void CreateKey(const std::string &key) override;
     void SetValue(const std::string &key, const std::string &name, const RegValue &value) override;
 
-    struct Document;
-
   private:
+    struct Document; // the parsed file
+
     Document Load();
     // edit returns false when it changed nothing; then the file is not rewritten.
     void Modify(const std::function<bool(Document &)> &edit);
