@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "documents/clsFile.h"
 #include "documents/clsFiles.h"
@@ -34,12 +35,24 @@ void Fill(clsFiles &files) {
     }
 }
 
+// The texts looked up, made before the timing.
+struct Keys {
+    std::vector<std::string> folders, names;
+    Keys() {
+        for (std::int32_t i = 0; i < Records(); ++i) {
+            folders.push_back(FolderOf(i));
+            names.push_back(NameOf(i));
+        }
+    }
+};
+
 void BM_Search(benchmark::State &state) {
     clsFiles files;
     Fill(files);
+    const Keys keys;
     std::int32_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(files.Search(NameOf(i)));
+        benchmark::DoNotOptimize(files.Search(keys.names[i]));
         i = (i + 7919) % Records();
     }
     state.counters["records"] = Records();
@@ -58,9 +71,10 @@ BENCHMARK(BM_SearchMissing);
 void BM_SearchFolderAndName(benchmark::State &state) {
     clsFiles files;
     Fill(files);
+    const Keys keys;
     std::int32_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(files.SearchFolderAndName(FolderOf(i), NameOf(i)));
+        benchmark::DoNotOptimize(files.SearchFolderAndName(keys.folders[i], keys.names[i]));
         i = (i + 7919) % Records();
     }
 }
