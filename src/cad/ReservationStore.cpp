@@ -77,6 +77,9 @@ ReservationStore::ReservationStore(const std::string &path, Mode mode) : path_(p
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
+        if (create)
+            throw platform::Failure(ErrStore, "Reservation store cannot be created: " + path +
+                                                  " (" + reason + ")");
         if (!FileExists(path))
             throw platform::Failure(ErrStore, "Reservation store not found: " + path);
         throw platform::Failure(ErrStore, "Reservation store cannot be opened: " + path + " (" +

@@ -6,6 +6,7 @@
 
 #include "cad/ProfileSection.h"
 #include "cad/ServerErrors.h"
+#include "cad/ServerPaths.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
@@ -41,18 +42,6 @@ std::string Verbatim(const std::string &value) {
     return special(value.front()) || special(value.back()) ? '"' + value + '"' : value;
 }
 
-void CreateFolders(platform::FileSystem &files, const std::string &folder) {
-    if (folder.empty() || files.FolderExists(folder))
-        return;
-    CreateFolders(files, files.GetParentFolderName(folder));
-    try {
-        files.CreateFolder(folder);
-    } catch (const platform::Failure &) {
-        // Another process may have made it meanwhile.
-        if (!files.FolderExists(folder))
-            throw;
-    }
-}
 } // namespace
 
 ServerSettings::ServerSettings(std::string platformHome,
@@ -77,7 +66,7 @@ std::string ServerSettings::DefaultStorePath() const {
 }
 
 void ServerSettings::EnsureInitialised() {
-    CreateFolders(*files_, ServerFolder());
+    CreateFolderTree(*files_, ServerFolder());
     auto lock = LockSettings();
 
     std::vector<std::string> present;

@@ -1,27 +1,15 @@
 #include "cad/StandInDocument.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cad/ServerErrors.h"
+#include "cad/ServerPaths.h"
 #include "cad/ServerState.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 
 namespace cad {
-
-namespace {
-std::string AbsolutePath(const std::string &path) {
-    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-}
-
-std::string CanonicalPath(const std::string &path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-} // namespace
 
 std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState> state,
                                                     const std::string &path) {

@@ -1,0 +1,33 @@
+#include "cad/ServerPaths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+namespace cad {
+
+std::string AbsolutePath(const std::string &path) {
+    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+}
+
+std::string CanonicalPath(const std::string &path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : AbsolutePath(path);
+}
+
+void CreateFolderTree(platform::FileSystem &files, const std::string &folder) {
+    if (folder.empty() || files.FolderExists(folder))
+        return;
+    CreateFolderTree(files, files.GetParentFolderName(folder));
+    try {
+        files.CreateFolder(folder);
+    } catch (const platform::Failure &) {
+        if (!files.FolderExists(folder))
+            throw;
+    }
+}
+
+} // namespace cad

@@ -1,0 +1,21 @@
+#pragma once
+// Path helpers of the stand-in server and its admin tool.
+#include <string>
+
+namespace platform {
+class FileSystem;
+}
+
+namespace cad {
+
+// Absolute and lexically normal, links left as they are: the path as the user reached it.
+std::string AbsolutePath(const std::string &path);
+
+// With links resolved, so that one document reached two ways has one key in the store; the
+// absolute path when the file is gone.
+std::string CanonicalPath(const std::string &path);
+
+// Makes folder and its missing parents; one made meanwhile by another process is no failure.
+void CreateFolderTree(platform::FileSystem &files, const std::string &folder);
+
+} // namespace cad
