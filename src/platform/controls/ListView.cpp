@@ -76,6 +76,39 @@ void ListView::Remove(int row) {
     observers_.Notify([row](ListViewObserver &o) { o.OnRowsRemoved(row, 1); });
 }
 
+void ListView::RemoveRows(std::vector<int> rows) {
+    for (int row : rows) {
+        CheckIndex(row, 1, Count());
+    }
+    if (rows.empty()) {
+        return;
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<bool> doomed(rows_.size(), false);
+    for (int row : rows) {
+        doomed[static_cast<std::size_t>(row - 1)] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!doomed[i]) {
+            if (kept != i) {
+                rows_[kept] = std::move(rows_[i]);
+            }
+            ++kept;
+        }
+    }
+    rows_.resize(kept);
+    const bool contiguous = rows.back() - rows.front() + 1 == static_cast<int>(rows.size());
+    if (contiguous) {
+        const int first = rows.front();
+        const int count = static_cast<int>(rows.size());
+        observers_.Notify([first, count](ListViewObserver &o) { o.OnRowsRemoved(first, count); });
+    } else {
+        // Scattered rows: one reset costs a view less than a notice per gap.
+        observers_.Notify([](ListViewObserver &o) { o.OnReset(); });
+    }
+}
+
 void ListView::SetText(int row, int column, const std::string &text) {
     CheckIndex(column, 0, ColumnCount - 1);
     ListItem &item = Row(row);
@@ -126,6 +159,14 @@ void ListView::SetSortOrder(SortOrder order) {
 }
 
 void ListView::SetSorted(bool sorted) {
+    sorted_ = sorted;
+    SortStateChanged();
+}
+
+void ListView::SetSort(int column, SortOrder order, bool sorted) {
+    CheckIndex(column, 0, ColumnCount - 1);
+    sortKey_ = column;
+    sortOrder_ = order;
     sorted_ = sorted;
     SortStateChanged();
 }
