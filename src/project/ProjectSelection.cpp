@@ -1,0 +1,158 @@
+#include "project/ProjectSelection.h"
+
+#include <exception>
+#include <vector>
+
+#include "project/ProjectFilesINI.h"
+#include "project/ProjectFilesXML.h"
+#include "project/TemporaryProject.h"
+#include "shell/FailureMessage.h"
+#include "shell/UpdateStatusbar.h"
+
+using platform::controls::ComboBox;
+
+namespace {
+
+const char *const Title = "Corvane Pennaroc";
+
+std::vector<std::string> ListedProjects(App &app) {
+    std::int32_t count = 0;
+    std::vector<std::string> paths;
+    app.Server->ProjectManager()->ListProjects(count, paths);
+    // The count comes from the server; never read past what it handed over.
+    std::vector<std::string> listed;
+    for (std::int32_t i = 0; i < count; ++i) {
+        listed.push_back(paths.at(static_cast<std::size_t>(i)));
+    }
+    return listed;
+}
+
+int IndexOf(const std::vector<std::string> &paths, const std::string &path) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i] == path) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+void SelectIndex(ComboBox &combo, int index) {
+    if (combo.ListCount() > 0) {
+        combo.SetListIndex(index);
+    }
+}
+
+void ShowSemiIsolatedHint(App &app) {
+    app.Dialogs->MessageBox(
+        "You are running in Semi-Isolated mode.\r"
+        "Please select the files from your server directory for check in/out operation.\r"
+        "\r"
+        "Hint:\r"
+        "If you run Pennaroc from a users client machine, please backup and remove\r"
+        "the local workspace data to access the server data. If you need to modify the\r"
+        "client data, create a single user project file which points to the workspace.",
+        Title, platform::Buttons::OK, platform::Icon::Information);
+}
+
+// After a failed choice: take the project the server really has active. The drop-down is
+// moved by its own entries, since listing may be what failed; moving it runs the choice
+// handling for that entry, as any change of the selection does.
+void FollowActiveProject(App &app, ComboBox &combo) {
+    std::string active;
+    if (ContinuePast(app, [&] { active = app.Server->ProjectManager()->ActiveProjectPath(); })) {
+        app.CurrentProjectPath = active;
+        ContinuePast(app, [&] { MultiUserModeName(app, app.Server->ProjectKind()); });
+    }
+    app.Err.Clear();
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo.ListCount(); ++i) {
+        entries.push_back(combo.List(i));
+    }
+    SelectIndex(combo, IndexOf(entries, app.CurrentProjectPath));
+}
+
+} // namespace
+
+void FillProjectCombo(App &app, ComboBox &combo) {
+    for (const std::string &path : ListedProjects(app)) {
+        combo.AddItem(path);
+    }
+}
+
+void SelectProjectInCombo(App &app, const std::string &path, ComboBox &combo) {
+    SelectIndex(combo, IndexOf(ListedProjects(app), path));
+}
+
+std::string SelectedComboText(const ComboBox &combo) {
+    return combo.Text();
+}
+
+bool IsKaverelProject(App &app, const std::string &path) {
+    return IsXmlProjectFile(app, path) ? XmlIsKaverelProject(app, path)
+                                       : IniIsKaverelProject(app, path);
+}
+
+void ChooseProject(App &app, const ProjectChoiceControls &controls) {
+    try {
+        if (controls.ListViewFiles.Count() > 0) {
+            SelectProjectInCombo(app, app.CurrentProjectPath, controls.Combo1);
+            return;
+        }
+        app.CurrentProjectPath = SelectedComboText(controls.Combo1);
+        if (IsKaverelProject(app, app.CurrentProjectPath)) {
+            ShowKaverelMessage(app, controls.Combo1);
+        } else {
+            app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath);
+            MultiUserModeName(app, app.Server->ProjectKind());
+        }
+    } catch (...) {
+        ShowFailures(app, {platform::CurrentFailure(std::current_exception())});
+        FollowActiveProject(app, controls.Combo1);
+        UpdateStatusbar(app, controls.StatusBar1);
+        return;
+    }
+    if (app.ProjectKindName == "Semi-Isolated") {
+        ShowSemiIsolatedHint(app);
+    }
+    UpdateStatusbar(app, controls.StatusBar1);
+}
+
+void ShowKaverelMessage(App &app, ComboBox &combo) {
+    app.Dialogs->MessageBox("Pennaroc can not be used for Kaverel projects.", Title,
+                            platform::Buttons::OK, platform::Icon::Information);
+    const std::string path = ResetActiveProject(app);
+    SelectProjectInCombo(app, path, combo);
+    app.CurrentProjectPath = ResetActiveProject(app);
+    app.ProjectKindName = "Single User";
+}
+
+std::string MultiUserModeName(App &app, std::int32_t code) {
+    switch (code) {
+    case cad::KindSingleUser:
+        app.ProjectKindName = "Single User";
+        break;
+    case cad::KindShared:
+        app.ProjectKindName = "Shared";
+        break;
+    case cad::KindSemiIsolated:
+        app.ProjectKindName = "Semi-Isolated";
+        break;
+    case cad::KindSemiIsolatedNoCheckout:
+        app.ProjectKindName = "Semi-Isolated no checkout";
+        break;
+    case cad::KindKaverel:
+        app.ProjectKindName = "Kaverel";
+        break;
+    default:
+        break;
+    }
+    return app.ProjectKindName;
+}
+
+std::string FirstProjectFolder(App &app) {
+    std::int32_t count = 0;
+    std::vector<std::string> names;
+    std::vector<std::string> folders;
+    app.Server->ProjectManager()->ListSearchPaths(count, names, folders);
+    return count > 0 ? folders.at(0) : std::string();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Module ProjectSelection: the project drop-down Combo1, its choice handling, the refusal of
+// Kaverel projects, the display names of the project kinds and the active project's first
+// folder.
+//
+// A change of the drop-down's selection, whether the user or code makes it, must run
+// ChooseProject; the form's observer of Combo1 does that. Procedures here that change the
+// selection (SelectProjectInCombo, ShowKaverelMessage) rely on it.
+#include <cstdint>
+#include <string>
+
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/StatusBar.h"
+#include "shell/Declarations.h"
+
+// Appends the server's known project files, in ListProjects' order; does not clear first.
+void FillProjectCombo(App &app, platform::controls::ComboBox &combo);
+
+// Selects the first listed project equal to path (exact), else the first entry; nothing when
+// the drop-down has no entries.
+void SelectProjectInCombo(App &app, const std::string &path, platform::controls::ComboBox &combo);
+
+std::string SelectedComboText(const platform::controls::ComboBox &combo);
+
+// True when the project file is of the Kaverel kind, in whichever form it is written.
+bool IsKaverelProject(App &app, const std::string &path);
+
+// The controls that the choice handling touches.
+struct ProjectChoiceControls {
+    platform::controls::ComboBox &Combo1;
+    const platform::controls::ListView &ListViewFiles;
+    platform::controls::StatusBar &StatusBar1;
+};
+
+// The choice handling of Combo1. While the list has rows it only puts the drop-down back.
+// When the server refuses the chosen project (or fails while listing), the failure is shown
+// once and the drop-down, CurrentProjectPath and ProjectKindName follow the project that is
+// really active; the program goes on.
+void ChooseProject(App &app, const ProjectChoiceControls &controls);
+
+// Refuses a Kaverel project: the server falls back to its project after a reset, and
+// CurrentProjectPath and the drop-down follow it. Does not refresh the status bar.
+void ShowKaverelMessage(App &app, platform::controls::ComboBox &combo);
+
+// The display name of a project kind code, also stored in ProjectKindName; for a code outside
+// the table the current ProjectKindName, left unchanged.
+std::string MultiUserModeName(App &app, std::int32_t code);
+
+// The first folder of the active project's search paths, "" when it lists none.
+std::string FirstProjectFolder(App &app);

@@ -1,0 +1,10 @@
+#include "shell/ClearFileCollection.h"
+
+#include "documents/clsFiles.h"
+
+void ClearFileCollection(App &app) {
+    if (!app.Files) {
+        return;
+    }
+    app.Files->Clear();
+}

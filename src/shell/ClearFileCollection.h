@@ -1,0 +1,5 @@
+#pragma once
+#include "shell/Declarations.h"
+
+// Removes every record from Files; nothing when Files has been released.
+void ClearFileCollection(App &app);

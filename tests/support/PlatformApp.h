@@ -1,0 +1,49 @@
+#pragma once
+// An App over the real stand-ins (local file system, private-profile files, registry hive,
+// stand-in server) in a temporary platform home, with scripted dialogs and a recorded mouse
+// pointer. PENNAROC_PLATFORM_HOME points at the home while the object lives.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/ServerState.h"
+#include "shell/Declarations.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+class RecordedPointer : public platform::MousePointer {
+  public:
+    std::vector<platform::Pointer> Changes;
+    void Set(platform::Pointer pointer) override { Changes.push_back(pointer); }
+    platform::Pointer Current() const override {
+        return Changes.empty() ? platform::Pointer::Default : Changes.back();
+    }
+};
+
+class PlatformApp {
+  public:
+    PlatformApp();
+    ~PlatformApp();
+    PlatformApp(const PlatformApp &) = delete;
+    PlatformApp &operator=(const PlatformApp &) = delete;
+
+    // The server's settings as another process sees them: read from the file at each call.
+    cad::ServerState Server() const { return cad::ServerState(home); }
+    std::string ServerSetting(const std::string &key) const;
+    void SetServerSetting(const std::string &key, const std::string &value) const;
+    // Writes a project file of that kind at path and registers it with the server.
+    std::string XmlProject(const std::string &path, const std::string &kind) const;
+    std::string IniProject(const std::string &path, const std::string &kind) const;
+    std::string DefaultProject() const;
+
+    TempFolder temp;
+    const std::string home = temp / "home";
+    const std::string projects = temp / "projects";
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
+    App app;
+
+  private:
+    std::string savedHome_;
+    bool hadHome_ = false;
+};
