@@ -39,7 +39,7 @@ struct App {
     std::string CurrentReservationUser;
     std::string ProjectKindName;
     bool SavedServerSwitch = false;
-    std::int16_t SavedSemiIsolatedCreate = 0;
+    std::int32_t SavedSemiIsolatedCreate = 0; // 32 bits, so any value found is given back
     bool InfoLogWritten = false;
     bool StopSearch = false;
     std::string ErrorModule;
