@@ -15,6 +15,7 @@
 #include "platform/MousePointer.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
+#include "platform/Spreadsheet.h"
 
 class clsFiles;
 
@@ -27,6 +28,7 @@ struct App {
     std::shared_ptr<platform::Dialogs> Dialogs;
     std::shared_ptr<platform::MessagePump> Pump;
     std::shared_ptr<platform::MousePointer> Pointer;
+    std::shared_ptr<platform::SpreadsheetAutomation> Spreadsheet;
     // Start-up creates Server through this.
     std::function<std::shared_ptr<cad::Server>()> CreateServer;
 
@@ -49,6 +51,7 @@ struct App {
 
     // Settings.
     std::string LogFolder;                  // "Pennaroc.err" and "Info.log" live here
+    std::string ProgramFolder;              // the executable's; the save dialog opens here
     std::string PlatformHome;               // the stand-in platform's per-user state
     int ReservationLockTimeoutSeconds = 30; // wait for another run's temporary files
 };
