@@ -79,7 +79,6 @@ void MainWindow::BuildControls() {
     client_ = new QWidget(this);
     client_->setObjectName("ClientArea");
     setCentralWidget(client_);
-    client_->installEventFilter(this);
 
     frame1_ = new QFrame(client_);
     frame1_->setObjectName("Frame1");
@@ -158,6 +157,8 @@ void MainWindow::BuildControls() {
         statusBar1_->addWidget(label);
         panels_.push_back(label);
     }
+    // Only now, so that a resize finds every widget.
+    client_->installEventFilter(this);
 }
 
 void MainWindow::BuildMenus() {
