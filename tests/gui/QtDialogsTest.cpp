@@ -1,0 +1,58 @@
+// The conversion of the dialogs' filter lists and the extension a save dialog adds.
+#include <QTest>
+
+#include "gui/QtDialogs.h"
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void filtersBecomeQtNameFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("report") << "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt"
+                                << QStringList{"Excel Format (*.xls)", "Pennaroc Report (*.txt)"};
+        QTest::newRow("name without patterns")
+            << "Part File|*.kpt" << QStringList{"Part File (*.kpt)"};
+        QTest::newRow("several patterns")
+            << "Documents|*.kpt;*.kam" << QStringList{"Documents (*.kpt *.kam)"};
+        QTest::newRow("name and pattern differ") << "All (*.*)|*.kdw" << QStringList{"All (*.kdw)"};
+        QTest::newRow("odd part dropped") << "A|*.a|B" << QStringList{"A (*.a)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void filtersBecomeQtNameFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(QtNameFilters(filter.toStdString()), expected);
+    }
+
+    void saveNameGetsTheFiltersExtension_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("nameFilter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none typed") << "/r/list"
+                                    << "Excel Format (*.xls)"
+                                    << "/r/list.xls";
+        QTest::newRow("own kept") << "/r/list.txt"
+                                  << "Excel Format (*.xls)"
+                                  << "/r/list.txt";
+        QTest::newRow("first of several") << "/r/a"
+                                          << "Docs (*.kpt *.kam)"
+                                          << "/r/a.kpt";
+        QTest::newRow("wildcard adds none") << "/r/a"
+                                            << "All (*.*)"
+                                            << "/r/a";
+        QTest::newRow("dot in folder") << "/r.d/list"
+                                       << "Pennaroc Report (*.txt)"
+                                       << "/r.d/list.txt";
+    }
+    void saveNameGetsTheFiltersExtension() {
+        QFETCH(QString, path);
+        QFETCH(QString, nameFilter);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(WithFilterExtension(path.toStdString(), nameFilter)),
+                 expected);
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "QtDialogsTest.moc"
