@@ -1,0 +1,212 @@
+#include "project/ProjectFilesINI.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "ProjectFilesApp.h"
+#include "project/ReadWriteINIFile.h"
+
+namespace {
+
+class ProjectFilesINI : public ::testing::Test, public ProjectFilesApp {};
+
+std::vector<std::string> Section(App &app, const std::string &section, const std::string &path) {
+    std::vector<std::string> entries;
+    ReadIniSection(app, section, path, entries);
+    return entries;
+}
+
+struct ReadCase {
+    const char *name;
+    std::string text;
+    bool kaverel;
+    std::string included;
+};
+
+class ProjectFilesINIReads : public ProjectFilesINI,
+                             public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ProjectFilesINIReads, AnswerFromTheNamedKeys) {
+    const ReadCase &c = GetParam();
+    const std::string path = Write("Project.kpj", c.text);
+    EXPECT_EQ(IniIsKaverelProject(app, path), c.kaverel);
+    EXPECT_EQ(IniIncludedProject(app, path), c.included);
+}
+
+const std::string Long300(300, 'p');
+
+// The bytes of a literal, NULs included.
+template <std::size_t N> std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectFilesINIReads,
+    ::testing::Values(
+        ReadCase{"Exact", "[Project Defaults]\r\nMultiUser=Kaverel\r\n", true, ""},
+        ReadCase{"NamesInOtherCase",
+                 "[project defaults]\r\nmultiuser=Kaverel\r\n[INCLUDED PATH FILE]\r\n"
+                 "included pathfile=/p/Lib.kpj\r\n",
+                 true, "/p/Lib.kpj"},
+        ReadCase{"ValueInOtherCase", "[Project Defaults]\r\nMultiUser=KAVEREL\r\n", false, ""},
+        ReadCase{"SectionNameIsNotKeyName",
+                 "[Included Pathfile]\r\nIncluded Pathfile=/p/Lib.kpj\r\n", false, ""},
+        ReadCase{"DuplicateSectionsFirstCounts",
+                 "[Project Defaults]\r\nMultiUser=Shared\r\n[Project Defaults]\r\n"
+                 "MultiUser=Kaverel\r\n",
+                 false, ""},
+        ReadCase{"LongValueCutTo254",
+                 "[Included Path File]\r\nIncluded Pathfile=" + Long300 + "\r\n", false,
+                 std::string(254, 'p')},
+        ReadCase{"LineWithoutEquals", "[Project Defaults]\r\nMultiUser\r\n", false, ""},
+        ReadCase{"Empty", "", false, ""},
+        ReadCase{"Binary", Bytes("\x89PNG\r\n\x1a\n\0\0\0\r[Project"), false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFilesINI, ReadsOfAMissingFileGiveNothingAndCreateNothing) {
+    const std::string path = temp / "Missing.kpj";
+    std::vector<std::string> entries{"kept"};
+    ReadIniSection(app, "Workspace", path, entries);
+    EXPECT_EQ(entries, std::vector<std::string>{"kept"});
+    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "");
+    EXPECT_FALSE(IniIsKaverelProject(app, path));
+    EXPECT_FALSE(app.FileSystem->FileExists(path));
+}
+
+TEST_F(ProjectFilesINI, SectionReadStopsAtTheEntryTheBufferCuts) {
+    std::string text = "[Big]\r\n";
+    std::vector<std::string> written;
+    for (int i = 0; i < 400; ++i) {
+        written.push_back("Key" + std::to_string(i) + "=" + std::string(90, 'v'));
+        text += written.back() + "\r\n";
+    }
+    const std::string path = Write("Big.kpj", text);
+
+    std::vector<std::string> entries{"first"};
+    ReadIniSection(app, "Big", path, entries);
+
+    ASSERT_GT(entries.size(), 300u);
+    ASSERT_LT(entries.size(), 1 + written.size());
+    EXPECT_EQ(entries.front(), "first");
+    // Whole entries only, in file order.
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i], written[i - 1]);
+    std::size_t total = 0;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        total += entries[i].size() + 1;
+    EXPECT_LE(total, 32767u);
+}
+
+struct FirstEntryCase {
+    std::vector<std::string> entries;
+    std::string value;
+};
+
+TEST(FirstEntryValue, IsTheTextAfterTheFirstEqualsOfTheFirstEntry) {
+    const FirstEntryCase cases[] = {
+        {{"Workspace=.\\", "Other=x"}, ".\\"},
+        {{"Workspace=C:\\a=b"}, "C:\\a=b"},
+        {{"Workspace="}, ""},
+        {{"Workspace"}, ""},
+        {{"=.\\ws"}, ".\\ws"},
+    };
+    for (const FirstEntryCase &c : cases)
+        EXPECT_EQ(FirstEntryValue(c.entries), c.value) << c.entries.front();
+}
+
+TEST(FirstEntryValue, FailsOnAnEmptyList) {
+    try {
+        FirstEntryValue({});
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.Number(), platform::ErrIndexOutOfRange);
+    }
+}
+
+struct WorkgroupCase {
+    const char *name;
+    const char *text;
+    std::string folder;                   // Pennaroc_WS afterwards
+    std::vector<std::string> searchPaths; // "Workgroup Search Paths" afterwards
+    std::vector<std::string> workspace;   // "Workspace" afterwards
+};
+
+class ProjectFilesINIWorkgroup : public ProjectFilesINI,
+                                 public ::testing::WithParamInterface<WorkgroupCase> {};
+
+TEST_P(ProjectFilesINIWorkgroup, MovesTheWorkspaceFolderToPennarocWS) {
+    const WorkgroupCase &c = GetParam();
+    const std::string path = Write("Project.kpj", c.text);
+    IniSetWorkgroup(app, path);
+    EXPECT_EQ(ReadIniValue(app, "Workgroup Search Paths", "Pennaroc_WS", path), c.folder);
+    EXPECT_EQ(Section(app, "Workgroup Search Paths", path), c.searchPaths);
+    EXPECT_EQ(Section(app, "Workspace", path), c.workspace);
+    // The rest of the file stays.
+    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "Semi-Isolated");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectFilesINIWorkgroup,
+    ::testing::Values(
+        WorkgroupCase{"DotBackslash",
+                      "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Workspace]\r\n"
+                      "Workspace=.\\\r\n",
+                      ".\\",
+                      {"Pennaroc_WS=.\\"},
+                      {}},
+        WorkgroupCase{"EqualsInValue",
+                      "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Workspace]\r\n"
+                      "Workspace=/srv/a=b\r\nSecond=/x\r\n",
+                      "/srv/a=b",
+                      {"Pennaroc_WS=/srv/a=b"},
+                      {}},
+        WorkgroupCase{"WithoutEquals",
+                      "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Workspace]\r\n"
+                      "/srv/ws\r\n",
+                      "",
+                      {"Pennaroc_WS="},
+                      {}},
+        WorkgroupCase{"ExistingPennarocWSReplacedOthersKept",
+                      "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n"
+                      "[Workgroup Search Paths]\r\nParts=/srv/parts\r\nPennaroc_WS=/old\r\n"
+                      "Pump=/srv/pump\r\n[workspace]\r\nWS=/srv/ws\r\n",
+                      "/srv/ws",
+                      {"Parts=/srv/parts", "Pennaroc_WS=/srv/ws", "Pump=/srv/pump"},
+                      {}},
+        WorkgroupCase{"DuplicateWorkspaceSections",
+                      "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Workspace]\r\n"
+                      "A=/first\r\n[Workspace]\r\nB=/second\r\n",
+                      "/first",
+                      {"Pennaroc_WS=/first"},
+                      {"B=/second"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFilesINI, SetWorkgroupWithoutWorkspaceEntriesFailsBeforeAnyChange) {
+    for (const char *text : {"[Project Defaults]\r\nMultiUser=Shared\r\n[Workspace]\r\n",
+                             "[Project Defaults]\r\nMultiUser=Shared\r\n"}) {
+        const std::string path = Write("Project.kpj", text);
+        EXPECT_THROW(IniSetWorkgroup(app, path), platform::Failure);
+        EXPECT_EQ(ReadTestFile(path), text);
+    }
+}
+
+TEST_F(ProjectFilesINI, SetSharedAndSetIncludedProjectWriteTheirKeys) {
+    const std::string path = Write("Project.kpj", "; kept comment\r\n[Workspace]\r\nWS=.\\\r\n");
+    IniSetShared(app, path);
+    IniSetIncludedProject(app, path, "/p/Temp$$$01.kpj");
+    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "Shared");
+    EXPECT_EQ(IniIncludedProject(app, path), "/p/Temp$$$01.kpj");
+    EXPECT_EQ(Section(app, "Workspace", path), std::vector<std::string>{"WS=.\\"});
+    EXPECT_EQ(ReadTestFile(path).rfind("; kept comment\r\n", 0), 0u);
+}
+
+TEST_F(ProjectFilesINI, RefusedWriteIsNotAFailureAndChangesNothing) {
+    const std::string text = "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n";
+    const std::string path = Write("Project.kpj", text);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(WriteIniValue(app, "Project Defaults", "MultiUser", "Shared", path), 0);
+    IniSetShared(app, path);
+    EXPECT_EQ(ReadTestFile(path), text);
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "project/ProjectFilesXML.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+
+#include "ProjectFilesApp.h"
+
+namespace {
+
+class ProjectFilesXML : public ::testing::Test, public ProjectFilesApp {};
+
+// The text of the first element that the query finds in the file as it is on disk now.
+std::string TextAt(const std::string &path, const char *query) {
+    pugi::xml_document document;
+    const std::string bytes = ReadTestFile(path);
+    document.load_buffer(bytes.data(), bytes.size());
+    return document.select_node(query).node().text().get();
+}
+
+struct FormCase {
+    const char *fixture;
+    bool xml;
+    bool kaverel;
+    const char *included;
+};
+
+class ProjectFilesXMLForms : public ProjectFilesXML,
+                             public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(ProjectFilesXMLForms, AnswerTheQuestionsOfTheFirstMatch) {
+    const FormCase &c = GetParam();
+    const std::string path = Fixture(c.fixture);
+    EXPECT_EQ(IsXmlProjectFile(app, path), c.xml);
+    EXPECT_EQ(XmlIsKaverelProject(app, path), c.kaverel);
+    EXPECT_EQ(XmlIncludedProject(app, path), c.included);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ProjectFilesXMLForms,
+    ::testing::Values(FormCase{"TwoTypesDeepFirst.kpj", true, true, ""},
+                      FormCase{"TwoTypesShallowFirst.kpj", true, false, ""},
+                      FormCase{"KaverelLowerCase.kpj", true, false, ""},
+                      FormCase{"AttributeBeforePathtype.kpj", true, false, "Library.kpj"},
+                      FormCase{"EmptyIncludedProject.kpj", true, false, ""},
+                      FormCase{"KeptNodes.kpj", true, false, "..\\Lib\\R&D.kpj"},
+                      // Bad input: never XML, never Kaverel, whatever '<' it holds.
+                      FormCase{"IniForm.kpj", false, false, ""},
+                      FormCase{"Empty.kpj", false, false, ""},
+                      FormCase{"Binary.kpj", false, false, ""},
+                      FormCase{"Truncated.kpj", false, false, ""},
+                      FormCase{"TextBeforeElement.kpj", false, false, ""},
+                      FormCase{"TwoDocumentElements.kpj", false, false, ""},
+                      FormCase{"NulAfterElement.kpj", false, false, ""},
+                      FormCase{"Missing.kpj", false, false, ""}),
+    [](const auto &info) {
+        std::string name = info.param.fixture;
+        return name.substr(0, name.find('.'));
+    });
+
+struct EditCase {
+    const char *name;
+    const char *fixture;
+    std::function<void(App &, const std::string &)> edit;
+};
+
+// Edits that find nothing to change neither save nor create the file.
+class ProjectFilesXMLUntouched : public ProjectFilesXML,
+                                 public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ProjectFilesXMLUntouched, LeavesTheFileByteForByte) {
+    const EditCase &c = GetParam();
+    const std::string path = temp / c.fixture;
+    const bool exists = std::string(c.fixture) != "Missing.kpj";
+    if (exists)
+        Fixture(c.fixture);
+    const std::string before = exists ? ReadTestFile(path) : "";
+
+    c.edit(app, path);
+
+    EXPECT_EQ(app.FileSystem->FileExists(path), exists);
+    if (exists) {
+        EXPECT_EQ(ReadTestFile(path), before);
+    }
+}
+
+const auto SetShared = [](App &app, const std::string &path) { XmlSetShared(app, path); };
+const auto SetWorkgroup = [](App &app, const std::string &path) { XmlSetWorkgroup(app, path); };
+const auto SetIncluded = [](App &app, const std::string &path) {
+    XmlSetIncludedProject(app, path, "/elsewhere/Temp$$$01.kpj");
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    NothingFound, ProjectFilesXMLUntouched,
+    ::testing::Values(EditCase{"IniSetShared", "IniForm.kpj", SetShared},
+                      EditCase{"IniSetWorkgroup", "IniForm.kpj", SetWorkgroup},
+                      EditCase{"IniSetIncluded", "IniForm.kpj", SetIncluded},
+                      EditCase{"TruncatedSetShared", "Truncated.kpj", SetShared},
+                      EditCase{"TextBeforeElementSetShared", "TextBeforeElement.kpj", SetShared},
+                      EditCase{"ConvertedSetWorkgroup", "AlreadyConverted.kpj", SetWorkgroup},
+                      EditCase{"NoWorkspaceSetWorkgroup", "KaverelLowerCase.kpj", SetWorkgroup},
+                      EditCase{"MissingSetShared", "Missing.kpj", SetShared},
+                      EditCase{"MissingSetWorkgroup", "Missing.kpj", SetWorkgroup},
+                      EditCase{"MissingSetIncluded", "Missing.kpj", SetIncluded}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFilesXML, SetSharedEditsTheFirstProjectTypeInDocumentOrder) {
+    const std::string path = Fixture("TwoTypesDeepFirst.kpj");
+    XmlSetShared(app, path);
+    EXPECT_EQ(TextAt(path, "/Project/Options/ProjectType"), "Shared");
+    EXPECT_EQ(TextAt(path, "/Project/ProjectType"), "Single User");
+    EXPECT_FALSE(XmlIsKaverelProject(app, path));
+}
+
+TEST_F(ProjectFilesXML, SetWorkgroupConvertsTheFirstWorkspaceEntryWhateverItsAttributeOrder) {
+    const std::string path = Fixture("AttributeBeforePathtype.kpj");
+    XmlSetWorkgroup(app, path);
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(path.c_str()));
+    const pugi::xpath_node_set entries = document.select_nodes("//ProjectPath");
+    ASSERT_EQ(entries.size(), 3u);
+    const pugi::xml_node converted = entries[1].node();
+    EXPECT_STREQ(converted.attribute("order").value(), "1");
+    EXPECT_STREQ(converted.attribute("pathtype").value(), "Workgroup");
+    EXPECT_STREQ(converted.child("PathName").text().get(), "Pennaroc_WS");
+    EXPECT_STREQ(converted.child("Path").text().get(), ".\\Workspace");
+    // The entries before and after stay as they were.
+    EXPECT_STREQ(entries[0].node().child("PathName").text().get(), "Parts");
+    EXPECT_STREQ(entries[2].node().attribute("pathtype").value(), "Workspace");
+    EXPECT_STREQ(entries[2].node().child("PathName").text().get(), "Second");
+}
+
+TEST_F(ProjectFilesXML, SetIncludedProjectFillsAnEmptyElement) {
+    const std::string path = Fixture("EmptyIncludedProject.kpj");
+    XmlSetIncludedProject(app, path, "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_EQ(XmlIncludedProject(app, path), "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_TRUE(IsXmlProjectFile(app, path));
+}
+
+TEST_F(ProjectFilesXML, EditOfAnElementWithoutContentFailsWithoutSaving) {
+    const std::string path = Fixture("EmptyProjectType.kpj");
+    const std::string before = ReadTestFile(path);
+    using Edit = std::function<void(App &, const std::string &)>;
+    for (const Edit &edit : {Edit(SetShared), Edit(SetWorkgroup)}) {
+        try {
+            edit(app, path);
+            ADD_FAILURE() << "the edit did not fail";
+        } catch (const platform::Failure &failure) {
+            EXPECT_EQ(failure.Number(), platform::ErrObjectNotSet);
+        }
+        EXPECT_EQ(ReadTestFile(path), before);
+    }
+}
+
+TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions) {
+    const std::string path = Fixture("KeptNodes.kpj");
+    XmlSetShared(app, path);
+
+    const std::string saved = ReadTestFile(path);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u)
+        << saved;
+    for (const char *kept : {"<!DOCTYPE Project>", "<!-- written by hand -->",
+                             "<?editor keep=\"this\"?>", "<![CDATA[a < b & c]]>"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
+    EXPECT_EQ(XmlIncludedProject(app, path), "..\\Lib\\R&D.kpj");
+    EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(path.c_str()));
+    EXPECT_STREQ(document.document_element().attribute("name").value(), "R&D <main>");
+}
+
+TEST_F(ProjectFilesXML, EntitiesAreNeitherFetchedNorExpanded) {
+    const std::string path = Fixture("ExternalEntity.kpj");
+    Write("secret.txt", "SECRET CONTENT");
+    EXPECT_TRUE(IsXmlProjectFile(app, path));
+    EXPECT_FALSE(XmlIsKaverelProject(app, path));
+    EXPECT_EQ(XmlIncludedProject(app, path).find("SECRET"), std::string::npos);
+
+    XmlSetShared(app, path);
+    EXPECT_EQ(ReadTestFile(path).find("SECRET"), std::string::npos);
+    EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
+}
+
+TEST_F(ProjectFilesXML, LargeFileIsReadAndEditedWhole) {
+    const std::string big(10 * 1024 * 1024, 'x');
+    const std::string path = Write("Big.kpj", "<Project><ProjectType>Kaverel</ProjectType><Big>" +
+                                                  big + "</Big></Project>");
+    EXPECT_TRUE(XmlIsKaverelProject(app, path));
+    XmlSetShared(app, path);
+    EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
+    EXPECT_EQ(TextAt(path, "//Big"), big);
+}
+
+TEST_F(ProjectFilesXML, ReadOnlyFileFailsWithPermissionDeniedAndStaysAsItWas) {
+    const std::string path = Fixture("TwoTypesShallowFirst.kpj");
+    const std::string before = ReadTestFile(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    try {
+        XmlSetShared(app, path);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
+    }
+    EXPECT_EQ(ReadTestFile(path), before);
+}
+
+// Encodings: a file that is saved keeps the encoding its declaration names and its byte order
+// mark, and loads again with the same nodes.
+
+std::string Latin1(const std::string &utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = utf8[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(((c & 0x1F) << 6) | (utf8[++i] & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Two-byte UTF-8 sequences only, which is all the sample holds.
+std::string Utf16(const std::string &utf8, bool bigEndian) {
+    std::string out;
+    for (unsigned char c : Latin1(utf8)) {
+        const char unit[2] = {static_cast<char>(c), 0};
+        out += bigEndian ? std::string{unit[1], unit[0]} : std::string{unit[0], unit[1]};
+    }
+    return out;
+}
+
+std::string Sample(const std::string &encoding) {
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?>\n<!-- Müller -->\n<Project owner=\"Zoë\">\n  <ProjectType>Semi-Isolated"
+           "</ProjectType>\n  <IncludedProject>Bibliothèque.kpj</IncludedProject>\n"
+           "  <ProjectPath pathtype=\"Workspace\"><PathName>Arbeitsfläche</PathName>"
+           "<Path>.\\Façade</Path></ProjectPath>\n</Project>\n";
+}
+
+// Every node of a document as text: type, name, value, attributes.
+void Dump(const pugi::xml_node &node, std::string &out) {
+    out += std::to_string(node.type()) + "<" + node.name() + ">" + node.value();
+    for (const pugi::xml_attribute &attribute : node.attributes())
+        out += std::string(" ") + attribute.name() + "=" + attribute.value();
+    out += "{";
+    for (const pugi::xml_node &child : node.children())
+        Dump(child, out);
+    out += "}";
+}
+
+struct Loaded {
+    std::string dump;
+    pugi::xml_encoding encoding;
+};
+
+Loaded LoadAll(const std::string &bytes) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(bytes.data(), bytes.size(),
+                             pugi::parse_default | pugi::parse_declaration | pugi::parse_comments);
+    Loaded loaded{"", result.encoding};
+    Dump(document, loaded.dump);
+    return loaded;
+}
+
+struct EncodingCase {
+    const char *name;
+    std::string bytes;
+    const char *byteOrderMark; // "" when none
+};
+
+class ProjectFilesXMLEncodings : public ProjectFilesXML,
+                                 public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ProjectFilesXMLEncodings, SavedFileKeepsItsEncodingAndItsNodes) {
+    const EncodingCase &c = GetParam();
+    const std::string path = Write("Encoded.kpj", c.bytes);
+    const Loaded before = LoadAll(c.bytes);
+    ASSERT_NE(before.dump.find("Bibliothèque.kpj"), std::string::npos);
+
+    // Writes the text it already holds, so every node must come back as it was.
+    XmlSetIncludedProject(app, path, XmlIncludedProject(app, path));
+
+    const std::string saved = ReadTestFile(path);
+    EXPECT_EQ(saved.rfind(c.byteOrderMark, 0), 0u);
+    const Loaded after = LoadAll(saved);
+    EXPECT_EQ(after.encoding, before.encoding);
+    EXPECT_EQ(after.dump, before.dump);
+
+    XmlSetWorkgroup(app, path);
+    XmlSetShared(app, path);
+    EXPECT_EQ(XmlIncludedProject(app, path), "Bibliothèque.kpj");
+    EXPECT_EQ(LoadAll(ReadTestFile(path)).encoding, before.encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declared, ProjectFilesXMLEncodings,
+    ::testing::Values(
+        EncodingCase{"Utf8", Sample("UTF-8"), ""},
+        EncodingCase{"Utf8Bom", "\xEF\xBB\xBF" + Sample("UTF-8"), "\xEF\xBB\xBF"},
+        EncodingCase{"Utf16LittleEndian", "\xFF\xFE" + Utf16(Sample("UTF-16"), false), "\xFF\xFE"},
+        EncodingCase{"Utf16BigEndian", "\xFE\xFF" + Utf16(Sample("UTF-16"), true), "\xFE\xFF"},
+        EncodingCase{"Latin1", Latin1(Sample("ISO-8859-1")), ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
+    const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
+    XmlSetShared(app, path);
+    const std::string saved = ReadTestFile(path);
+    EXPECT_NE(saved.find("Biblioth\xE8que"), std::string::npos);
+    EXPECT_EQ(saved.find("Biblioth\xC3\xA8que"), std::string::npos);
+}
+
+} // namespace
