@@ -1,0 +1,17 @@
+#pragma once
+// "&Save" and "Save &As...": the report driver decides the file (asking for it, or taking it
+// from the caption), asks before replacing a file it was given in the dialog, and writes the
+// list with the writer of the save dialog's filter index (1 spreadsheet, 2 text).
+#include <string>
+
+#include "reports/ReportForm.h"
+#include "shell/Declarations.h"
+
+// True when a report was written. A writer's failure is shown (the path and the reason) and
+// gives false, so the caption keeps its old name; an old report is replaced only by a
+// complete new one.
+bool SaveReport(App &app, ReportForm &form, const std::string &proposed, bool saveAs);
+
+// The save dialog in the program's folder with the proposed name; the chosen full path (with
+// the selected filter's extension when the name has none), or "" on Cancel.
+std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed);

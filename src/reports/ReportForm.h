@@ -1,0 +1,22 @@
+#pragma once
+// The parts of the main window a report works on: the caption, which holds the report file,
+// the save dialog's settings and the document list.
+#include <string>
+
+#include "platform/controls/FormModel.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/SaveDialogSettings.h"
+
+struct ReportForm {
+    platform::controls::FormModel &Form;
+    platform::controls::SaveDialogSettings &SaveDialog;
+    platform::controls::ListView &ListViewFiles;
+};
+
+inline constexpr const char *UnnamedReportCaption = "Corvane Pennaroc - Unnamed";
+inline constexpr const char *ReportCaptionPrefix = "Corvane Pennaroc - ";
+
+// After a report is written the caption names its file.
+inline void SetReportCaption(ReportForm &form, const std::string &path) {
+    form.Form.SetCaption(ReportCaptionPrefix + path);
+}

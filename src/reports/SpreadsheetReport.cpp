@@ -1,0 +1,100 @@
+#include "reports/SpreadsheetReport.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/Error.h"
+#include "platform/Spreadsheet.h"
+#include "platform/controls/ListView.h"
+
+using platform::Failure;
+using platform::LocaleEnglishUnitedStates;
+using platform::controls::ListView;
+
+namespace {
+
+constexpr std::array<const char *, ListView::ColumnCount> Headers = {
+    "Checked Out By",        "Checked Out Time",   "Checked Out Version", "Dirty",     "Health",
+    "Version first created", "Version last saved", "Browser Name",        "File Name", "File Path"};
+
+// A step on an object that was never obtained fails as on the platform.
+template <class T> T &Object(const std::shared_ptr<T> &object) {
+    if (!object)
+        platform::Raise(platform::ErrObjectNotSet);
+    return *object;
+}
+
+Failure PendingFailure(const App &app) {
+    return Failure(app.Err.Number, app.Err.Description);
+}
+
+std::string ColumnRange(int column) {
+    const std::string letter(1, static_cast<char>('A' + column));
+    return letter + ":" + letter;
+}
+
+} // namespace
+
+void WriteSpreadsheetReport(App &app, ReportForm &form, const std::string &path) {
+    app.Err.Clear();
+    platform::SpreadsheetAutomation &automation = Object(app.Spreadsheet);
+    std::shared_ptr<platform::SpreadsheetApplication> excel;
+    bool started = false;
+    if (!ContinuePast(app, [&] { excel = automation.Attach(); }) || !excel) {
+        app.Err.Clear();
+        if (!ContinuePast(app, [&] { excel = automation.Create(); }) || !excel) {
+            app.Err.Clear();
+            platform::Raise(platform::ErrOleConnection);
+        }
+        started = true;
+    }
+    if (started)
+        ContinuePast(app, [&] { excel->SetVisible(false, LocaleEnglishUnitedStates); });
+
+    std::shared_ptr<platform::SpreadsheetWorkbook> book;
+    std::optional<Failure> notSaved;
+    if (!ContinuePast(app, [&] { book = excel->Workbooks()->Add(LocaleEnglishUnitedStates); }))
+        notSaved = PendingFailure(app);
+
+    std::shared_ptr<platform::SpreadsheetWorksheet> sheet;
+    ContinuePast(app, [&] { sheet = Object(book).Sheets()->Add(); });
+    ContinuePast(app, [&] { Object(sheet).Activate(); });
+    ContinuePast(app, [&] { Object(sheet).SetName("Pennaroc Summary"); });
+    for (int column = 1; column <= ListView::ColumnCount; ++column)
+        ContinuePast(app, [&] { Object(sheet).SetCell(1, column, Headers[column - 1]); });
+
+    const ListView &list = form.ListViewFiles;
+    const int rows = list.Count();
+    for (int i = 1; i <= rows; ++i)
+        for (int column = 1; column <= ListView::ColumnCount; ++column)
+            ContinuePast(app, [&] {
+                Object(sheet).SetCell(i + 1, column, list.ListItems(i).ColumnText(column - 1));
+            });
+
+    std::shared_ptr<platform::SpreadsheetRange> range;
+    ContinuePast(app, [&] { range = excel->Range("A1"); });
+    ContinuePast(app, [&] { Object(range).Select(); });
+    ContinuePast(app, [&] { Object(range).AutoFilter(); });
+    for (int column = 0; column < ListView::ColumnCount; ++column)
+        ContinuePast(app, [&] {
+            Object(Object(Object(sheet).Columns(ColumnRange(column))).EntireColumn()).AutoFit();
+        });
+
+    if (book && !ContinuePast(app, [&] { book->Close(true, path); })) {
+        notSaved = PendingFailure(app);
+        // An application that kept the workbook open after a failed save must not keep it.
+        ContinuePast(app, [&] { book->Close(false, ""); });
+    }
+    if (started)
+        ContinuePast(app, [&] { excel->Quit(); });
+
+    range.reset();
+    sheet.reset();
+    book.reset();
+    excel.reset();
+    app.Err.Clear();
+    if (notSaved)
+        throw *notSaved;
+    SetReportCaption(form, path);
+}

@@ -1,0 +1,29 @@
+#include "reports/TextReport.h"
+
+#include "platform/controls/ListView.h"
+
+using platform::controls::ListItem;
+using platform::controls::ListView;
+
+void WriteTextReport(App &app, ReportForm &form, const std::string &path) {
+    const ListView &list = form.ListViewFiles;
+    const int rows = list.Count();
+    // Sized first, so the report is the one copy of the list's texts.
+    std::size_t size = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int column = 0; column < ListView::ColumnCount; ++column)
+            size += list.ListItems(i).ColumnText(column).size() + 1; // "|" or CR
+    std::string report;
+    report.reserve(size + static_cast<std::size_t>(rows));
+    for (int i = 1; i <= rows; ++i) {
+        const ListItem &row = list.ListItems(i);
+        report += row.Text;
+        for (int column = 1; column < ListView::ColumnCount; ++column) {
+            report += '|';
+            report += row.ColumnText(column);
+        }
+        report += "\r\n";
+    }
+    app.FileSystem->WriteFile(path, report);
+    SetReportCaption(form, path);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The text report: one line per list row, in the list's order, the ten texts joined by "|"
+// exactly as shown (nothing quoted or escaped), lines ended by CR LF, no header.
+#include <string>
+
+#include "reports/ReportForm.h"
+#include "shell/Declarations.h"
+
+// Replaces path only once the report is complete; a failure is raised and leaves the
+// caption and any old file as they were.
+void WriteTextReport(App &app, ReportForm &form, const std::string &path);
