@@ -391,8 +391,14 @@ void RegFileHive::Modify(const std::function<bool(Document &)> &edit) {
     for (auto folder = fs_->GetParentFolderName(hivePath_);
          !folder.empty() && !fs_->FolderExists(folder); folder = fs_->GetParentFolderName(folder))
         missing.push_back(folder);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        fs_->CreateFolder(*it);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        try {
+            fs_->CreateFolder(*it);
+        } catch (const Failure &) {
+            if (!fs_->FolderExists(*it)) // else another program made it first
+                throw;
+        }
+    }
 
     const auto lock = FileLock::Acquire(hivePath_ + ".lock", kLockTimeout);
     if (!lock)
