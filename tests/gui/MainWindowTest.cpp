@@ -128,14 +128,45 @@ class MainWindowTest : public QObject {
         QVERIFY(!on->isChecked());
     }
 
+    // With the list focused too: the menu's Ctrl+A and Del win over the list's own keys.
     void shortcutsTriggerTheirActions() {
-        for (const char *name : {"mnuNew", "mnuSave", "mnuDocumentsSearch", "mnuSelectAll"}) {
-            auto *action = Find<QAction>(name);
-            QSignalSpy spy(action, &QAction::triggered);
-            const QKeyCombination keys = action->shortcut()[0];
-            QTest::keyClick(window_.get(), keys.key(), keys.keyboardModifiers());
-            QVERIFY2(spy.count() == 1, name);
+        auto *list = Find<QTableView>("ListViewFiles");
+        form_->ListViewFiles.AddRows({Row("available", "a.kpt")});
+        for (QWidget *focus : {static_cast<QWidget *>(window_.get()), list->viewport()}) {
+            for (const char *name :
+                 {"mnuNew", "mnuSave", "mnuDocumentsSearch", "mnuSelectAll", "mnuDeleteItems"}) {
+                auto *action = Find<QAction>(name);
+                QSignalSpy spy(action, &QAction::triggered);
+                const QKeyCombination keys = action->shortcut()[0];
+                QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
+                QVERIFY2(spy.count() == 1, name);
+            }
         }
+        QVERIFY2(!form_->ListViewFiles.ListItems(1).Selected, "the list selected by itself");
+    }
+
+    void minimisingChangesNothing() {
+        window_->resize(800, 500);
+        QTRY_COMPARE(window_->size(), QSize(800, 500));
+        const int frameHeight = form_->Frame1.Height;
+        const QRect listAt = Find<QWidget>("ListViewFiles")->geometry();
+        window_->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(form_->Form.Minimised);
+        QCOMPARE(form_->Frame1.Height, frameHeight);
+        QCOMPARE(Find<QWidget>("ListViewFiles")->geometry(), listAt);
+        window_->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!form_->Form.Minimised);
+    }
+
+    void popupMenuShowsOnRequestWithTheItemsStates() {
+        auto *popup = Find<QMenu>("pupmnuListView");
+        form_->pupmnuDeleteItems.SetEnabled(false);
+        form_->Form.PopupMenu("pupmnuListView");
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(!Find<QAction>("pupmnuDeleteItems")->isEnabled());
+        QVERIFY(Find<QAction>("pupmnuReserve")->isEnabled());
+        QCOMPARE(popup->actions().size(), 5);
+        popup->close();
     }
 
     void infoActionShowsTheBox() {
