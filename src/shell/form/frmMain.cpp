@@ -4,8 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "project/ProjectSelection.h"
+#include "reserve/ReservationCommands.h"
 #include "shell/form/ArrangeControls.h"
 #include "shell/form/InfoBox.h"
+#include "shell/form/StartUp.h"
 
 namespace {
 
@@ -81,17 +84,26 @@ void frmMain::OnSelectionChanged() {
     Combo1_Click();
 }
 
-void frmMain::Form_Load() {}
+void frmMain::Form_Load() {
+    // Start-up handles its own failures: it gives back what it switched and ends.
+    EndProgram = !StartUp(*this);
+}
 
-void frmMain::Form_QueryUnload() {}
+void frmMain::Form_QueryUnload() {
+    Guarded([this] { CloseRequest(*this); });
+}
 
-void frmMain::Form_Unload() {}
+void frmMain::Form_Unload() {
+    Guarded([this] { ShutDown(*this); });
+}
 
 void frmMain::Form_Resize() {
     Guarded([this] { ArrangeControls(*this); });
 }
 
-void frmMain::Combo1_Click() {}
+void frmMain::Combo1_Click() {
+    Guarded([this] { ChooseProject(app, {Combo1, ListViewFiles, StatusBar1}); });
+}
 
 void frmMain::ListViewFiles_ColumnClick(int /*column*/) {}
 
@@ -99,15 +111,23 @@ void frmMain::ListViewFiles_MouseDown(MouseButton /*button*/, int /*x*/, int /*y
 
 void frmMain::ListViewFiles_MouseUp(MouseButton /*button*/, int /*x*/, int /*y*/, int /*row*/) {}
 
-void frmMain::mnuNew_Click() {}
+void frmMain::mnuNew_Click() {
+    Guarded([this] { NewList(*this); });
+}
 
 void frmMain::mnuOpen_Click() {}
 
-void frmMain::mnuReserveForUser_Click() {}
+void frmMain::mnuReserveForUser_Click() {
+    Guarded([this] { ChooseReservationUser(app, Form, StatusBar1); });
+}
 
-void frmMain::mnuReserveSelectedFiles_Click() {}
+void frmMain::mnuReserveSelectedFiles_Click() {
+    Guarded([this] { ReserveSelection(app, ListViewFiles, true); });
+}
 
-void frmMain::mnuUnreserveSelectedFiles_Click() {}
+void frmMain::mnuUnreserveSelectedFiles_Click() {
+    Guarded([this] { ReserveSelection(app, ListViewFiles, false); });
+}
 
 void frmMain::mnuSave_Click() {}
 
@@ -151,6 +171,10 @@ void frmMain::pupmnuDeleteItems_Click() {}
 
 void frmMain::pupmnuSelectAll_Click() {}
 
-void frmMain::pupmnuReserve_Click() {}
+void frmMain::pupmnuReserve_Click() {
+    mnuReserveSelectedFiles_Click();
+}
 
-void frmMain::pupmnuUnreserve_Click() {}
+void frmMain::pupmnuUnreserve_Click() {
+    mnuUnreserveSelectedFiles_Click();
+}

@@ -1,0 +1,254 @@
+#include "reserve/Pennaroc.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "platform/PlatformHome.h"
+#include "platform/RecoveryJournal.h"
+#include "project/TemporaryProject.h"
+#include "reserve/RunLocks.h"
+#include "shell/DateText.h"
+#include "shell/FileFunctions.h"
+
+using platform::controls::ListView;
+
+namespace {
+
+constexpr int ByColumn = 0;
+constexpr int TimeColumn = 1;
+constexpr int VersionColumn = 2;
+
+void SetPointer(App &app, platform::Pointer pointer) {
+    if (app.Pointer)
+        app.Pointer->Set(pointer);
+}
+
+void Tell(App &app, const std::string &text) {
+    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+                            platform::Icon::Exclamation);
+}
+
+// The temporary files of the run in the recovery journal, so that the next start deletes
+// them and gives the server back its project and user when this process is killed.
+class JournalEntries {
+  public:
+    explicit JournalEntries(App &app) : app_(app) {
+        if (!app.PlatformHome.empty())
+            journal_.emplace(FileSystemOf(app), app.PlatformHome);
+    }
+    void Add(const std::string &path) {
+        if (!journal_ || path.empty())
+            return;
+        ContinuePast(app_, [&] { journal_->AddTemporaryFile(path); });
+        paths_.push_back(path);
+    }
+    void RemoveAll() {
+        for (const std::string &path : paths_)
+            ContinuePast(app_, [&] { journal_->RemoveTemporaryFile(path); });
+        paths_.clear();
+    }
+
+  private:
+    App &app_;
+    std::optional<platform::RecoveryJournal> journal_;
+    std::vector<std::string> paths_;
+};
+
+// What one run holds: the current server document is replaced by each row's and released at
+// the end.
+struct Run {
+    App &app;
+    ListView &list;
+    std::shared_ptr<cad::ServerDocument> document;
+};
+
+std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
+    std::shared_ptr<clsFile> record;
+    ContinuePast(run.app, [&] {
+        if (const std::int32_t position = RecordOfRow(run.app, run.list.ListItems(row));
+            position != -1)
+            record = run.app.Files->Item(position);
+    });
+    return record;
+}
+
+// Only the document opened for this row may receive the row's reservation calls.
+bool Open(Run &run, const clsFile &record) {
+    run.document.reset();
+    return ContinuePast(run.app, [&] {
+        run.document = run.app.Server->OpenDocument(
+            FileSystemOf(run.app).BuildPath(record.FilePath(), record.FileName()));
+    });
+}
+
+void SetReservationUser(Run &run, const std::string &user) {
+    ContinuePast(run.app, [&] { run.app.Server->SetReservationUser(user); });
+}
+
+// Holder, time and version as the server reports them, each read once for the row and once
+// for the record; a failed read leaves its field as it was.
+void WriteReservation(Run &run, int row, clsFile &record) {
+    cad::ServerDocument &document = *run.document;
+    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, document.ReservedByName()); });
+    ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
+    ContinuePast(run.app,
+                 [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] { record.SetCheckedOutTime(DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] {
+        run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
+    });
+    ContinuePast(run.app, [&] {
+        record.SetCheckedOutVersion(std::to_string(document.ReservedAtVersion()));
+    });
+}
+
+void WriteAvailable(Run &run, int row, clsFile &record) {
+    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, AvailableText); });
+    record.SetCheckedOutBy(AvailableText);
+    ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
+    record.SetCheckedOutTime(AvailableText);
+    ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
+    record.SetCheckedOutVersion(AvailableText);
+}
+
+void SetChecked(Run &run, int row, bool checked) {
+    ContinuePast(run.app, [&] { run.list.SetChecked(row, checked); });
+}
+
+void CheckOutRow(Run &run, int row) {
+    const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    if (!record)
+        return;
+    SetReservationUser(run, run.app.CurrentReservationUser.empty()
+                                ? platform::LoginName()
+                                : run.app.CurrentReservationUser);
+    if (!Open(run, *record))
+        return;
+    cad::ServerDocument &document = *run.document;
+    bool reserved = false; // a failed read counts as not reserved
+    ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
+    if (reserved)
+        return;
+    ContinuePast(run.app, [&] { document.SetReservationFlag(true); });
+    WriteReservation(run, row, *record);
+    bool held = true; // a failed read ticks the box
+    ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
+    SetChecked(run, row, held);
+}
+
+void Release(Run &run) {
+    std::int32_t major = 0;
+    if (!ContinuePast(run.app, [&] { major = run.app.Server->ReleaseInfo().MajorNumber; }))
+        return;
+    cad::ServerDocument &document = *run.document;
+    if (major >= 6 && major <= 10)
+        ContinuePast(run.app, [&] { document.DropReservation(); });
+    else if (major == 11 || major == 12)
+        ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+}
+
+void CheckInRow(Run &run, int row) {
+    const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    if (!record)
+        return;
+    SetReservationUser(run, record->CheckedOutBy());
+    if (!Open(run, *record))
+        return;
+    Release(run);
+    // The release may have failed (another holder, a refusal): the row shows what the
+    // server holds, never "available" for a document that is still reserved.
+    bool stillReserved = false;
+    ContinuePast(run.app, [&] { stillReserved = run.document->IsReserved(); });
+    if (stillReserved)
+        WriteReservation(run, row, *record);
+    else
+        WriteAvailable(run, row, *record);
+    SetChecked(run, row, stillReserved);
+}
+
+bool MultiUserProjectActive(App &app) {
+    std::int32_t kind = 0;
+    ContinuePast(app, [&] { kind = app.Server->ProjectKind(); });
+    return kind == cad::KindShared || kind == cad::KindSemiIsolated;
+}
+
+std::string ActiveProjectText(App &app) {
+    std::string path;
+    ContinuePast(app, [&] { path = app.Server->ProjectManager()->ActiveProjectPath(); });
+    return path.empty() ? "(none)" : path;
+}
+
+void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
+    if (!app.Files)
+        return;
+    SetPointer(app, platform::Pointer::Hourglass);
+
+    const std::vector<std::string> expected = TemporaryFilesOfRun(app, app.CurrentProjectPath);
+    std::string busyFolder;
+    std::unique_ptr<RunLocks> locks = RunLocks::Acquire(
+        app, expected, std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder);
+    if (!locks) {
+        SetPointer(app, platform::Pointer::Default);
+        Tell(app, "Another reservation run is using the temporary project files in:\r" +
+                      busyFolder + "\r\rNothing was checked out or in. Please try again later.");
+        return;
+    }
+
+    JournalEntries journal(app);
+    ClearActiveProject(app);
+    for (const std::string &path : expected)
+        journal.Add(path);
+    std::string firstPath;
+    std::string secondPath;
+    PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath);
+    journal.Add(firstPath);
+    journal.Add(secondPath);
+    ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
+    SetPointer(app, platform::Pointer::Hourglass);
+
+    // Under any other project every reservation call fails: touch no row.
+    const bool ready = MultiUserProjectActive(app);
+    std::string refusedProject;
+    Run run{app, list, nullptr};
+    if (ready) {
+        const int count = list.Count();
+        for (int row = 1; row <= count; ++row)
+            if (list.ListItems(row).Selected)
+                handleRow(run, row);
+    } else {
+        refusedProject = ActiveProjectText(app);
+    }
+
+    ContinuePast(
+        app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath); });
+    run.document.reset();
+    DeleteTempProject(app, firstPath);
+    DeleteTempProject(app, secondPath);
+    SetPointer(app, platform::Pointer::Default);
+    ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    journal.RemoveAll();
+    // The failures were passed over step by step; none is left for the caller to find.
+    app.Err.Clear();
+    locks.reset();
+
+    if (!ready)
+        Tell(app, "The temporary reservation project could not be made the server's active "
+                  "project; the server's active project was:\r" +
+                      refusedProject + "\r\rNo document was checked out or in.");
+}
+
+} // namespace
+
+void CheckOutFiles(App &app, ListView &list) {
+    RunReservation(app, list, &CheckOutRow);
+}
+
+void CheckInFiles(App &app, ListView &list) {
+    RunReservation(app, list, &CheckInRow);
+}

@@ -1,0 +1,79 @@
+#include "reserve/RunLocks.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "project/IncludedProjectPath.h"
+#include "project/ProjectFilesINI.h"
+#include "project/ProjectFilesXML.h"
+#include "shell/FileFunctions.h"
+
+namespace {
+
+// The names the temporary project module gives its copies.
+const char *const FirstTempName = "Temp$$$00.kpj";
+const char *const SecondTempName = "Temp$$$01.kpj";
+
+std::string IncludedProjectOf(App &app, const std::string &projectPath) {
+    try {
+        return ResolveIncludedProject(app, projectPath,
+                                      IsXmlProjectFile(app, projectPath)
+                                          ? XmlIncludedProject(app, projectPath)
+                                          : IniIncludedProject(app, projectPath));
+    } catch (...) {
+        // The preparation reads the same file and reports what fails there.
+        return {};
+    }
+}
+
+std::string CanonicalFolder(const std::string &folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+    return error ? folder : canonical.string();
+}
+
+} // namespace
+
+std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projectPath) {
+    std::vector<std::string> files;
+    if (projectPath.empty())
+        return files;
+    platform::FileSystem &fileSystem = FileSystemOf(app);
+    files.push_back(fileSystem.BuildPath(ParentFolderOf(app, projectPath), FirstTempName));
+    if (const std::string included = IncludedProjectOf(app, projectPath); !included.empty())
+        files.push_back(fileSystem.BuildPath(ParentFolderOf(app, included), SecondTempName));
+    return files;
+}
+
+std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::string> &files,
+                                            std::chrono::milliseconds timeout,
+                                            std::string &busyFolder) {
+    std::vector<std::string> folders;
+    for (const std::string &file : files)
+        folders.push_back(CanonicalFolder(ParentFolderOf(app, file)));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_ptr<RunLocks> locks(new RunLocks);
+    for (const std::string &folder : folders) {
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()));
+        std::unique_ptr<platform::FileLock> lock;
+        try {
+            lock = platform::FileLock::Acquire(FileSystemOf(app).BuildPath(folder, LockFileName),
+                                               left);
+        } catch (const platform::Failure &) {
+            // A folder where no lock file can be made takes no temporary file either; the
+            // preparation reports that failure itself.
+            continue;
+        }
+        if (!lock) {
+            busyFolder = folder;
+            return nullptr;
+        }
+        locks->locks_.push_back(std::move(lock));
+    }
+    return locks;
+}
