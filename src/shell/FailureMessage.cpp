@@ -1,11 +1,6 @@
 #include "shell/FailureMessage.h"
 
-#include <string>
-
-void ShowFailures(App &app, const std::vector<platform::Failure> &failures) {
-    if (failures.empty()) {
-        return;
-    }
+std::string FailureLines(const std::vector<platform::Failure> &failures) {
     std::string text;
     for (const platform::Failure &failure : failures) {
         if (!text.empty()) {
@@ -13,6 +8,13 @@ void ShowFailures(App &app, const std::vector<platform::Failure> &failures) {
         }
         text += "Error " + std::to_string(failure.Number()) + "\r" + failure.Text();
     }
-    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+    return text;
+}
+
+void ShowFailures(App &app, const std::vector<platform::Failure> &failures) {
+    if (failures.empty()) {
+        return;
+    }
+    app.Dialogs->MessageBox(FailureLines(failures), "Corvane Pennaroc", platform::Buttons::OK,
                             platform::Icon::Critical);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The message box for failures that no procedure handles itself: the error number and text.
+#include <string>
 #include <vector>
 
 #include "platform/Error.h"
 #include "shell/Declarations.h"
 
-// Shows the failures in one box, each as "Error <number>" and its text on the next line;
-// nothing when the list is empty.
+// Each failure as "Error <number>" and its text on the next line, CR between lines.
+std::string FailureLines(const std::vector<platform::Failure> &failures);
+
+// Shows the failures in one box; nothing when the list is empty.
 void ShowFailures(App &app, const std::vector<platform::Failure> &failures);

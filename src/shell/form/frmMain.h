@@ -83,6 +83,8 @@ class frmMain : private platform::controls::ComboBoxObserver {
     platform::controls::MenuItem pupmnuUnreserve{"pupmnuUnreserve", "Check &In"};
 
     bool DisplaySaved = false;
+    // Set by Form_Load when the program must end without showing the window.
+    bool EndProgram = false;
     std::string SearchPath;
 
     // The menus of the menu bar, in order; the pop-up menu is never in the menu bar.
