@@ -18,6 +18,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/ProfileFile.h"
 #include "platform/RegFileHive.h"
+#include "platform/SingleInstance.h"
 #include "shell/Declarations.h"
 #include "shell/form/frmMain.h"
 
@@ -62,6 +63,20 @@ int main(int argc, char *argv[]) {
     auto dialogs = std::make_shared<QtDialogs>();
     App app;
     app.PlatformHome = platform::PlatformHomeFolder();
+    // Before anything is read or switched: a second instance would restore the wrong values.
+    std::unique_ptr<platform::SingleInstance> instance;
+    try {
+        instance = platform::SingleInstance::Acquire(app.PlatformHome);
+    } catch (const platform::Failure &failure) {
+        dialogs->MessageBox(failure.Text(), "Corvane Pennaroc", platform::Buttons::OK,
+                            platform::Icon::Critical);
+        return 1;
+    }
+    if (!instance) {
+        dialogs->MessageBox("Corvane Pennaroc is already running for " + app.PlatformHome + ".",
+                            "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
+        return 1;
+    }
     app.LogFolder = LogFolder();
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
@@ -79,6 +94,9 @@ int main(int argc, char *argv[]) {
     MainWindow window(form);
     dialogs->SetParent(&window);
     form.Form_Load();
+    if (form.EndProgram) {
+        return 1;
+    }
     window.PlaceAtFirstSize();
     window.show();
     return QApplication::exec();
