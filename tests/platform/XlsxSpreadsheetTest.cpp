@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/Error.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/XlsxSpreadsheet.h"
+#include "support/FolderEntries.h"
+#include "support/TempFolder.h"
+#include "support/XlsxReader.h"
+
+using platform::Failure;
+using platform::XlsxApplication;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int Locale = platform::LocaleEnglishUnitedStates;
+
+struct StandIn : testing::Test {
+    TempFolder temp;
+    std::shared_ptr<XlsxApplication> excel =
+        std::make_shared<XlsxApplication>(std::make_shared<platform::LocalFileSystem>());
+    std::shared_ptr<platform::SpreadsheetWorkbook> book = excel->Workbooks()->Add(Locale);
+
+    // A new sheet of the workbook, active and named.
+    std::shared_ptr<platform::SpreadsheetWorksheet> NamedSheet(const std::string &name) {
+        auto sheet = book->Sheets()->Add();
+        sheet->Activate();
+        sheet->SetName(name);
+        return sheet;
+    }
+};
+
+template <class Step> Failure FailureOf(Step step) {
+    try {
+        step();
+    } catch (const Failure &failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no failure";
+    return Failure(0, "");
+}
+
+TEST_F(StandIn, WritesTheSheetsFilterAndWidthsUnderTheChosenNameEvenAsXls) {
+    auto sheet = NamedSheet("Report");
+    sheet->SetCell(1, 1, "Name");
+    sheet->SetCell(1, 2, "Size");
+    sheet->SetCell(2, 1, "abcdefghij");
+    sheet->SetCell(2, 2, "12");
+    sheet->SetCell(3, 1, "\xC3\xA4\xC3\xB6\xC3\xBC"); // three characters, six bytes
+    auto a1 = excel->Range("A1");
+    a1->Select();
+    a1->AutoFilter();
+    sheet->Columns("A:A")->EntireColumn()->AutoFit();
+    sheet->Columns("B:C")->AutoFit();
+    const std::string path = temp / "out.xls";
+    book->Close(true, path);
+
+    EXPECT_EQ(excel->OpenWorkbooks(), 0);
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"out.xls"});
+    const XlsxBook read = ReadXlsx(path);
+    ASSERT_EQ(read.Sheets.size(), 2u);
+    EXPECT_EQ(read.Sheets[0].Name, "Report"); // added before the active "Sheet1"
+    EXPECT_EQ(read.Sheets[1].Name, "Sheet1");
+    EXPECT_EQ(read.Active, "Report");
+    const XlsxSheet &report = read.Sheets[0];
+    EXPECT_EQ(report.Filter, "A1:B3");
+    EXPECT_EQ(report.Text(3, 1), "\xC3\xA4\xC3\xB6\xC3\xBC");
+    // Fitted to the longest text in characters, plus one; an empty column keeps the standard.
+    EXPECT_NEAR(report.Widths.at("A"), 11, 0.75);
+    EXPECT_NEAR(report.Widths.at("B"), 5, 0.75);
+    EXPECT_NEAR(report.Widths.at("C"), 8.43, 0.75);
+}
+
+TEST_F(StandIn, IntegersBecomeNumbersAndEverythingElseStaysText) {
+    const struct {
+        std::string Text;
+        char Type;
+    } cases[] = {
+        {"12", 'n'},
+        {"-7", 'n'},
+        {"0", 'n'},
+        {"123456789012345", 'n'},
+        {"1234567890123456", 's'},
+        {"007", 's'},
+        {"-0", 's'},
+        {"+3", 's'},
+        {"1.5", 's'},
+        {"1e3", 's'},
+        {" 4", 's'},
+        {"=1+1", 's'},
+        {"=HYPERLINK(\"x\")", 's'},
+        {"@SUM(A1)", 's'},
+        {"a|b|c", 's'},
+        {"R2008", 's'},
+    };
+    auto sheet = NamedSheet("Types");
+    int row = 0;
+    for (const auto &c : cases)
+        sheet->SetCell(++row, 1, c.Text);
+    const std::string path = temp / "types.xlsx";
+    book->Close(true, path);
+
+    const XlsxSheet read = ReadXlsx(path).Sheet("Types");
+    row = 0;
+    for (const auto &c : cases) {
+        ++row;
+        SCOPED_TRACE(c.Text);
+        ASSERT_EQ(read.Cells.count({row, 1}), 1u);
+        EXPECT_EQ(read.Cells.at({row, 1}).Type, c.Type);
+        EXPECT_EQ(read.Text(row, 1), c.Text);
+    }
+}
+
+TEST_F(StandIn, RefusesWhatWouldBeLostOrIsNotTheReportsShape) {
+    auto sheet = NamedSheet("One");
+    EXPECT_EQ(FailureOf([&] { NamedSheet("one"); }).Number(), platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { sheet->SetName("a/b"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { sheet->SetCell(0, 1, "x"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { excel->Range("1A"); }).Number(), platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { excel->Range("A1")->AutoFilter(); }).Number(),
+              platform::ErrSpreadsheetOperation); // nothing around A1 yet
+
+    sheet->SetCell(2, 1, "second");
+    sheet->SetCell(2, 3, "same row, any column");
+    // Rows stream: an earlier row is gone to the library and would be dropped silently.
+    EXPECT_EQ(FailureOf([&] { sheet->SetCell(1, 1, "first"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    // Sheets are laid out once cells exist.
+    EXPECT_EQ(FailureOf([&] { book->Sheets()->Add(); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { sheet->SetName("Other"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+
+    book->Close(false, "");
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
+    EXPECT_EQ(FailureOf([&] { sheet->SetCell(3, 1, "x"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { book->Close(true, temp / "late.xlsx"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+}
+
+struct Unwritable {
+    const char *Case;
+    mode_t FolderMode;
+    mode_t FileMode;
+};
+
+class StandInSaveFailure : public StandIn, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(StandInSaveFailure, ClosesTheWorkbookAndLeavesTheFolderAsItWas) {
+    const std::string path = temp / "report.xls";
+    WriteTestFile(path, "old report");
+    ::chmod(path.c_str(), GetParam().FileMode);
+    NamedSheet("S")->SetCell(1, 1, "new");
+    ::chmod(temp.Path().c_str(), GetParam().FolderMode);
+
+    const Failure failure = FailureOf([&] { book->Close(true, path); });
+    ::chmod(temp.Path().c_str(), 0755);
+
+    EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
+    EXPECT_NE(failure.Text().find(path), std::string::npos) << failure.Text();
+    EXPECT_EQ(excel->OpenWorkbooks(), 0);
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xls"});
+    EXPECT_EQ(ReadTestFile(path), "old report");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandInSaveFailure,
+                         testing::Values(Unwritable{"FolderWithoutWriteRights", 0555, 0644},
+                                         Unwritable{"ReadOnlyReport", 0755, 0444}),
+                         [](const auto &info) { return std::string(info.param.Case); });
+
+TEST_F(StandIn, QuitClosesOpenWorkbooksUnsavedAndEndsTheApplication) {
+    NamedSheet("S")->SetCell(1, 1, "never saved");
+    excel->Workbooks()->Add(Locale);
+    excel->SetVisible(false, Locale);
+    EXPECT_FALSE(excel->Visible());
+    excel->Quit();
+
+    EXPECT_FALSE(excel->Running());
+    EXPECT_EQ(excel->OpenWorkbooks(), 0);
+    EXPECT_EQ(FailureOf([&] { book->Close(true, temp / "x.xlsx"); }).Number(),
+              platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FailureOf([&] { excel->Workbooks(); }).Number(), platform::ErrSpreadsheetOperation);
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
+}
+
+TEST(XlsxSpreadsheetAutomation, NeverAttachesAndCreatesAVisibleRunningApplication) {
+    platform::XlsxSpreadsheetAutomation automation(std::make_shared<platform::LocalFileSystem>());
+    EXPECT_THROW(automation.Attach(), Failure);
+    auto created = std::dynamic_pointer_cast<XlsxApplication>(automation.Create());
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->Running());
+    EXPECT_TRUE(created->Visible());
+}
+
+} // namespace
