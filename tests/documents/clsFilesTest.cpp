@@ -191,8 +191,8 @@ TEST(clsFiles, AgreesWithALinearScanOverLongRuns) {
             files.Clear();
             model.clear();
         } else if (action < adds || model.empty()) {
-            auto record = !model.empty() && action < 5 ? model[pick(model.size())]
-                                                       : Record(folder(), name());
+            auto record =
+                !model.empty() && action < 5 ? model[pick(model.size())] : Record(folder(), name());
             files.Add(record);
             model.push_back(record);
         } else if (action < 85) {
