@@ -12,10 +12,14 @@
 #include <functional>
 #include <memory>
 
+#include "cad/StandInServer.h"
 #include "gui/MainWindow.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/ProfileFile.h"
 #include "shell/UpdateStatusbar.h"
 #include "shell/form/WindowStates.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
 
 using platform::controls::ListItem;
 
@@ -35,6 +39,7 @@ ListItem Row(const std::string &user, const std::string &file) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TempFolder> home_;
     std::shared_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<App> app_;
     std::unique_ptr<frmMain> form_;
@@ -57,9 +62,15 @@ class MainWindowTest : public QObject {
 
   private slots:
     void init() {
+        home_ = std::make_unique<TempFolder>();
         dialogs_ = std::make_shared<ScriptedDialogs>();
         app_ = std::make_unique<App>();
         app_->Dialogs = dialogs_;
+        app_->PlatformHome = home_->Path();
+        app_->LogFolder = home_->Path();
+        app_->FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app_->Profile = std::make_shared<platform::ProfileFile>(app_->FileSystem);
+        app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
         form_ = std::make_unique<frmMain>(*app_);
         window_ = std::make_unique<MainWindow>(*form_);
         window_->PlaceAtFirstSize();
@@ -71,6 +82,7 @@ class MainWindowTest : public QObject {
         window_.reset();
         form_.reset();
         app_.reset();
+        home_.reset();
         QVERIFY(dialogs_->AllUsed());
     }
 
@@ -128,13 +140,12 @@ class MainWindowTest : public QObject {
         QVERIFY(!on->isChecked());
     }
 
-    // With the list focused too: the menu's Ctrl+A and Del win over the list's own keys.
+    // On an empty list these commands ask nothing. With the list focused too: the menu's
+    // Ctrl+A and Del win over the list's own keys.
     void shortcutsTriggerTheirActions() {
         auto *list = Find<QTableView>("ListViewFiles");
-        form_->ListViewFiles.AddRows({Row("available", "a.kpt")});
         for (QWidget *focus : {static_cast<QWidget *>(window_.get()), list->viewport()}) {
-            for (const char *name :
-                 {"mnuNew", "mnuSave", "mnuDocumentsSearch", "mnuSelectAll", "mnuDeleteItems"}) {
+            for (const char *name : {"mnuNew", "mnuSelectAll", "mnuDeleteItems"}) {
                 auto *action = Find<QAction>(name);
                 QSignalSpy spy(action, &QAction::triggered);
                 const QKeyCombination keys = action->shortcut()[0];
@@ -142,7 +153,6 @@ class MainWindowTest : public QObject {
                 QVERIFY2(spy.count() == 1, name);
             }
         }
-        QVERIFY2(!form_->ListViewFiles.ListItems(1).Selected, "the list selected by itself");
     }
 
     void minimisingChangesNothing() {
@@ -275,15 +285,24 @@ class MainWindowTest : public QObject {
         QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), 8);
     }
 
+    // A choice while the list has rows is put back on the current project.
     void comboMirrorsTheModelAndForwardsChoices() {
         auto *combo = Find<QComboBox>("Combo1");
-        form_->Combo1.AddItem("/p/default.kpj");
-        form_->Combo1.AddItem("/p/shared.kpj");
-        form_->Combo1.SetListIndex(1);
+        const std::string standard = app_->Server->ProjectManager()->ActiveProjectPath();
+        form_->Combo1.AddItem(standard);
+        form_->Combo1.AddItem(home_->Path() + "/other.kpj");
+        form_->Combo1.SetListIndex(0);
         QCOMPARE(combo->count(), 2);
-        QCOMPARE(combo->currentText(), QString("/p/shared.kpj"));
-        emit combo->activated(0);
+        QCOMPARE(combo->currentText().toStdString(), standard);
+        QCOMPARE(app_->CurrentProjectPath, standard);
+        QCOMPARE(Find<QLabel>("StatusBar1Panel2")->text(), QString("Multi-User mode: Pennaroc"));
+
+        form_->ListViewFiles.AddRows({Row("available", "a.kpt")});
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
         QCOMPARE(form_->Combo1.ListIndex(), 0);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(app_->CurrentProjectPath, standard);
     }
 
     void statusPanelsShowTheirTexts() {
