@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ReserveFixture.h"
+#include "documents/clsFiles.h"
+#include "platform/PlatformHome.h"
+#include "reserve/Pennaroc.h"
+#include "shell/DateText.h"
+
+namespace {
+
+class CheckOutTest : public ReserveFixture {};
+
+std::string Held(const std::string &user, const cad::DateTime &since, int version) {
+    return user + "|" + DateText(since) + "|" + std::to_string(version);
+}
+
+TEST_F(CheckOutTest, ReservesTheSelectedRowsInTheChosenNameAndResetsTheServerUser) {
+    const std::string a = Document("a.kpt"), b = Document("b.kpt", "Version=-4\n"),
+                      c = Document("c.kpt");
+    Fill({a, b, c});
+    Select({1, 3});
+    app.CurrentReservationUser = "alice";
+
+    CheckOutFiles(app, list);
+
+    ASSERT_TRUE(Holder(a) && Holder(c));
+    EXPECT_EQ(Holder(a)->User, "alice");
+    EXPECT_EQ(Holder(c)->User, "alice");
+    EXPECT_FALSE(Holder(b));
+    EXPECT_EQ(RowState(1), Held("alice", Holder(a)->Since, 3) + "|x");
+    EXPECT_EQ(RecordState(1), Held("alice", Holder(a)->Since, 3));
+    EXPECT_EQ(RowState(2), "available|available|available|-");
+    EXPECT_EQ(RowState(3), Held("alice", Holder(c)->Since, 3) + "|x");
+    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(app.CurrentReservationUser, "alice");
+    EXPECT_EQ(ActiveProject(), project);
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(CheckOutTest, NegativeVersionIsWrittenWithItsSign) {
+    const std::string a = Document("a.kpt", "Version=-4\n");
+    Fill({a});
+    Select({1});
+
+    CheckOutFiles(app, list);
+
+    EXPECT_EQ(list.ListItems(1).SubItem(2), "-4");
+    EXPECT_EQ(app.Files->Item(1)->CheckedOutVersion(), "-4");
+}
+
+// A document already held, by anyone, is not touched: not even the check box follows.
+TEST_F(CheckOutTest, AlreadyReservedRowStaysExactlyAsItWas) {
+    for (const std::string holder : {"bob", "me"}) {
+        SCOPED_TRACE(holder);
+        app.Files->Clear();
+        list.Clear();
+        const std::string a = Document(holder + ".kpt");
+        HoldAs(a, holder, {2023, 1, 2, 0, 0, 0}, 9);
+        Fill({a});
+        list.SetChecked(1, false);
+        list.SetText(1, 1, "edited");
+        Select({1});
+
+        CheckOutFiles(app, list);
+
+        EXPECT_EQ(RowState(1), holder + "|edited|9|-");
+        EXPECT_EQ(Holder(a)->User, holder);
+        EXPECT_EQ(Holder(a)->Version, 9);
+    }
+}
+
+// IsReserved fails on a document bob holds: it counts as free, the reserve fails, and the row
+// shows the real holder with the box cleared, as ReservationHeld reads false.
+TEST_F(CheckOutTest, ReservationHeldFalseShowsTheRealHolderUnchecked) {
+    const std::string a = Document("a.kpt");
+    Fill({a});
+    Document("a.kpt", "Fail=IsReserved\n");
+    HoldAs(a, "bob", {2024, 3, 5, 14, 30, 0}, 7);
+    list.SetChecked(1, true);
+    Select({1});
+
+    CheckOutFiles(app, list);
+
+    EXPECT_EQ(RowState(1), Held("bob", {2024, 3, 5, 14, 30, 0}, 7) + "|-");
+    EXPECT_EQ(RecordState(1), Held("bob", {2024, 3, 5, 14, 30, 0}, 7));
+    EXPECT_EQ(Holder(a)->User, "bob");
+}
+
+TEST_F(CheckOutTest, FailedReservationHeldReadTicksTheBox) {
+    const std::string a = Document("a.kpt", "Fail=ReservationHeld\n");
+    Fill({a});
+    Select({1});
+
+    CheckOutFiles(app, list);
+
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(RowState(1), Held("me", Holder(a)->Since, 3) + "|x");
+}
+
+// Failed reads leave their own field as it was; the steps after them still run.
+TEST_F(CheckOutTest, FailedReservationReadLeavesOnlyItsField) {
+    const std::string a = Document("a.kpt", "Fail=ReservedSince\n");
+    Fill({a});
+    Select({1});
+
+    CheckOutFiles(app, list);
+
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(RowState(1), "me|available|3|x");
+    EXPECT_EQ(RecordState(1), "me|available|3");
+}
+
+// A row without its record, or whose document is gone, is left as it is, and the run goes
+// on with the next row.
+TEST_F(CheckOutTest, RowWithoutRecordOrDocumentIsLeftUnchanged) {
+    const std::string a = Document("a.kpt"), b = Document("b.kpt"), c = Document("c.kpt");
+    Fill({a, b, c});
+    app.Files->Remove(1);
+    std::filesystem::remove(b);
+    Select({1, 2, 3});
+
+    CheckOutFiles(app, list);
+
+    EXPECT_FALSE(Holder(a));
+    EXPECT_EQ(RowState(1), "available|available|available|-");
+    EXPECT_EQ(RowState(2), "available|available|available|-");
+    ASSERT_TRUE(Holder(c));
+    EXPECT_EQ(RowState(3), Held("me", Holder(c)->Since, 3) + "|x");
+}
+
+// Two rows of one file name in two folders: each row reserves its own document.
+TEST_F(CheckOutTest, RowActsOnItsOwnFolder) {
+    const std::string a = Document("one/same.kpt"), b = Document("two/same.kpt");
+    Fill({a, b});
+    Select({2});
+
+    CheckOutFiles(app, list);
+
+    EXPECT_FALSE(Holder(a));
+    ASSERT_TRUE(Holder(b));
+    EXPECT_EQ(RowState(1), "available|available|available|-");
+    EXPECT_EQ(list.ListItems(2).Text, "me");
+}
+
+// With no reservation user known the run reserves in the login name, never in "available".
+TEST_F(CheckOutTest, EmptyCurrentUserReservesInTheLoginName) {
+    const std::string a = Document("a.kpt");
+    Fill({a});
+    Select({1});
+    app.CurrentReservationUser.clear();
+
+    CheckOutFiles(app, list);
+
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(Holder(a)->User, platform::LoginName());
+    EXPECT_EQ(list.ListItems(1).Text, platform::LoginName());
+}
+
+} // namespace

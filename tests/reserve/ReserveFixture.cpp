@@ -1,0 +1,81 @@
+#include "ReserveFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cad/ServerState.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+
+ReserveFixture::ReserveFixture() {
+    // Dates in the C locale's short date and long time, whatever the machine's locale.
+    if (const char *locale = std::getenv("LC_ALL")) {
+        hadLocale_ = true;
+        savedLocale_ = locale;
+    }
+    ::setenv("LC_ALL", "C", 1);
+    app.Server = app.CreateServer();
+    app.Files = std::make_shared<clsFiles>();
+    project = platform.XmlProject(platform.projects + "/Design.kpj", "Semi-Isolated");
+    app.Server->ProjectManager()->SetActiveProjectPath(project);
+    app.StartProjectPath = app.CurrentProjectPath = project;
+    app.Server->SetReservationUser("me");
+    app.StartReservationUser = app.CurrentReservationUser = "me";
+}
+
+ReserveFixture::~ReserveFixture() {
+    if (hadLocale_)
+        ::setenv("LC_ALL", savedLocale_.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
+std::string ReserveFixture::Document(const std::string &name, const std::string &lines) {
+    const std::string path = work + "/" + name;
+    WriteTestFile(path, "CorvaneDocument 1\nBrowserLabel=" + name + "\nVersion=3\n" + lines);
+    return path;
+}
+
+void ReserveFixture::Fill(const std::vector<std::string> &paths) {
+    for (const std::string &path : paths)
+        ReadDocumentStatus(app, *app.Server->OpenDocument(path));
+    std::vector<platform::controls::ListItem> rows;
+    for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
+        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
+    list.AddRows(std::move(rows));
+}
+
+void ReserveFixture::Select(const std::vector<int> &rows) {
+    list.SetSelectedRows(rows);
+}
+
+void ReserveFixture::HoldAs(const std::string &path, const std::string &user,
+                            const cad::DateTime &since, std::int32_t version) {
+    cad::Reservation reservation{std::filesystem::canonical(path).string(), user, since, version};
+    ASSERT_FALSE(cad::ServerState(platform.home).Store().Reserve(reservation));
+}
+
+std::optional<cad::Reservation> ReserveFixture::Holder(const std::string &path) {
+    return cad::ServerState(platform.home).Store().Find(std::filesystem::canonical(path).string());
+}
+
+std::string ReserveFixture::RowState(int row) const {
+    const platform::controls::ListItem &item = list.ListItems(row);
+    return item.Text + "|" + item.SubItem(1) + "|" + item.SubItem(2) + "|" +
+           (item.Checked ? "x" : "-");
+}
+
+std::string ReserveFixture::RecordState(int row) {
+    const auto record = app.Files->Item(row);
+    return record->CheckedOutBy() + "|" + record->CheckedOutTime() + "|" +
+           record->CheckedOutVersion();
+}
+
+std::vector<std::string> ReserveFixture::TemporaryFiles() const {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(platform.temp.Path()))
+        if (entry.path().filename().string().starts_with("Temp$$$"))
+            found.push_back(entry.path().string());
+    return found;
+}
