@@ -1,0 +1,492 @@
+#include "project/TemporaryProject.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ProjectFilesApp.h"
+#include "cad/StandInServer.h"
+#include "project/ProjectFilesINI.h"
+#include "project/ProjectFilesXML.h"
+#include "project/ReadWriteINIFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const PermissionHint = "Hint: \r"
+                                   "You need full access rights to files and directories\r"
+                                   "from your Corvane project.\r";
+
+// The box for a permission failure of the step named by label.
+std::string PermissionBox(const std::string &label, const std::string &text) {
+    return "Modul: " + label + "\rError: " + text + "\r\r" + PermissionHint;
+}
+
+std::string XmlProject(const std::string &kind, const std::string &included,
+                       const std::string &workspace) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project>\n  <ProjectType>" + kind +
+           "</ProjectType>\n  <IncludedProject>" + included +
+           "</IncludedProject>\n  <ProjectPaths>\n    <ProjectPath pathtype=\"Workspace\">"
+           "<PathName>Workspace</PathName><Path>" +
+           workspace + "</Path></ProjectPath>\n  </ProjectPaths>\n</Project>\n";
+}
+
+std::string IniProject(const std::string &kind, const std::string &included,
+                       const std::string &workspace) {
+    return "; kept\r\n[Project Defaults]\r\nMultiUser=" + kind +
+           "\r\n\r\n[Included Path File]\r\nIncluded Pathfile=" + included +
+           "\r\n\r\n[Workspace]\r\nWorkspace=" + workspace + "\r\n";
+}
+
+class TemporaryProject : public ::testing::Test, public ProjectFilesApp {
+  protected:
+    void SetUp() override { app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome); }
+
+    std::string Active() { return app.Server->ProjectManager()->ActiveProjectPath(); }
+    void Activate(const std::string &path) {
+        app.Server->ProjectManager()->SetActiveProjectPath(path);
+    }
+    // The folder of the active project's search path of that name, "" when there is none.
+    std::string SearchPath(const std::string &name) {
+        std::int32_t count = 0;
+        std::vector<std::string> names, folders;
+        app.Server->ProjectManager()->ListSearchPaths(count, names, folders);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (names[i] == name)
+                return folders[i];
+        return {};
+    }
+};
+
+enum class SecondCopy {
+    None,        // no included project
+    Shared,      // the server reports the copy as Shared
+    Unchanged,   // byte for byte the included project (an INI file edited in XML form)
+    IniKeyAdded, // "MultiUser=Shared" written into it (an XML file edited in INI form)
+};
+
+struct PreparationCase {
+    const char *name;
+    std::string chosen;   // relative to the temporary folder
+    std::string content;  // "@" stands for the temporary folder
+    std::string included; // relative, "" when none
+    std::string includedContent;
+    SecondCopy second;
+    std::string workspace; // the folder of Pennaroc_WS afterwards, relative
+};
+
+class TemporaryProjectCopies : public TemporaryProject,
+                               public ::testing::WithParamInterface<PreparationCase> {
+  protected:
+    std::string Expand(std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+            text.replace(at, 1, temp.Path());
+        return text;
+    }
+};
+
+TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveTheOriginals) {
+    const PreparationCase &c = GetParam();
+    const std::string chosen = Write(c.chosen, Expand(c.content));
+    const std::string included = c.included.empty() ? "" : Write(c.included, c.includedContent);
+    const std::string chosenBytes = ReadTestFile(chosen);
+    const std::string includedBytes = included.empty() ? "" : ReadTestFile(included);
+    const bool xml = IsXmlProjectFile(app, chosen);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    EXPECT_TRUE(dialogs->Shown.empty());
+    EXPECT_FALSE(app.Err.Pending()) << app.Err.Description;
+    EXPECT_EQ(app.ErrorModule, "<Process>");
+    EXPECT_EQ(Active(), chosen);
+    EXPECT_EQ(first, fs::path(chosen).parent_path() / "Temp$$$00.kpj");
+    EXPECT_EQ(ReadTestFile(chosen), chosenBytes);
+
+    Activate(first);
+    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+    EXPECT_EQ(app.Server->ProjectManager()->WorkspacePath(), "");
+    EXPECT_EQ(SearchPath("Pennaroc_WS"), (fs::path(temp.Path()) / c.workspace).string());
+
+    if (c.second == SecondCopy::None) {
+        EXPECT_EQ(second, "");
+        return;
+    }
+    EXPECT_EQ(second, fs::path(included).parent_path() / "Temp$$$01.kpj");
+    EXPECT_EQ(xml ? XmlIncludedProject(app, first) : IniIncludedProject(app, first), second);
+    EXPECT_EQ(ReadTestFile(included), includedBytes);
+    switch (c.second) {
+    case SecondCopy::Shared:
+        Activate(second);
+        EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+        break;
+    case SecondCopy::Unchanged:
+        EXPECT_EQ(ReadTestFile(second), includedBytes);
+        break;
+    case SecondCopy::IniKeyAdded:
+        EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", second), "Shared");
+        break;
+    case SecondCopy::None:
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, TemporaryProjectCopies,
+    ::testing::Values(
+        PreparationCase{"XmlIncludingXmlRelativeElsewhere", "Projects/P.kpj",
+                        XmlProject("Semi-Isolated", "..\\Lib\\L.kpj", ".\\WS"), "Lib/L.kpj",
+                        XmlProject("Single User", "", ".\\LibWS"), SecondCopy::Shared,
+                        "Projects/WS"},
+        PreparationCase{"XmlWithoutIncluded", "Projects/P.kpj", XmlProject("Kaverel", "", "../WS"),
+                        "", "", SecondCopy::None, "WS"},
+        PreparationCase{"XmlIncludingInTheSameFolder", "Projects/P.kpj",
+                        XmlProject("Single User", "@/Projects/L.kpj", "WS"), "Projects/L.kpj",
+                        XmlProject("Semi-Isolated", "", "."), SecondCopy::Shared, "Projects/WS"},
+        PreparationCase{"IniIncludingIni", "Projects/P.kpj",
+                        IniProject("Semi-Isolated", "@/Lib/L.kpj", ".\\"), "Lib/L.kpj",
+                        IniProject("Single User", "", ".\\"), SecondCopy::Shared, "Projects"},
+        PreparationCase{"XmlIncludingIni", "Projects/P.kpj",
+                        XmlProject("Shared", "@/Lib/L.kpj", "/srv/ws"), "Lib/L.kpj",
+                        IniProject("Single User", "", ".\\"), SecondCopy::Unchanged, "/srv/ws"},
+        PreparationCase{"IniIncludingXml", "Projects/P.kpj",
+                        IniProject("Semi-Isolated", "../Lib/L.kpj", "ws=1"), "Lib/L.kpj",
+                        XmlProject("Single User", "", "."), SecondCopy::IniKeyAdded,
+                        "Projects/ws=1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TemporaryProject, ReadOnlyEarlierCopyGivesTheProcessBoxAndTheRunGoesOn) {
+    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
+    const std::string earlier = Write("Temp$$$00.kpj", "earlier");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);
+    dialogs->QueueAnswer(platform::Answer::OK);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    ASSERT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(dialogs->Shown[0].Text,
+              PermissionBox("<Process>", platform::StandardErrorText(70) + ": " + earlier));
+    EXPECT_EQ(dialogs->Shown[0].Title, "Corvane Pennaroc");
+    EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Critical);
+    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_EQ(first, earlier);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(ReadTestFile(earlier), "earlier");
+    EXPECT_EQ(Active(), chosen);
+}
+
+TEST_F(TemporaryProject, CopyOverALinkReplacesTheLinkAndNotItsTarget) {
+    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
+    const std::string victim = Write("Elsewhere/victim.kpj", "victim");
+    const std::string link = temp / "Temp$$$00.kpj";
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    EXPECT_EQ(ReadTestFile(victim), "victim");
+    EXPECT_FALSE(fs::is_symlink(link));
+    Activate(first);
+    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+}
+
+// A project manager that refuses what it is told to refuse with a permission failure.
+class RefusingManager : public cad::ProjectManager {
+  public:
+    bool refuseClear = false;
+    bool refuseProject = false;
+    std::string active = "/server/default.kpj";
+
+    std::string ActiveProjectPath() override { return active; }
+    void SetActiveProjectPath(const std::string &path) override {
+        if (path.empty() ? refuseClear : refuseProject)
+            platform::Raise(platform::ErrPermissionDenied, path);
+        active = path.empty() ? "/server/default.kpj" : path;
+    }
+    void ListProjects(std::int32_t &count, std::vector<std::string> &paths) override {
+        paths = {active};
+        count = 1;
+    }
+    void ListSearchPaths(std::int32_t &count, std::vector<std::string> &names,
+                         std::vector<std::string> &folders) override {
+        names.clear();
+        folders.clear();
+        count = 0;
+    }
+    std::string WorkspacePath() override { return {}; }
+};
+
+class RefusingServer : public cad::Server {
+  public:
+    std::shared_ptr<RefusingManager> manager = std::make_shared<RefusingManager>();
+
+    std::shared_ptr<cad::ServerDocument> OpenDocument(const std::string &path) override {
+        platform::Raise(platform::ErrFileNotFound, path);
+    }
+    cad::ReleaseRecord ReleaseInfo() override { return {12, "R2008"}; }
+    std::shared_ptr<cad::ProjectManager> ProjectManager() override { return manager; }
+    std::string ReservationUser() override { return "user"; }
+    void SetReservationUser(const std::string &) override {}
+    std::int32_t ProjectKind() override { return cad::KindSingleUser; }
+    bool ServerSwitch() override { return false; }
+    void SetServerSwitch(bool) override {}
+};
+
+TEST_F(TemporaryProject, RefusedProjectGivesTheAdjustBoxAndCopiesNothing) {
+    auto server = std::make_shared<RefusingServer>();
+    server->manager->refuseProject = true;
+    app.Server = server;
+    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
+    dialogs->QueueAnswer(platform::Answer::OK);
+
+    std::string first = "first as passed", second = "second as passed";
+    PrepareReservationProject(app, chosen, first, second);
+
+    ASSERT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(dialogs->Shown[0].Text,
+              PermissionBox("<Adjust>", platform::StandardErrorText(70) + ": " + chosen));
+    EXPECT_EQ(first, "first as passed");
+    EXPECT_EQ(second, "second as passed");
+    EXPECT_FALSE(fs::exists(temp / "Temp$$$00.kpj"));
+}
+
+TEST_F(TemporaryProject, ClearActiveProjectIgnoresAndClearsAServerFailure) {
+    auto server = std::make_shared<RefusingServer>();
+    server->manager->refuseClear = true;
+    server->manager->active = "/p/P.kpj";
+    app.Server = server;
+
+    EXPECT_NO_THROW(ClearActiveProject(app));
+    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_EQ(ResetActiveProject(app), "/p/P.kpj");
+}
+
+TEST_F(TemporaryProject, ResetActiveProjectGivesWhatTheServerReportsAfterClearing) {
+    std::int32_t count = 0;
+    std::vector<std::string> projects;
+    app.Server->ProjectManager()->ListProjects(count, projects);
+    ASSERT_GE(count, 1);
+    Activate(Write("P.kpj", XmlProject("Shared", "", "WS")));
+
+    EXPECT_EQ(ResetActiveProject(app), projects[0]);
+}
+
+struct SilentFailureCase {
+    const char *name;
+    std::string content; // of P.kpj; "" for no file
+    const char *label;
+    bool firstCopy; // Temp$$$00.kpj was made
+    bool secondPathSet;
+};
+
+class TemporaryProjectSilentFailures : public TemporaryProject,
+                                       public ::testing::WithParamInterface<SilentFailureCase> {};
+
+// Failures other than permission failures end the preparation without a box.
+TEST_P(TemporaryProjectSilentFailures, EndThePreparationWithoutABox) {
+    const SilentFailureCase &c = GetParam();
+    const std::string chosen = temp / "P.kpj";
+    if (!c.content.empty())
+        Write("P.kpj", c.content);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    EXPECT_TRUE(dialogs->Shown.empty());
+    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_EQ(app.ErrorModule, c.label);
+    EXPECT_EQ(fs::exists(temp / "Temp$$$00.kpj"), c.firstCopy);
+    EXPECT_EQ(second.empty(), !c.secondPathSet);
+    EXPECT_FALSE(fs::exists(temp / "Temp$$$01.kpj"));
+    if (!c.content.empty()) {
+        EXPECT_EQ(ReadTestFile(chosen), c.content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preparations, TemporaryProjectSilentFailures,
+    ::testing::Values(
+        SilentFailureCase{"MissingProject", "", "<Adjust>", false, false},
+        SilentFailureCase{"MissingIncludedProject", XmlProject("Shared", "Missing.kpj", "WS"),
+                          "<Process>", true, true},
+        SilentFailureCase{"XmlProjectTypeWithoutContent", XmlProject("", "L.kpj", "WS"),
+                          "<Process>", true, false},
+        SilentFailureCase{"IniWorkspaceWithoutEntries",
+                          "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Included Path File]"
+                          "\r\nIncluded Pathfile=L.kpj\r\n[Workspace]\r\n",
+                          "<Process>", true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TemporaryProject, IniCopyWithoutWorkspaceEntriesIsSharedAndKeepsItsSection) {
+    const std::string chosen = Write("P.kpj", "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n"
+                                              "[Workspace]\r\n; no entry\r\n");
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", first), "Shared");
+    EXPECT_NE(ReadTestFile(first).find("[Workspace]"), std::string::npos);
+    EXPECT_EQ(ReadIniValue(app, "Workgroup Search Paths", "Pennaroc_WS", first), "");
+}
+
+TEST_F(TemporaryProject, ProjectWithATemporaryNameIsNeitherOverwrittenNorDeleted) {
+    for (const char *name : {"Temp$$$00.kpj", "Temp$$$01.kpj"}) {
+        const std::string chosen = Write(name, XmlProject("Semi-Isolated", "", "WS"));
+        const std::string bytes = ReadTestFile(chosen);
+        std::string first, second;
+        PrepareReservationProject(app, chosen, first, second);
+        DeleteTempProject(app, first);
+        DeleteTempProject(app, second);
+        EXPECT_EQ(first, "") << name;
+        EXPECT_EQ(ReadTestFile(chosen), bytes) << name;
+    }
+}
+
+TEST_F(TemporaryProject, IncludedProjectWithATemporaryNameIsNeitherOverwrittenNorDeleted) {
+    const std::string included = Write("Lib/Temp$$$01.kpj", XmlProject("Single User", "", "WS"));
+    const std::string bytes = ReadTestFile(included);
+    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", included, "WS"));
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+    DeleteTempProject(app, first);
+    DeleteTempProject(app, second);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(ReadTestFile(included), bytes);
+}
+
+class TemporaryProjectBadInput : public TemporaryProject,
+                                 public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(TemporaryProjectBadInput, NeverChangesTheChosenProjectFile) {
+    const std::string chosen = Fixture(GetParam(), "Projects/P.kpj");
+    Write("Projects/secret.txt", "SECRET CONTENT");
+    const std::string bytes = ReadTestFile(chosen);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    EXPECT_EQ(ReadTestFile(chosen), bytes);
+    EXPECT_TRUE(dialogs->Shown.empty());
+    EXPECT_FALSE(app.Err.Pending());
+    if (fs::exists(first)) {
+        EXPECT_EQ(ReadTestFile(first).find("SECRET"), std::string::npos);
+    }
+    DeleteTempProject(app, first);
+    DeleteTempProject(app, second);
+    EXPECT_FALSE(fs::exists(temp / "Projects/Temp$$$00.kpj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TemporaryProjectBadInput,
+                         ::testing::Values("Empty.kpj", "Binary.kpj", "Truncated.kpj",
+                                           "ExternalEntity.kpj", "TextBeforeElement.kpj",
+                                           "NulAfterElement.kpj", "IniForm.kpj"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(TemporaryProject, LargeProjectFileIsCopiedAndConverted) {
+    const std::string big(10 * 1024 * 1024, 'x');
+    const std::string chosen =
+        Write("P.kpj", "<Project><ProjectType>Semi-Isolated</ProjectType><Big>" + big +
+                           "</Big><ProjectPath pathtype=\"Workspace\"><PathName>W</PathName>"
+                           "<Path>WS</Path></ProjectPath></Project>");
+    const std::string bytes = ReadTestFile(chosen);
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+    EXPECT_EQ(ReadTestFile(chosen), bytes);
+    Activate(first);
+    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+}
+
+struct DeleteCase {
+    const char *name;
+    const char *file;
+    enum { Regular, ReadOnly, Folder, Link } kind;
+    bool deleted;
+};
+
+TEST_F(TemporaryProject, DeleteTempProjectDeletesOnlyTheTwoTemporaryNames) {
+    const DeleteCase cases[] = {
+        {"First", "Temp$$$00.kpj", DeleteCase::Regular, true},
+        {"Second", "Temp$$$01.kpj", DeleteCase::Regular, true},
+        {"LowerCase", "temp$$$00.kpj", DeleteCase::Regular, false},
+        {"UpperCase", "TEMP$$$01.KPJ", DeleteCase::Regular, false},
+        {"OtherName", "Temp$$$02.kpj", DeleteCase::Regular, false},
+        {"Project", "P.kpj", DeleteCase::Regular, false},
+        {"ReadOnly", "Temp$$$00.kpj", DeleteCase::ReadOnly, false},
+        {"Folder", "Temp$$$01.kpj", DeleteCase::Folder, false},
+        {"Link", "Temp$$$00.kpj", DeleteCase::Link, true},
+    };
+    const std::string target = Write("target.kpj", "target");
+    for (const DeleteCase &c : cases) {
+        const std::string folder = temp / c.name;
+        const std::string path = folder + "/" + c.file;
+        fs::create_directories(c.kind == DeleteCase::Folder ? path : folder);
+        if (c.kind == DeleteCase::Link) {
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        } else if (c.kind != DeleteCase::Folder)
+            WriteTestFile(path, "copy");
+        if (c.kind == DeleteCase::ReadOnly) {
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
+
+        DeleteTempProject(app, path);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
+        DeleteTempProject(app, path);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
+    }
+    EXPECT_EQ(ReadTestFile(target), "target");
+    EXPECT_NO_THROW(DeleteTempProject(app, ""));
+    EXPECT_NO_THROW(DeleteTempProject(app, temp / "Missing/Temp$$$00.kpj"));
+    EXPECT_FALSE(app.Err.Pending());
+}
+
+// Every file below folder with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadTestFile(entry.path().string());
+    return files;
+}
+
+TEST_F(TemporaryProject, EachDemoProjectBecomesASharedTemporaryProjectAndLeavesNothingBehind) {
+    const std::string demo = temp / "demo";
+    const std::string command =
+        "'" PENNAROC_ADMIN "' --home '" + app.PlatformHome + "' demo '" + demo + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
+    std::int32_t count = 0;
+    std::vector<std::string> projects;
+    app.Server->ProjectManager()->ListProjects(count, projects);
+    ASSERT_EQ(count, 5); // the default project, then the four demo projects
+    const auto before = FilesBelow(demo);
+
+    int included = 0;
+    for (std::int32_t i = 1; i < count; ++i) {
+        SCOPED_TRACE(projects[i]);
+        ClearActiveProject(app);
+        std::string first, second;
+        PrepareReservationProject(app, projects[i], first, second);
+        Activate(first);
+        EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+        EXPECT_EQ(SearchPath("Pennaroc_WS").empty(), false);
+        if (!second.empty()) {
+            ++included;
+            Activate(second);
+            EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+        }
+        Activate(projects[i]);
+        DeleteTempProject(app, first);
+        DeleteTempProject(app, second);
+        EXPECT_EQ(FilesBelow(demo), before);
+    }
+    EXPECT_EQ(included, 2);
+    EXPECT_TRUE(dialogs->Shown.empty());
+}
+
+} // namespace
