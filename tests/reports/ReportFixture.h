@@ -1,0 +1,149 @@
+#pragma once
+// A main window's report parts over a temporary folder, with scripted dialogs, a recording
+// pointer and a spreadsheet automation whose applications record what the writer asks.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/XlsxSpreadsheet.h"
+#include "reports/FileFormats.h"
+#include "shell/Declarations.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+class RecordingPointer : public platform::MousePointer {
+  public:
+    std::vector<platform::Pointer> Sets;
+    void Set(platform::Pointer pointer) override {
+        Sets.push_back(pointer);
+        current_ = pointer;
+    }
+    platform::Pointer Current() const override { return current_; }
+
+  private:
+    platform::Pointer current_ = platform::Pointer::Default;
+};
+
+// The stand-in application, with a record of the visibility writes and quits.
+class RecordingApplication : public platform::SpreadsheetApplication {
+  public:
+    explicit RecordingApplication(std::shared_ptr<platform::FileSystem> files)
+        : Inner(std::make_shared<platform::XlsxApplication>(std::move(files))) {}
+
+    std::shared_ptr<platform::XlsxApplication> Inner;
+    std::vector<bool> VisibleWrites;
+    int Quits = 0;
+
+    void SetVisible(bool visible, int locale) override {
+        VisibleWrites.push_back(visible);
+        Inner->SetVisible(visible, locale);
+    }
+    std::shared_ptr<platform::SpreadsheetWorkbooks> Workbooks() override {
+        return Inner->Workbooks();
+    }
+    std::shared_ptr<platform::SpreadsheetRange> Range(const std::string &reference) override {
+        return Inner->Range(reference);
+    }
+    void Quit() override {
+        ++Quits;
+        Inner->Quit();
+    }
+};
+
+// Attach gives Running when set; Create makes a recording application unless CanCreate is off.
+class ScriptedAutomation : public platform::SpreadsheetAutomation {
+  public:
+    explicit ScriptedAutomation(std::shared_ptr<platform::FileSystem> files)
+        : files_(std::move(files)) {}
+
+    std::shared_ptr<RecordingApplication> Running;
+    bool CanCreate = true;
+    std::vector<std::shared_ptr<RecordingApplication>> Created;
+
+    std::shared_ptr<platform::SpreadsheetApplication> Attach() override {
+        if (!Running)
+            throw platform::Failure(429, "No spreadsheet application is running");
+        return Running;
+    }
+    std::shared_ptr<platform::SpreadsheetApplication> Create() override {
+        if (!CanCreate)
+            throw platform::Failure(429, "Cannot start the spreadsheet application");
+        Created.push_back(std::make_shared<RecordingApplication>(files_));
+        return Created.back();
+    }
+
+  private:
+    std::shared_ptr<platform::FileSystem> files_;
+};
+
+// The local file system on a full disk: nothing new can be written.
+class FullDisk : public platform::LocalFileSystem {
+  public:
+    void WriteFile(const std::string &path, const std::string &) override {
+        platform::Raise(platform::ErrDiskFull, path);
+    }
+    void ReplaceWith(const std::string &, const std::string &target) override {
+        platform::Raise(platform::ErrDiskFull, target);
+    }
+};
+
+using Texts = std::array<std::string, platform::controls::ListView::ColumnCount>;
+
+struct ReportFixture : testing::Test {
+    TempFolder temp;
+    platform::controls::FormModel form;
+    platform::controls::SaveDialogSettings saveDialog;
+    platform::controls::ListView list;
+    ReportForm report{form, saveDialog, list};
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<RecordingPointer> pointer = std::make_shared<RecordingPointer>();
+    std::shared_ptr<ScriptedAutomation> automation;
+    App app;
+
+    ReportFixture() { UseFileSystem(std::make_shared<platform::LocalFileSystem>()); }
+
+    void UseFileSystem(std::shared_ptr<platform::FileSystem> files) {
+        app.FileSystem = files;
+        automation = std::make_shared<ScriptedAutomation>(files);
+        app.Spreadsheet = automation;
+        app.Dialogs = dialogs;
+        app.Pointer = pointer;
+        app.ProgramFolder = temp / "program";
+        form.SetCaption(UnnamedReportCaption);
+        saveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        saveDialog.FilterIndex = 1;
+    }
+
+    void TearDown() override { EXPECT_TRUE(dialogs->AllUsed()); }
+
+    void Place(const std::vector<Texts> &rows) {
+        std::vector<platform::controls::ListItem> items;
+        for (const Texts &texts : rows) {
+            platform::controls::ListItem item;
+            item.Key = texts[8];
+            item.Text = texts[0];
+            for (int k = 1; k < platform::controls::ListView::ColumnCount; ++k)
+                item.SubItem(k) = texts[static_cast<std::size_t>(k)];
+            items.push_back(item);
+        }
+        list.Clear();
+        list.AddRows(std::move(items));
+    }
+
+    // Three documents: one nobody holds, one held, one whose texts carry "|" and "=".
+    static std::vector<Texts> Documents() {
+        return {
+            {"available", "available", "available", "False", "Good", "R2008", "R2008", "Bracket",
+             "bracket.kpt", "/work/parts"},
+            {"alice", "5/3/2024 2:15:00 PM", "12", "True", "Needs repair", "R10", "R2008",
+             "Main assembly", "main.kam", "/work/asm"},
+            {"bob", "5/4/2024", "7", "False", "Good", "R9", "R11", "=cmd|' /C calc'!A0", "a|b.kdw",
+             "/work/draw-ings"},
+        };
+    }
+};
