@@ -1,0 +1,29 @@
+#include "project/IncludedProjectPath.h"
+
+#include <gtest/gtest.h>
+
+#include "ProjectFilesApp.h"
+
+namespace {
+
+struct IncludedCase {
+    const char *included;
+    const char *resolved;
+};
+
+TEST(ResolveIncludedProject, TakesARelativePathFromTheFolderOfTheNamingFile) {
+    ProjectFilesApp fixture;
+    const IncludedCase cases[] = {
+        {"", ""},
+        {"/srv/Lib/L.kpj", "/srv/Lib/L.kpj"},
+        {"L.kpj", "/p/Projects/L.kpj"},
+        {"..\\Lib\\L.kpj", "/p/Lib/L.kpj"},
+        {".\\Sub/L.kpj", "/p/Projects/Sub/L.kpj"},
+        {"\\srv\\Lib\\L.kpj", "/srv/Lib/L.kpj"},
+    };
+    for (const IncludedCase &c : cases)
+        EXPECT_EQ(ResolveIncludedProject(fixture.app, "/p/Projects/P.kpj", c.included), c.resolved)
+            << c.included;
+}
+
+} // namespace
