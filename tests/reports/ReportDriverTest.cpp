@@ -1,0 +1,233 @@
+#include "reports/ReportFixture.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "support/FolderEntries.h"
+#include "support/XlsxReader.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using platform::Answer;
+using platform::Pointer;
+
+struct ReportDriver : ReportFixture {
+    void Choose(const std::string &path, int filterIndex) {
+        dialogs->QueueFile({true, path, filterIndex});
+    }
+    const ShownBox &OnlyBox() {
+        EXPECT_EQ(dialogs->Shown.size(), 1u);
+        return dialogs->Shown.at(0);
+    }
+    // The text report of Documents() as WriteTextReport writes it.
+    std::string TextOf(const std::vector<Texts> &rows) {
+        std::string text;
+        for (const Texts &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += (i ? "|" : "") + row[i];
+            text += "\r\n";
+        }
+        return text;
+    }
+};
+
+struct Format {
+    const char *Name;
+    int FilterIndex;
+    const char *Extension;
+};
+const Format Formats[] = {{"Spreadsheet", 1, ".xls"}, {"Text", 2, ".txt"}};
+
+class ReportDriverByFormat : public ReportDriver, public testing::WithParamInterface<Format> {};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(Formats),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesTheFile) {
+    Place(Documents());
+    Choose(temp / "Pennaroc Report", GetParam().FilterIndex);
+    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", false));
+
+    const ShownBox &box = OnlyBox();
+    EXPECT_EQ(box.Kind, "save");
+    EXPECT_EQ(box.File.InitialFolder, app.ProgramFolder);
+    EXPECT_EQ(box.File.FileName, "Pennaroc Report");
+    EXPECT_EQ(box.File.Filter, "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt");
+    EXPECT_EQ(box.File.FilterIndex, 1);
+
+    const std::string written = temp / ("Pennaroc Report"s + GetParam().Extension);
+    EXPECT_EQ(FolderEntries(temp.Path()),
+              std::set<std::string>{"Pennaroc Report"s + GetParam().Extension});
+    if (GetParam().FilterIndex == 1)
+        EXPECT_EQ(ReadXlsx(written).Sheet("Pennaroc Summary").MaxRow, 4);
+    else
+        EXPECT_EQ(ReadTestFile(written), TextOf(Documents()));
+    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + written);
+    EXPECT_EQ(saveDialog.FilterIndex, GetParam().FilterIndex);
+    EXPECT_EQ(pointer->Sets, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
+}
+
+TEST_P(ReportDriverByFormat, SaveAfterASaveReplacesTheFileUnaskedInTheLastChosenFormat) {
+    std::filesystem::create_directory(temp / "old-reports");
+    const std::string path = temp / ("old-reports/list - 2024" + std::string(GetParam().Extension));
+    Place(Documents());
+    Choose(path, GetParam().FilterIndex);
+    ASSERT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+    ASSERT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
+
+    const std::vector<Texts> fewer = {Documents()[0]};
+    Place(fewer);
+    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", false)); // no dialog, no question
+
+    EXPECT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
+    EXPECT_EQ(FolderEntries(temp / "old-reports"),
+              std::set<std::string>{"list - 2024"s + GetParam().Extension});
+    if (GetParam().FilterIndex == 1)
+        EXPECT_EQ(ReadXlsx(path).Sheet("Pennaroc Summary").MaxRow, 2);
+    else
+        EXPECT_EQ(ReadTestFile(path), TextOf(fewer));
+}
+
+TEST_P(ReportDriverByFormat, AFailedWriteIsShownWithPathAndReasonAndSavesNothing) {
+    Place(Documents());
+    form.SetCaption("Corvane Pennaroc - " + temp / "earlier.txt");
+    const std::string path = temp / ("locked/report"s + GetParam().Extension);
+    std::filesystem::create_directory(temp / "locked");
+    ::chmod((temp / "locked").c_str(), 0555);
+    Choose(path, GetParam().FilterIndex);
+    dialogs->QueueAnswer(Answer::OK);
+
+    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+    ::chmod((temp / "locked").c_str(), 0755);
+
+    ASSERT_EQ(dialogs->Shown.size(), 2u);
+    const ShownBox &box = dialogs->Shown[1];
+    EXPECT_EQ(box.Text, "The report was not saved:\r" + path + "\rPermission denied: " + path);
+    EXPECT_EQ(box.Title, "Corvane Pennaroc");
+    EXPECT_EQ(box.Buttons, platform::Buttons::OK);
+    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + temp / "earlier.txt");
+    EXPECT_EQ(FolderEntries(temp / "locked"), std::set<std::string>{});
+    EXPECT_EQ(pointer->Current(), Pointer::Default);
+}
+
+// Both ways of replacing a report: "&Save" to the known file, "Save &As..." answered Yes.
+class ReportDriverReplacing : public ReportDriver,
+                              public testing::WithParamInterface<std::tuple<Format, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDriverReplacing,
+                         testing::Combine(testing::ValuesIn(Formats), testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) ? "SaveAs" : "Save");
+                         });
+
+TEST_P(ReportDriverReplacing, AFailedReplacementKeepsTheOldReport) {
+    const auto [format, saveAs] = GetParam();
+    UseFileSystem(std::make_shared<FullDisk>());
+    const std::string path = temp / ("report"s + format.Extension);
+    WriteTestFile(path, "the old report");
+    form.SetCaption("Corvane Pennaroc - " + path);
+    saveDialog.FilterIndex = format.FilterIndex;
+    if (saveAs) {
+        Choose(path, format.FilterIndex);
+        dialogs->QueueAnswer(Answer::Yes);
+    }
+    dialogs->QueueAnswer(Answer::OK);
+    Place(Documents());
+
+    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", saveAs));
+
+    EXPECT_EQ(ReadTestFile(path), "the old report");
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report"s + format.Extension});
+    EXPECT_EQ(dialogs->Shown.back().Text,
+              "The report was not saved:\r" + path + "\rDisk full: " + path);
+}
+
+TEST_F(ReportDriver, DecliningTheOverwriteQuestionLeavesTheFile) {
+    for (Answer answer : {Answer::No, Answer::Cancel}) {
+        dialogs->Shown.clear();
+        const std::string path = temp / "existing.txt";
+        WriteTestFile(path, "kept");
+        Place(Documents());
+        Choose(path, 2);
+        dialogs->QueueAnswer(answer);
+
+        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+
+        ASSERT_EQ(dialogs->Shown.size(), 2u);
+        const ShownBox &question = dialogs->Shown[1];
+        EXPECT_EQ(question.Text, "Do you want to override excisting file ?");
+        EXPECT_EQ(question.Title, "Corvane Pennaroc");
+        EXPECT_EQ(question.Buttons, platform::Buttons::YesNoCancel);
+        EXPECT_EQ(question.Icon, platform::Icon::None);
+        EXPECT_EQ(ReadTestFile(path), "kept");
+        EXPECT_EQ(form.Caption(), UnnamedReportCaption);
+        EXPECT_TRUE(pointer->Sets.empty());
+    }
+}
+
+TEST_F(ReportDriver, AnsweringYesReplacesTheFile) {
+    const std::string path = temp / "existing.txt";
+    WriteTestFile(path, "old");
+    Place(Documents());
+    Choose(path, 2);
+    dialogs->QueueAnswer(Answer::Yes);
+
+    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+    EXPECT_EQ(ReadTestFile(path), TextOf(Documents()));
+}
+
+TEST_F(ReportDriver, CancellingTheDialogWritesNothing) {
+    Place(Documents());
+    dialogs->QueueFile({false, "", 2});
+    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
+    EXPECT_EQ(form.Caption(), UnnamedReportCaption);
+    EXPECT_EQ(saveDialog.FilterIndex, 1);
+    EXPECT_TRUE(pointer->Sets.empty());
+}
+
+TEST_F(ReportDriver, KeepsATypedExtensionAndAddsTheFiltersToANameWithout) {
+    const struct {
+        const char *Chosen;
+        int FilterIndex;
+        const char *Written;
+    } cases[] = {
+        {"plain", 2, "plain.txt"},
+        {"sheet", 1, "sheet.xls"},
+        {"list.v2", 2, "list.v2"},
+        {"my.folder/plain", 2, "my.folder/plain.txt"},
+    };
+    std::filesystem::create_directory(temp / "my.folder");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        Choose(temp / c.Chosen, c.FilterIndex);
+        EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+        EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + temp / c.Written);
+        EXPECT_TRUE(std::filesystem::exists(temp / c.Written));
+    }
+}
+
+TEST_F(ReportDriver, ShowsTheConnectionFailureAndSavesNothing) {
+    automation->CanCreate = false;
+    Place(Documents());
+    Choose(temp / "report.xls", 1);
+    dialogs->QueueAnswer(Answer::OK);
+
+    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+
+    ASSERT_EQ(dialogs->Shown.size(), 2u);
+    const ShownBox &box = dialogs->Shown[1];
+    EXPECT_EQ(box.Text, "OLE connection not possible");
+    EXPECT_EQ(box.Title, "Corvane Pennaroc");
+    EXPECT_EQ(box.Buttons, platform::Buttons::OK);
+    EXPECT_EQ(box.Icon, platform::Icon::None);
+    EXPECT_EQ(form.Caption(), UnnamedReportCaption);
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
+    EXPECT_EQ(pointer->Current(), Pointer::Default);
+}
+
+} // namespace
