@@ -1,0 +1,497 @@
+// Start-up, the close request, shut-down and "&New" on the form, against the stand-in server
+// and registry hive in a temporary platform home.
+#include "shell/form/StartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cad/StandInServer.h"
+#include "documents/clsFiles.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/RecoveryJournal.h"
+#include "platform/RegFileHive.h"
+#include "shell/form/frmMain.h"
+#include "support/PlatformApp.h"
+
+using platform::Answer;
+using platform::RegType;
+using platform::RegValue;
+
+namespace {
+
+const char *const Refusal = "Please check if there is a new Pennaroc Version available,\r"
+                            "this version only supports Corvane R6 to R2008.";
+const char *const Recovered = "Corvane Pennaroc did not end properly the last time it ran.\r"
+                              "The settings it had changed have been given back.";
+const char *const ValueName = "EnableSharedSemiIsolatedCreate";
+
+std::string KeyOf(int major) {
+    return "Software\\Tessold\\Corvane\\RegistryVersion" + std::to_string(major) +
+           ".0\\System\\Preferences\\File";
+}
+
+// The real server, except that reading the project kind fails.
+class KindFailingServer : public cad::Server {
+  public:
+    explicit KindFailingServer(const std::string &home) : real_(home) {}
+    std::shared_ptr<cad::ServerDocument> OpenDocument(const std::string &path) override {
+        return real_.OpenDocument(path);
+    }
+    cad::ReleaseRecord ReleaseInfo() override { return real_.ReleaseInfo(); }
+    std::shared_ptr<cad::ProjectManager> ProjectManager() override {
+        return real_.ProjectManager();
+    }
+    std::string ReservationUser() override { return real_.ReservationUser(); }
+    void SetReservationUser(const std::string &user) override { real_.SetReservationUser(user); }
+    std::int32_t ProjectKind() override { throw platform::Failure(4711, "kind unreadable"); }
+    bool ServerSwitch() override { return real_.ServerSwitch(); }
+    void SetServerSwitch(bool on) override { real_.SetServerSwitch(on); }
+
+  private:
+    cad::StandInServer real_;
+};
+
+// One unsaved row on screen, with its record.
+void ShowUnsavedRow(frmMain &form) {
+    auto record = std::make_shared<clsFile>();
+    record->SetFileName("a.kpt");
+    record->SetFilePath("/data");
+    form.app.Files->Add(record);
+    platform::controls::ListItem row;
+    row.Text = "available";
+    row.SubItem(8) = "a.kpt";
+    row.SubItem(9) = "/data";
+    form.ListViewFiles.AddRows({row});
+    form.DisplaySaved = false;
+}
+
+class StartUpTest : public ::testing::Test {
+  protected:
+    StartUpTest() {
+        shared = p.XmlProject(p.projects + "/shared.kpj", "Shared");
+        other = p.IniProject(p.projects + "/other.kpj", "Shared");
+        p.SetServerSetting("ActiveProject", shared);
+        p.SetServerSetting("ReservationUser", "erin");
+    }
+
+    // The hive as the file holds it, read by a new reader.
+    std::optional<RegValue> Registry(int major) const {
+        platform::RegFileHive hive(p.home + "/registry/HKCU.reg",
+                                   std::make_shared<platform::LocalFileSystem>());
+        return hive.QueryValue(KeyOf(major), ValueName);
+    }
+    void SetRegistry(int major, const RegValue &value) const {
+        platform::RegFileHive(p.home + "/registry/HKCU.reg",
+                              std::make_shared<platform::LocalFileSystem>())
+            .SetValue(KeyOf(major), ValueName, value);
+    }
+    bool JournalExists() const { return std::filesystem::exists(p.home + "/pennaroc.journal"); }
+    int IndexOf(const std::string &path) const {
+        for (int i = 0; i < form.Combo1.ListCount(); ++i) {
+            if (form.Combo1.List(i) == path) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    void Close() {
+        form.Form_QueryUnload();
+        form.Form_Unload();
+    }
+    void ShowARow() { ShowUnsavedRow(form); }
+    const std::vector<ShownBox> &Shown() const { return p.dialogs->Shown; }
+
+    PlatformApp p;
+    frmMain form{p.app};
+    std::string shared, other;
+};
+
+} // namespace
+
+TEST_F(StartUpTest, UnsupportedReleasesAreRefusedBeforeAnythingIsSwitched) {
+    for (int major : {5, 13}) {
+        PlatformApp fresh;
+        frmMain refused(fresh.app);
+        fresh.SetServerSetting("ReleaseMajor", std::to_string(major));
+        fresh.SetServerSetting("ServerSwitch", "1");
+        fresh.dialogs->QueueAnswer(Answer::OK);
+
+        refused.Form_Load();
+
+        EXPECT_TRUE(refused.EndProgram) << major;
+        ASSERT_EQ(fresh.dialogs->Shown.size(), 1u) << major;
+        EXPECT_EQ(fresh.dialogs->Shown[0].Text, Refusal);
+        EXPECT_EQ(fresh.dialogs->Shown[0].Title, "Corvane Pennaroc");
+        EXPECT_EQ(fresh.dialogs->Shown[0].Icon, platform::Icon::Exclamation);
+        EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), "1") << major;
+        EXPECT_FALSE(std::filesystem::exists(fresh.home + "/registry/HKCU.reg")) << major;
+        EXPECT_FALSE(std::filesystem::exists(fresh.home + "/pennaroc.journal")) << major;
+        EXPECT_EQ(fresh.app.Server, nullptr);
+    }
+}
+
+TEST_F(StartUpTest, TheRegistryValueAndServerOptionAreSwitchedForTheRunAndGivenBack) {
+    struct Case {
+        const char *Name;
+        int Major;
+        std::optional<RegValue> Found; // nullopt: no value (the key may exist)
+        bool KeyWithoutValue;
+        bool ServerSwitch;
+        std::uint32_t AfterRun;
+    };
+    const Case cases[] = {
+        {"R2008, no key", 12, std::nullopt, false, true, 0},
+        {"R2008, key without the value", 12, std::nullopt, true, false, 0},
+        {"R2008, a DWORD", 12, RegValue::Dword(42), false, true, 42},
+        {"R2008, a string", 12, RegValue::Text("1"), false, false, 0},
+        {"R6, a DWORD", 6, RegValue::Dword(0), false, true, 0},
+        {"R11, beyond 16 bits", 11, RegValue::Dword(0x12345), false, false, 0x12345},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        fresh.SetServerSetting("ReleaseMajor", std::to_string(c.Major));
+        fresh.SetServerSetting("ServerSwitch", c.ServerSwitch ? "1" : "0");
+        platform::RegFileHive hive(fresh.home + "/registry/HKCU.reg",
+                                   std::make_shared<platform::LocalFileSystem>());
+        if (c.Found) {
+            hive.SetValue(KeyOf(c.Major), ValueName, *c.Found);
+        } else if (c.KeyWithoutValue) {
+            hive.SetValue(KeyOf(c.Major), "Other", RegValue::Dword(3));
+        }
+        frmMain run(fresh.app);
+
+        run.Form_Load();
+        ASSERT_FALSE(run.EndProgram) << c.Name;
+        EXPECT_EQ(fresh.app.SavedServerSwitch, c.ServerSwitch) << c.Name;
+        EXPECT_EQ(hive.QueryValue(KeyOf(c.Major), ValueName)->Data, RegValue::Dword(1).Data)
+            << c.Name;
+        EXPECT_EQ(hive.QueryValue(KeyOf(c.Major), ValueName)->Type, RegType::Dword) << c.Name;
+        EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), "0") << c.Name;
+
+        run.Form_QueryUnload();
+        run.Form_Unload();
+        const std::optional<RegValue> after = hive.QueryValue(KeyOf(c.Major), ValueName);
+        ASSERT_TRUE(after) << c.Name;
+        EXPECT_EQ(after->Type, RegType::Dword) << c.Name;
+        EXPECT_EQ(after->Data, RegValue::Dword(c.AfterRun).Data) << c.Name;
+        EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), c.ServerSwitch ? "1" : "0") << c.Name;
+        EXPECT_TRUE(fresh.dialogs->Shown.empty()) << c.Name;
+    }
+}
+
+TEST_F(StartUpTest, StartUpShowsTheProjectsUserAndModeAndJournalsWhatItFound) {
+    form.Form_Load();
+    ASSERT_FALSE(form.EndProgram);
+    ASSERT_EQ(form.Combo1.ListCount(), 3);
+    EXPECT_EQ(form.Combo1.List(0), p.DefaultProject());
+    EXPECT_EQ(form.Combo1.ListIndex(), IndexOf(shared));
+    EXPECT_EQ(form.StatusBar1.Panels(1).Text, "User name: erin");
+    EXPECT_EQ(form.StatusBar1.Panels(2).Text, "Multi-User mode: Shared");
+    EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - Unnamed");
+    EXPECT_EQ(form.SaveDialog.Filter, "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt");
+    EXPECT_EQ(form.SaveDialog.FilterIndex, 1);
+    EXPECT_FALSE(form.mnuSave.Enabled());
+    EXPECT_FALSE(form.mnuSaveAs.Enabled());
+    EXPECT_FALSE(form.mnuStopDocumentsSearch.Enabled());
+    EXPECT_TRUE(form.mnuGridlinesOn.Checked());
+    EXPECT_TRUE(form.ListViewFiles.GridLines());
+    EXPECT_EQ(p.pointer->Current(), platform::Pointer::Default);
+    EXPECT_TRUE(Shown().empty());
+
+    const platform::JournalContent journal =
+        platform::RecoveryJournal(*p.app.FileSystem, p.home).Read();
+    ASSERT_TRUE(journal.Start);
+    EXPECT_EQ(journal.Start->StartProjectPath, shared);
+    EXPECT_EQ(journal.Start->StartReservationUser, "erin");
+    EXPECT_EQ(journal.Start->RegistryKey, KeyOf(12));
+}
+
+TEST_F(StartUpTest, ClosingGivesBackTheProjectFoundAtStartUp) {
+    form.Form_Load();
+    form.Combo1.SetListIndex(IndexOf(other));
+    ASSERT_EQ(p.Server().ActiveProjectPath(), other);
+    p.app.Server->SetReservationUser("somebody");
+
+    Close();
+
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
+    EXPECT_EQ(p.ServerSetting("ReservationUser"), "erin");
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(p.app.Server, nullptr);
+    EXPECT_EQ(p.app.Files, nullptr);
+}
+
+TEST_F(StartUpTest, ADefaultProjectInAnyLetterCaseIsLeftActiveAtShutDown) {
+    const std::string upper = p.XmlProject(p.projects + "/DEFAULT.KPJ", "Single User");
+    form.Form_Load();
+    form.Combo1.SetListIndex(IndexOf(upper));
+    ASSERT_EQ(p.Server().ActiveProjectPath(), upper);
+    Close();
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), upper);
+}
+
+TEST_F(StartUpTest, ATemporaryStartProjectIsClearedNotSetBack) {
+    const std::string temp = p.XmlProject(p.projects + "/Temp$$$00.kpj", "Shared");
+    p.SetServerSetting("ActiveProject", temp);
+    form.Form_Load();
+    ASSERT_EQ(p.app.StartProjectPath, temp);
+    Close();
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), "");
+}
+
+TEST_F(StartUpTest, TheSaveQuestionOnCloseNeverStopsTheClose) {
+    struct Case {
+        const char *Name;
+        bool Row;
+        bool Saved;
+        std::vector<Answer> Answers;
+        std::optional<platform::FileDialogResult> Dialog;
+        bool Asked;
+        bool FilesReleased;
+        bool ReportWritten;
+    };
+    const std::string report = p.temp / "report.txt";
+    const platform::FileDialogResult chosen{true, report, 2};
+    const Case cases[] = {
+        {"No", true, false, {Answer::No}, std::nullopt, true, true, false},
+        {"Yes, then cancel",
+         true,
+         false,
+         {Answer::Yes},
+         platform::FileDialogResult{},
+         true,
+         false,
+         false},
+        {"Yes, then a file", true, false, {Answer::Yes}, chosen, true, true, true},
+        {"empty list", false, false, {}, std::nullopt, false, true, false},
+        {"just saved", true, true, {}, std::nullopt, false, true, false},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        fresh.XmlProject(fresh.projects + "/shared.kpj", "Shared");
+        fresh.SetServerSetting("ActiveProject", fresh.projects + "/shared.kpj");
+        frmMain run(fresh.app);
+        run.Form_Load();
+        std::filesystem::remove(report);
+        if (c.Row) {
+            ShowUnsavedRow(run);
+        }
+        run.DisplaySaved = c.Saved;
+        for (Answer answer : c.Answers) {
+            fresh.dialogs->QueueAnswer(answer);
+        }
+        if (c.Dialog) {
+            fresh.dialogs->QueueFile(*c.Dialog);
+        }
+
+        run.Form_QueryUnload();
+        EXPECT_EQ(run.app.Files == nullptr, c.FilesReleased) << c.Name;
+        run.Form_Unload();
+
+        const bool asked =
+            !fresh.dialogs->Shown.empty() &&
+            fresh.dialogs->Shown[0].Text == "Do you want to save the display content ?";
+        EXPECT_EQ(asked, c.Asked) << c.Name;
+        if (asked) {
+            EXPECT_EQ(fresh.dialogs->Shown[0].Buttons, platform::Buttons::YesNo);
+            EXPECT_EQ(fresh.dialogs->Shown[0].Icon, platform::Icon::None);
+        }
+        EXPECT_EQ(std::filesystem::exists(report), c.ReportWritten) << c.Name;
+        EXPECT_TRUE(fresh.dialogs->AllUsed()) << c.Name;
+        EXPECT_EQ(fresh.app.Server, nullptr) << c.Name;
+        EXPECT_FALSE(std::filesystem::exists(fresh.home + "/pennaroc.journal")) << c.Name;
+    }
+}
+
+TEST_F(StartUpTest, InfoLogIsOfferedForDeletionAtShutDown) {
+    struct Case {
+        const char *Name;
+        bool Written;
+        bool FileThere;
+        std::optional<Answer> Reply;
+        bool FileAfter;
+    };
+    const Case cases[] = {
+        {"Yes", true, true, Answer::Yes, false},
+        {"No", true, true, Answer::No, true},
+        {"Yes, file already gone", true, false, Answer::Yes, false},
+        {"not written in this run", false, true, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        frmMain run(fresh.app);
+        run.Form_Load();
+        const std::string log = fresh.app.LogFolder + "/Info.log";
+        if (c.FileThere) {
+            WriteTestFile(log, "File: x is possibly a place holder (proxy) part or missing.\r\n");
+        }
+        fresh.app.InfoLogWritten = c.Written;
+        if (c.Reply) {
+            fresh.dialogs->QueueAnswer(*c.Reply);
+        }
+        run.Form_QueryUnload();
+        run.Form_Unload();
+        EXPECT_EQ(fresh.dialogs->Shown.size(), c.Reply ? 1u : 0u) << c.Name;
+        if (c.Reply) {
+            EXPECT_EQ(fresh.dialogs->Shown[0].Text, "Do you want to delete file 'Info.log' ?");
+            EXPECT_EQ(fresh.dialogs->Shown[0].Buttons, platform::Buttons::YesNo);
+        }
+        EXPECT_EQ(std::filesystem::exists(log), c.FileAfter) << c.Name;
+    }
+}
+
+TEST_F(StartUpTest, NewIsAbandonedWhenTheSaveIsCancelled) {
+    form.Form_Load();
+    ShowARow();
+    form.mnuSave.SetEnabled(true);
+    p.dialogs->QueueAnswer(Answer::Yes);
+    p.dialogs->QueueFile(platform::FileDialogResult{});
+
+    form.mnuNew_Click();
+
+    EXPECT_EQ(p.app.Files->Count(), 1);
+    EXPECT_EQ(form.ListViewFiles.Count(), 1);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1].Kind, "save");
+    EXPECT_TRUE(form.mnuSave.Enabled());
+    EXPECT_TRUE(p.dialogs->AllUsed());
+}
+
+TEST_F(StartUpTest, NewEmptiesTheWindowAndKeepsTheLogWhenTheUserSaysNo) {
+    form.Form_Load();
+    ShowARow();
+    form.mnuSave.SetEnabled(true);
+    form.mnuOpen.SetEnabled(false);
+    form.Combo1.SetEnabled(false);
+    p.app.InfoLogWritten = true;
+    WriteTestFile(p.app.LogFolder + "/Info.log", "line\r\n");
+    p.dialogs->QueueAnswer(Answer::No); // the save question
+    p.dialogs->QueueAnswer(Answer::No); // the log question
+
+    form.mnuNew_Click();
+
+    EXPECT_EQ(p.app.Files->Count(), 0);
+    EXPECT_EQ(form.ListViewFiles.Count(), 0);
+    EXPECT_FALSE(form.DisplaySaved);
+    EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - Unnamed");
+    EXPECT_FALSE(form.mnuSave.Enabled());
+    EXPECT_TRUE(form.mnuOpen.Enabled());
+    EXPECT_TRUE(form.Combo1.Enabled());
+    EXPECT_TRUE(p.app.InfoLogWritten);
+    EXPECT_TRUE(std::filesystem::exists(p.app.LogFolder + "/Info.log"));
+    EXPECT_EQ(p.app.CurrentProjectPath, shared);
+}
+
+TEST_F(StartUpTest, ShutDownRunsEveryRestoringStepAndReportsFailuresOnce) {
+    p.SetServerSetting("ServerSwitch", "1");
+    SetRegistry(12, RegValue::Dword(5));
+    form.Form_Load();
+    form.Combo1.SetListIndex(IndexOf(other));
+    std::filesystem::remove(shared);
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    Close();
+
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text.rfind("Error 53\r", 0), 0u) << Shown()[0].Text;
+    EXPECT_NE(Shown()[0].Text.find(shared), std::string::npos);
+    EXPECT_EQ(Registry(12)->Data, RegValue::Dword(5).Data);
+    EXPECT_EQ(p.ServerSetting("ServerSwitch"), "1");
+    EXPECT_FALSE(JournalExists());
+}
+
+TEST_F(StartUpTest, AFailureDuringStartUpGivesBackWhatWasSwitchedAndEnds) {
+    p.SetServerSetting("ServerSwitch", "1");
+    SetRegistry(12, RegValue::Dword(5));
+    p.app.CreateServer = [home = p.home] { return std::make_shared<KindFailingServer>(home); };
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
+
+    EXPECT_TRUE(form.EndProgram);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text, "Error 4711\rkind unreadable");
+    EXPECT_EQ(p.ServerSetting("ServerSwitch"), "1");
+    EXPECT_EQ(Registry(12)->Data, RegValue::Dword(5).Data);
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(p.app.Server, nullptr);
+    EXPECT_EQ(p.pointer->Current(), platform::Pointer::Default);
+}
+
+TEST_F(StartUpTest, AKilledProgramIsGivenBackAtTheNextStart) {
+    p.SetServerSetting("ServerSwitch", "1");
+    SetRegistry(12, RegValue::Dword(7));
+    const std::string temporary = p.projects + "/Temp$$$00.kpj";
+    int killed[2];
+    ASSERT_EQ(::pipe(killed), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The program's run: start-up, a project chosen, a reservation run under way.
+        frmMain run(p.app);
+        run.Form_Load();
+        run.Combo1.SetListIndex(2);
+        p.app.Server->SetReservationUser("on behalf of someone");
+        WriteTestFile(temporary, "<Project><ProjectType>Shared</ProjectType></Project>");
+        platform::RecoveryJournal(*p.app.FileSystem, p.home).AddTemporaryFile(temporary);
+        const char done = run.EndProgram ? 'n' : 'y';
+        (void)::write(killed[1], &done, 1);
+        ::raise(SIGKILL);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(killed[0], &done, 1), 1);
+    ASSERT_EQ(done, 'y');
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Registry(12)->Data, RegValue::Dword(1).Data);
+    ASSERT_EQ(p.ServerSetting("ServerSwitch"), "0");
+    ASSERT_EQ(p.ServerSetting("ActiveProject"), other);
+    ASSERT_TRUE(JournalExists());
+
+    p.dialogs->QueueAnswer(Answer::OK);
+    form.Form_Load();
+
+    ASSERT_FALSE(form.EndProgram);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text, Recovered);
+    EXPECT_EQ(Shown()[0].Icon, platform::Icon::Information);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_TRUE(p.app.SavedServerSwitch);
+    EXPECT_EQ(p.app.SavedSemiIsolatedCreate, 7);
+    EXPECT_EQ(p.app.StartProjectPath, shared);
+    EXPECT_EQ(p.app.StartReservationUser, "erin");
+
+    Close();
+    EXPECT_EQ(Registry(12)->Data, RegValue::Dword(7).Data);
+    EXPECT_EQ(p.ServerSetting("ServerSwitch"), "1");
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
+    EXPECT_EQ(p.ServerSetting("ReservationUser"), "erin");
+    EXPECT_FALSE(JournalExists());
+    ::close(killed[0]);
+    ::close(killed[1]);
+}
+
+TEST_F(StartUpTest, ADamagedJournalIsReportedAndTheStartGoesOn) {
+    WriteTestFile(p.home + "/pennaroc.journal", "not a journal\n");
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
+
+    ASSERT_FALSE(form.EndProgram);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text.rfind(std::string(Recovered) + "\r\rExcept for these:\rError ", 0),
+              0u)
+        << Shown()[0].Text;
+    EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation);
+    const platform::JournalContent journal =
+        platform::RecoveryJournal(*p.app.FileSystem, p.home).Read();
+    ASSERT_TRUE(journal.Start);
+    EXPECT_EQ(journal.Start->StartProjectPath, shared);
+}
