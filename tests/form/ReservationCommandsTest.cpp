@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "ReservationFormFixture.h"
+
+namespace {
+
+class ReservationCommandsTest : public ReservationFormFixture {};
+
+TEST_F(ReservationCommandsTest, CheckOutUserFromTheInputBox) {
+    struct Case {
+        const char *entered; // "" is Cancel as well as an empty entry
+        const char *user;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"alice", "alice", false},           {"AVAILABLE", "me", true},
+        {"Available", "me", true},           {"available", "me", true},
+        {" available", " available", false}, {"", "me", false},
+        {"Bob Smith ", "Bob Smith ", false},
+    };
+    Start();
+    form->Form.Left = 1000;
+    form->Form.Top = 500;
+    form->Form.ScaleWidth = 4002;  // a quarter is 1000.5: 1000
+    form->Form.ScaleHeight = 4006; // a quarter is 1001.5: 1002
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entered);
+        platform.dialogs->Shown.clear();
+        app.CurrentReservationUser = "earlier choice";
+        platform.dialogs->QueueInput(c.entered);
+        if (c.refused)
+            platform.dialogs->QueueAnswer(platform::Answer::OK);
+
+        form->mnuReserveForUser_Click();
+
+        ASSERT_EQ(platform.dialogs->Shown.size(), c.refused ? 2u : 1u);
+        const ShownBox &input = platform.dialogs->Shown[0];
+        EXPECT_EQ(input.Kind, "input");
+        EXPECT_EQ(input.Text, "Check Out files for User:");
+        EXPECT_EQ(input.Title, "Corvane Pennaroc");
+        EXPECT_EQ(input.Proposal, "me");
+        EXPECT_EQ(input.X, 2000);
+        EXPECT_EQ(input.Y, 1502);
+        if (c.refused) {
+            const ShownBox &refusal = platform.dialogs->Shown[1];
+            EXPECT_EQ(refusal.Text,
+                      "The user name 'available' is a internal name and can not be used.");
+            EXPECT_EQ(refusal.Title, "Corvane Pennaroc");
+            EXPECT_EQ(refusal.Buttons, platform::Buttons::OK);
+            EXPECT_EQ(refusal.Icon, platform::Icon::Information);
+        }
+        EXPECT_EQ(app.CurrentReservationUser, c.user);
+        EXPECT_EQ(form->StatusBar1.Panels(1).Text, std::string("User name: ") + c.user);
+        EXPECT_EQ(app.Server->ReservationUser(), "me");
+    }
+}
+
+// A check-out for the chosen user reserves in that name; the next choice proposes the
+// server's user again, not the earlier choice.
+TEST_F(ReservationCommandsTest, CheckOutForAChosenUser) {
+    Start();
+    const std::string a = Document("a.kpt");
+    FillSelected({a});
+    platform.dialogs->QueueInput("alice");
+    form->mnuReserveForUser_Click();
+
+    form->mnuReserveSelectedFiles_Click();
+
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(Holder(a)->User, "alice");
+    EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "alice");
+    EXPECT_TRUE(form->ListViewFiles.ListItems(1).Checked);
+    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(app.CurrentReservationUser, "alice");
+    platform.dialogs->QueueInput("");
+    form->mnuReserveForUser_Click();
+    EXPECT_EQ(platform.dialogs->Shown.back().Proposal, "me");
+}
+
+// The pop-up items do what their menu counterparts do; after each the chosen project is
+// active again, and neither the saved state nor the status bar changes.
+TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {
+    struct Case {
+        const char *name;
+        void (frmMain::*checkOut)();
+        void (frmMain::*checkIn)();
+    };
+    const Case cases[] = {
+        {"menu", &frmMain::mnuReserveSelectedFiles_Click,
+         &frmMain::mnuUnreserveSelectedFiles_Click},
+        {"pop-up", &frmMain::pupmnuReserve_Click, &frmMain::pupmnuUnreserve_Click},
+    };
+    Start();
+    const std::string a = Document("a.kpt");
+    FillSelected({a});
+    form->DisplaySaved = true;
+    const std::string status = form->StatusBar1.Panels(1).Text;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        (form.get()->*c.checkOut)();
+        ASSERT_TRUE(Holder(a));
+        EXPECT_EQ(Holder(a)->User, "me");
+        EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "me");
+        EXPECT_EQ(platform.ServerSetting("ActiveProject"), app.CurrentProjectPath);
+
+        (form.get()->*c.checkIn)();
+        EXPECT_FALSE(Holder(a));
+        EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "available");
+        EXPECT_FALSE(form->ListViewFiles.ListItems(1).Checked);
+        EXPECT_EQ(platform.ServerSetting("ActiveProject"), app.CurrentProjectPath);
+        EXPECT_EQ(app.Server->ReservationUser(), "me");
+    }
+    EXPECT_TRUE(form->DisplaySaved);
+    EXPECT_EQ(form->StatusBar1.Panels(1).Text, status);
+    EXPECT_TRUE(platform.dialogs->Shown.empty());
+}
+
+TEST_F(ReservationCommandsTest, EmptyListStillMakesTheChosenProjectActive) {
+    Start();
+    app.Server->ProjectManager()->SetActiveProjectPath(platform.DefaultProject());
+
+    form->mnuReserveSelectedFiles_Click();
+
+    EXPECT_EQ(platform.ServerSetting("ActiveProject"), project);
+    EXPECT_TRUE(platform.dialogs->Shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The started main window over the real stand-ins: a Shared project active, the
+// server's reservation user "me", and documents that a test adds to the list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad/ReservationStore.h"
+#include "cad/ServerState.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "shell/form/frmMain.h"
+#include "support/PlatformApp.h"
+
+class ReservationFormFixture : public ::testing::Test {
+  protected:
+    ReservationFormFixture() {
+        project = platform.XmlProject(platform.projects + "/Design.kpj", "Shared");
+        platform.SetServerSetting("ActiveProject", project);
+        platform.SetServerSetting("ReservationUser", "me");
+    }
+
+    void Start() {
+        form = std::make_unique<frmMain>(app);
+        form->Form_Load();
+        ASSERT_TRUE(app.Server);
+        platform.dialogs->Shown.clear();
+    }
+
+    std::string Document(const std::string &name) {
+        const std::string path = platform.temp / ("work/" + name);
+        WriteTestFile(path, "CorvaneDocument 1\nBrowserLabel=" + name + "\nVersion=3\n");
+        return path;
+    }
+
+    // The list as the collection commands fill it, every row selected.
+    void FillSelected(const std::vector<std::string> &paths) {
+        for (const std::string &path : paths)
+            ReadDocumentStatus(app, *app.Server->OpenDocument(path));
+        std::vector<platform::controls::ListItem> rows;
+        for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
+            rows.push_back(RowOfRecord(*app.Files->Item(n), n));
+        form->ListViewFiles.AddRows(std::move(rows));
+        SelectAll(form->ListViewFiles);
+    }
+
+    std::optional<cad::Reservation> Holder(const std::string &path) {
+        return cad::ServerState(platform.home)
+            .Store()
+            .Find(std::filesystem::canonical(path).string());
+    }
+
+    PlatformApp platform;
+    App &app = platform.app;
+    std::string project;
+    std::unique_ptr<frmMain> form;
+};
