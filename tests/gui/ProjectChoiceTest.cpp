@@ -1,0 +1,93 @@
+// The drop-down of the started program, found by objectName: a choice runs the choice
+// handling against the stand-in server, and closing the window gives the project back.
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "gui/MainWindow.h"
+#include "support/PlatformApp.h"
+
+class ProjectChoiceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PlatformApp> p_;
+    std::unique_ptr<frmMain> form_;
+    std::unique_ptr<MainWindow> window_;
+    std::string shared_, semi_, kaverel_;
+
+    QComboBox *Combo() { return window_->findChild<QComboBox *>("Combo1"); }
+    QString Panel(int panel) {
+        return window_->findChild<QLabel *>(QString("StatusBar1Panel%1").arg(panel))->text();
+    }
+    void Choose(const std::string &path) {
+        const int index = Combo()->findText(QString::fromStdString(path));
+        QVERIFY(index >= 0);
+        Combo()->setCurrentIndex(index);
+        emit Combo()->activated(index);
+    }
+
+  private slots:
+    void init() {
+        p_ = std::make_unique<PlatformApp>();
+        shared_ = p_->XmlProject(p_->projects + "/shared.kpj", "Shared");
+        semi_ = p_->IniProject(p_->projects + "/semi.kpj", "Semi-Isolated");
+        kaverel_ = p_->XmlProject(p_->projects + "/kaverel.kpj", "Kaverel");
+        p_->SetServerSetting("ActiveProject", shared_);
+        p_->SetServerSetting("ReservationUser", "erin");
+        form_ = std::make_unique<frmMain>(p_->app);
+        window_ = std::make_unique<MainWindow>(*form_);
+        form_->Form_Load();
+        QVERIFY(!form_->EndProgram);
+        window_->PlaceAtFirstSize();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() {
+        QVERIFY(p_->dialogs->AllUsed());
+        window_.reset();
+        form_.reset();
+        p_.reset();
+    }
+
+    void startUpShowsTheServersProjectsUserAndMode() {
+        QCOMPARE(Combo()->count(), 4);
+        QCOMPARE(Combo()->currentText().toStdString(), shared_);
+        QCOMPARE(Panel(1), QString("User name: erin"));
+        QCOMPARE(Panel(2), QString("Multi-User mode: Shared"));
+    }
+
+    void aChoiceSwitchesTheServerAndTheStatusBar() {
+        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        Choose(semi_);
+        QCOMPARE(p_->Server().ActiveProjectPath(), semi_);
+        QCOMPARE(p_->dialogs->Shown.size(), std::size_t(1));
+        QVERIFY(p_->dialogs->Shown[0].Text.rfind("You are running in Semi-Isolated mode.\r", 0) ==
+                0);
+        QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
+        QCOMPARE(p_->app.ProjectKindName, std::string("Semi-Isolated"));
+    }
+
+    void aKaverelChoiceFallsBackToTheServersProject() {
+        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        Choose(kaverel_);
+        QCOMPARE(p_->dialogs->Shown.size(), std::size_t(1));
+        QCOMPARE(p_->dialogs->Shown[0].Text,
+                 std::string("Pennaroc can not be used for Kaverel projects."));
+        QCOMPARE(Combo()->currentIndex(), 0);
+        QCOMPARE(p_->app.CurrentProjectPath, p_->DefaultProject());
+        QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
+    }
+
+    void closingTheWindowGivesTheProjectBack() {
+        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        Choose(semi_);
+        window_->close();
+        QCOMPARE(p_->ServerSetting("ActiveProject"), shared_);
+        QVERIFY(p_->app.Server == nullptr);
+    }
+};
+
+QTEST_MAIN(ProjectChoiceTest)
+#include "ProjectChoiceTest.moc"
