@@ -203,6 +203,10 @@ void MainWindow::BindAction(const MenuNode &node, QAction *action) {
             (form_.*click)();
             // A checkable action ticks itself; the menu model has the last word.
             ApplyItem(item);
+            // A close asked for during a search waited for the search to return.
+            if (form_.CloseAfterSearch()) {
+                close();
+            }
         });
     }
     actions_[&item] = action;
@@ -317,7 +321,10 @@ void MainWindow::changeEvent(QEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    form_.Form_QueryUnload();
+    if (!form_.Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
     form_.Form_Unload();
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include "project/ProjectSelection.h"
 #include "reserve/ReservationCommands.h"
 #include "shell/form/ArrangeControls.h"
+#include "shell/form/DocumentCommands.h"
 #include "shell/form/InfoBox.h"
 #include "shell/form/StartUp.h"
 
@@ -89,8 +90,16 @@ void frmMain::Form_Load() {
     EndProgram = !StartUp(*this);
 }
 
-void frmMain::Form_QueryUnload() {
+bool frmMain::Form_QueryUnload() {
+    if (SearchRunning) {
+        // Files and Server stay while the walk still uses them.
+        app.StopSearch = true;
+        closeDeferred_ = true;
+        return false;
+    }
+    closeDeferred_ = false;
     Guarded([this] { CloseRequest(*this); });
+    return true;
 }
 
 void frmMain::Form_Unload() {
@@ -112,10 +121,16 @@ void frmMain::ListViewFiles_MouseDown(MouseButton /*button*/, int /*x*/, int /*y
 void frmMain::ListViewFiles_MouseUp(MouseButton /*button*/, int /*x*/, int /*y*/, int /*row*/) {}
 
 void frmMain::mnuNew_Click() {
-    Guarded([this] { NewList(*this); });
+    Guarded([this] {
+        if (!RefuseDuringSearch(*this)) {
+            NewList(*this);
+        }
+    });
 }
 
-void frmMain::mnuOpen_Click() {}
+void frmMain::mnuOpen_Click() {
+    Guarded([this] { OpenSingleDocument(*this); });
+}
 
 void frmMain::mnuReserveForUser_Click() {
     Guarded([this] { ChooseReservationUser(app, Form, StatusBar1); });
@@ -135,13 +150,17 @@ void frmMain::mnuSaveAs_Click() {}
 
 void frmMain::mnuExit_Click() {}
 
-void frmMain::mnuDocumentsSearch_Click() {}
+void frmMain::mnuDocumentsSearch_Click() {
+    Guarded([this] { SearchDocuments(*this); });
+}
 
 void frmMain::mnuSelectAll_Click() {}
 
 void frmMain::mnuDeleteItems_Click() {}
 
-void frmMain::mnuStopDocumentsSearch_Click() {}
+void frmMain::mnuStopDocumentsSearch_Click() {
+    app.StopSearch = true;
+}
 
 void frmMain::SetGridlines(bool on) {
     ListViewFiles.SetGridLines(on);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/FolderQueue.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/FormModel.h"
@@ -86,6 +87,12 @@ class frmMain : private platform::controls::ComboBoxObserver {
     // Set by Form_Load when the program must end without showing the window.
     bool EndProgram = false;
     std::string SearchPath;
+    // The folders still to be walked by the running search.
+    FolderQueue ListBoxDirs;
+    // A search is walking its tree; the window's events run between its entries.
+    bool SearchRunning = false;
+    // A close request came during a search: the view closes the window again once it is over.
+    bool CloseAfterSearch() const { return closeDeferred_ && !SearchRunning; }
 
     // The menus of the menu bar, in order; the pop-up menu is never in the menu bar.
     const std::vector<MenuNode> &MenuBar() const { return menuBar_; }
@@ -93,7 +100,9 @@ class frmMain : private platform::controls::ComboBoxObserver {
 
     // Window events.
     void Form_Load();
-    void Form_QueryUnload(); // a close request; the close is never refused
+    // A close request; never refused. False while a search runs: the search is stopped and
+    // the close must wait until it has returned.
+    bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();                         // the view has written the new geometry into Form
     void Combo1_Click();                        // every change of Combo1's selection
@@ -131,4 +140,5 @@ class frmMain : private platform::controls::ComboBoxObserver {
 
     std::vector<MenuNode> menuBar_;
     MenuNode popupMenu_;
+    bool closeDeferred_ = false;
 };

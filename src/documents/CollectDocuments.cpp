@@ -1,0 +1,141 @@
+#include "documents/CollectDocuments.h"
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "documents/DocumentStatus.h"
+#include "documents/FileProcessing.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "project/IncludedProjectPath.h"
+#include "project/ProjectFilesINI.h"
+#include "project/ProjectFilesXML.h"
+#include "project/ProjectSelection.h"
+#include "shell/ClearFileCollection.h"
+#include "shell/FileFunctions.h"
+#include "shell/UpdateStatusbar.h"
+
+namespace {
+
+const char *const Title = "Corvane Pennaroc";
+const char *const Searching = "Searching . . . ";
+
+void Notice(App &app, const std::string &text, platform::Icon icon) {
+    app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, icon);
+}
+
+// The walk of the tree below folder, breadth-first; the error-log lines it could not write.
+std::int32_t SearchTree(App &app, const CollectionControls &controls, const std::string &folder) {
+    FolderQueue &queue = controls.ListBoxDirs;
+    queue.Clear();
+    QueueFolder(app, queue, folder);
+    std::int32_t unwritten = 0;
+    while (!queue.Empty()) {
+        controls.StatusBar1.SetText(1, Searching + queue.Front());
+        unwritten += FindDocuments(app, queue, queue.Front());
+        queue.PopFront();
+    }
+    return unwritten;
+}
+
+void ListRecords(App &app, platform::controls::ListView &list) {
+    list.SetSorted(false);
+    const std::int32_t count = app.Files->Count();
+    std::vector<platform::controls::ListItem> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t n = 1; n <= count; ++n) {
+        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
+    }
+    list.AddRows(std::move(rows));
+}
+
+void Collect(App &app, const CollectionControls &controls, bool singleFile,
+             const std::string &path) {
+    ClearFileCollection(app);
+    controls.ListViewFiles.Clear();
+    std::int32_t unwritten = 0;
+    if (singleFile) {
+        controls.StatusBar1.SetText(1, Searching + path);
+        ReadSingleDocument(app, path);
+    } else {
+        unwritten = SearchTree(app, controls, path);
+    }
+    ListRecords(app, controls.ListViewFiles);
+    if (app.InfoLogWritten) {
+        Notice(app, "File 'Info.log' has been written to your application directory.",
+               platform::Icon::Information);
+    }
+    if (unwritten > 0) {
+        // Otherwise the documents that failed would leave no trace at all.
+        Notice(app,
+               "Some documents could not be read, and the error log 'Pennaroc.err' could not "
+               "be written in the folder '" +
+                   app.LogFolder + "'.",
+               platform::Icon::Exclamation);
+    }
+    UpdateStatusbar(app, controls.StatusBar1);
+}
+
+std::string IncludedProjectOf(App &app, const std::string &project) {
+    const std::string included = IsXmlProjectFile(app, project) ? XmlIncludedProject(app, project)
+                                                                : IniIncludedProject(app, project);
+    return ResolveIncludedProject(app, project, included);
+}
+
+void ChangeToFolder(App &app, const std::string &folder) {
+    platform::ErrorRecord ignored;
+    platform::FileSystem &files = FileSystemOf(app);
+    platform::ContinuePast(ignored, [&] { files.ChangeDrive(files.GetDriveName(folder)); });
+    platform::ContinuePast(ignored, [&] { files.ChangeFolder(folder); });
+}
+
+} // namespace
+
+void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
+                      const std::string &path) {
+    app.Pointer->Set(platform::Pointer::Hourglass);
+    try {
+        Collect(app, controls, singleFile, path);
+    } catch (...) {
+        app.Pointer->Set(platform::Pointer::Default);
+        throw;
+    }
+    app.Pointer->Set(platform::Pointer::Default);
+}
+
+std::string OpenDialogInitialFolder(App &app) {
+    std::string folder = app.Server->ProjectManager()->WorkspacePath();
+    if (folder.empty()) {
+        folder = FirstProjectFolder(app);
+    }
+    const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
+    return included.empty() ? folder : ParentFolderOf(app, included);
+}
+
+platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder) {
+    platform::FileDialogSettings settings;
+    settings.InitialFolder = initialFolder;
+    settings.DefaultExt = ".kam";
+    settings.Title = "Corvane File Selection";
+    settings.Filter = "Part File (*.kpt)|*.kpt|Assembly File (*.kam)|*.kam"
+                      "|Presentation File (*.kpn)|*.kpn|Drawing File (*.kdw)|*.kdw";
+    settings.FilterIndex = 2;
+    return settings;
+}
+
+std::string PickDocument(App &app, const std::string &project) {
+    try {
+        app.Server->ProjectManager()->SetActiveProjectPath(project);
+    } catch (...) {
+        Notice(app, platform::CurrentFailure(std::current_exception()).Text(),
+               platform::Icon::Exclamation);
+        return {};
+    }
+    const std::string folder = OpenDialogInitialFolder(app);
+    if (!folder.empty()) {
+        ChangeToFolder(app, folder);
+    }
+    const platform::FileDialogResult picked = app.Dialogs->OpenFile(FileSelectionSettings(folder));
+    return picked.Chosen ? picked.FileName : std::string();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The collection behind "&Find Corvane Documents..." and "&Open...", and the Open command's
+// choice of a document up to its dialog.
+#include <string>
+
+#include "documents/FolderQueue.h"
+#include "platform/Dialogs.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/StatusBar.h"
+#include "shell/Declarations.h"
+
+// The controls a collection touches; ListBoxDirs is the folder queue of the walk.
+struct CollectionControls {
+    platform::controls::ListView &ListViewFiles;
+    platform::controls::StatusBar &StatusBar1;
+    FolderQueue &ListBoxDirs;
+};
+
+// Empties Files and the list, then records the document at path with its references
+// (singleFile) or every document of the tree below the folder path, and lists the records in
+// collection order with sorting off. Shows the Info.log notice while InfoLogWritten is set;
+// a search that could not write some of its error-log lines says so once, naming the folder.
+void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
+                      const std::string &path);
+
+// The open dialog's first folder: the folder of the current project's included project when
+// it names one, else the workspace, else the first project folder; "" when none.
+std::string OpenDialogInitialFolder(App &app);
+
+platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder);
+
+// The Open command up to its dialog: makes project the active one, makes the dialog's first
+// folder the current folder (ignoring failures) and asks for a document. "" when the user
+// cancels, or when the server refuses the project: its failure is then shown.
+std::string PickDocument(App &app, const std::string &project);
