@@ -1,0 +1,174 @@
+// Check-out and check-in of selected rows of a 50,000-row list against the stand-in server,
+// and the three parts of a row's time: finding the row's record, opening the document, and
+// committing the reservation (with setting the reservation user, as each row does).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/StandInServer.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/ProfileFile.h"
+#include "reserve/Pennaroc.h"
+
+using platform::controls::ListItem;
+using platform::controls::ListView;
+
+namespace {
+
+bool Tiny() {
+    return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
+}
+
+constexpr int DocumentsPerFolder = 100;
+
+// One platform home with a Semi-Isolated project, the documents on disk and their list.
+struct Workgroup {
+    Workgroup() {
+        char pattern[] = "/tmp/pennaroc-bench-reserve-XXXXXX";
+        root = ::mkdtemp(pattern);
+        ::setenv("PENNAROC_PLATFORM_HOME", (root + "/home").c_str(), 1);
+        documents = Tiny() ? 200 : 50000;
+        app.PlatformHome = root + "/home";
+        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
+        app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
+        app.Files = std::make_shared<clsFiles>();
+        const std::string project = root + "/projects/Design.kpj";
+        std::filesystem::create_directories(root + "/projects");
+        app.FileSystem->WriteFile(project, "<?xml version=\"1.0\"?>\n<Project><ProjectType>"
+                                           "Semi-Isolated</ProjectType></Project>\n");
+        app.Server->ProjectManager()->SetActiveProjectPath(project);
+        app.Server->SetReservationUser("me");
+        app.StartProjectPath = app.CurrentProjectPath = project;
+        app.StartReservationUser = app.CurrentReservationUser = "me";
+
+        std::vector<ListItem> rows;
+        for (int i = 0; i < documents; ++i) {
+            const std::string folder = root + "/docs/f" + std::to_string(i / DocumentsPerFolder);
+            if (i % DocumentsPerFolder == 0)
+                std::filesystem::create_directories(folder);
+            const std::string name = "d" + std::to_string(i) + ".kpt";
+            app.FileSystem->WriteFile(
+                folder + "/" + name, "CorvaneDocument 1\nVersion=" + std::to_string(i % 40) + "\n");
+            auto record = std::make_shared<clsFile>();
+            record->SetCheckedOutBy(AvailableText);
+            record->SetCheckedOutTime(AvailableText);
+            record->SetCheckedOutVersion(AvailableText);
+            record->SetFileName(name);
+            record->SetFilePath(folder);
+            app.Files->Add(record);
+            rows.push_back(RowOfRecord(*record, i + 1));
+        }
+        list.AddRows(std::move(rows));
+    }
+    ~Workgroup() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // Selects count rows spread evenly over the list.
+    void Select(int count) {
+        std::vector<int> rows;
+        const int step = documents / count;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(1 + i * step);
+        list.SetSelectedRows(rows);
+    }
+
+    std::string root;
+    int documents = 0;
+    App app;
+    ListView list;
+};
+
+Workgroup &Shared() {
+    static Workgroup workgroup;
+    return workgroup;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// One check-out and one check-in of the same rows per iteration, each timed on its own.
+void BM_CheckOutCheckIn(benchmark::State &state) {
+    Workgroup &w = Shared();
+    const int rows = static_cast<int>(state.range(0)) / (Tiny() ? 100 : 1);
+    w.Select(rows);
+    double out = 0, in = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        CheckOutFiles(w.app, w.list);
+        const auto t1 = std::chrono::steady_clock::now();
+        CheckInFiles(w.app, w.list);
+        const auto t2 = std::chrono::steady_clock::now();
+        out += Seconds(t1 - t0);
+        in += Seconds(t2 - t1);
+        if (w.list.ListItems(1).Text != AvailableText)
+            state.SkipWithError("check-in left a row reserved");
+    }
+    const double runs = static_cast<double>(state.iterations()) * rows;
+    state.counters["rows"] = rows;
+    state.counters["out_us_per_row"] = out / runs * 1e6;
+    state.counters["in_us_per_row"] = in / runs * 1e6;
+}
+
+void BM_RecordLookup(benchmark::State &state) {
+    Workgroup &w = Shared();
+    int row = 0;
+    for (auto _ : state) {
+        row = row % w.documents + 1;
+        benchmark::DoNotOptimize(RecordOfRow(w.app, w.list.ListItems(row)));
+    }
+}
+
+void BM_OpenDocument(benchmark::State &state) {
+    Workgroup &w = Shared();
+    int position = 0;
+    for (auto _ : state) {
+        position = position % w.documents + 1;
+        const auto record = w.app.Files->Item(position);
+        benchmark::DoNotOptimize(
+            w.app.Server->OpenDocument(record->FilePath() + "/" + record->FileName()));
+    }
+}
+
+// Setting the reservation user and reserving, then the same for the release: the commits of
+// one check-out row and one check-in row.
+void BM_ReservationCommit(benchmark::State &state) {
+    Workgroup &w = Shared();
+    const auto record = w.app.Files->Item(1);
+    const auto document = w.app.Server->OpenDocument(record->FilePath() + "/" + record->FileName());
+    for (auto _ : state) {
+        w.app.Server->SetReservationUser("me");
+        document->SetReservationFlag(true);
+        w.app.Server->SetReservationUser("me");
+        document->SetReservationFlag(false);
+    }
+}
+
+// The reservation user, written per row: an INI write of the server's settings.
+void BM_SetReservationUser(benchmark::State &state) {
+    Workgroup &w = Shared();
+    for (auto _ : state)
+        w.app.Server->SetReservationUser("me");
+}
+
+} // namespace
+
+BENCHMARK(BM_CheckOutCheckIn)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordLookup);
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReservationCommit)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_SetReservationUser)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
