@@ -39,8 +39,10 @@ void Tell(App &app, const std::string &text) {
 class JournalEntries {
   public:
     explicit JournalEntries(App &app) : app_(app) {
-        if (!app.PlatformHome.empty())
-            journal_.emplace(FileSystemOf(app), app.PlatformHome);
+        if (app.PlatformHome.empty())
+            return;
+        journal_.emplace(FileSystemOf(app), app.PlatformHome);
+        ContinuePast(app, [&] { madeHere_ = !journal_->Exists(); });
     }
     void Add(const std::string &path) {
         if (!journal_ || path.empty())
@@ -52,12 +54,17 @@ class JournalEntries {
         for (const std::string &path : paths_)
             ContinuePast(app_, [&] { journal_->RemoveTemporaryFile(path); });
         paths_.clear();
+        // Without start-up's values (no start-up ran) an empty journal would look like a
+        // killed program at the next start.
+        if (journal_ && madeHere_)
+            ContinuePast(app_, [&] { journal_->Remove(); });
     }
 
   private:
     App &app_;
     std::optional<platform::RecoveryJournal> journal_;
     std::vector<std::string> paths_;
+    bool madeHere_ = false;
 };
 
 // What one run holds: the current server document is replaced by each row's and released at

@@ -61,7 +61,8 @@ TEST_F(RunFrameTest, NoRowSelectedStillRunsTheFrame) {
     EXPECT_FALSE(Holder(a));
     EXPECT_EQ(RowState(1), "available|available|available|-");
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_TRUE(JournalledFiles().empty());
+    // No start-up wrote a journal here, so the run leaves none.
+    EXPECT_FALSE(platform::RecoveryJournal(*app.FileSystem, platform.home).Exists());
     EXPECT_TRUE(platform.dialogs->Shown.empty());
 }
 
@@ -92,6 +93,8 @@ TEST_F(RunFrameTest, RowsAreReservedUnderTheJournalledTemporaryProject) {
         journalled = JournalledFiles();
     });
     list.AddObserver(&observer);
+    platform::RecoveryJournal journal(*app.FileSystem, platform.home);
+    journal.WriteStart({false, "key", 0, project, "me"});
 
     CheckOutFiles(app, list);
 
@@ -106,6 +109,8 @@ TEST_F(RunFrameTest, RowsAreReservedUnderTheJournalledTemporaryProject) {
     EXPECT_EQ(Holder(a)->User, "me");
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_TRUE(JournalledFiles().empty());
+    ASSERT_TRUE(journal.Read().Start);
+    EXPECT_EQ(journal.Read().Start->StartReservationUser, "me");
     EXPECT_EQ(ActiveProject(), project);
 }
 
