@@ -1,6 +1,6 @@
 #pragma once
 // Module FileFunctions: the two path helpers over the App's file-system object, which comes
-// into being at their first use (Part 1.1).
+// into being at their first use.
 #include <string>
 
 #include "shell/Declarations.h"
