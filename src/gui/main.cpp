@@ -19,6 +19,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/RegFileHive.h"
 #include "platform/SingleInstance.h"
+#include "platform/XlsxSpreadsheet.h"
 #include "shell/Declarations.h"
 #include "shell/form/frmMain.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char *argv[]) {
                             "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
         return 1;
     }
+    app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     app.LogFolder = LogFolder();
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
@@ -86,6 +88,7 @@ int main(int argc, char *argv[]) {
     app.Dialogs = dialogs;
     app.Pump = std::make_shared<QtMessagePump>();
     app.Pointer = std::make_shared<QtMousePointer>();
+    app.Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(app.FileSystem);
     app.CreateServer = [home = app.PlatformHome] {
         return std::make_shared<cad::StandInServer>(home);
     };

@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "documents/ListViewFiles.h"
 #include "project/ProjectSelection.h"
+#include "reports/ReportDriver.h"
 #include "reserve/ReservationCommands.h"
 #include "shell/form/ArrangeControls.h"
 #include "shell/form/DocumentCommands.h"
@@ -114,11 +116,24 @@ void frmMain::Combo1_Click() {
     Guarded([this] { ChooseProject(app, {Combo1, ListViewFiles, StatusBar1}); });
 }
 
-void frmMain::ListViewFiles_ColumnClick(int /*column*/) {}
+void frmMain::ListViewFiles_ColumnClick(int column) {
+    Guarded([this, column] { SortColumns(ListViewFiles, column); });
+}
 
-void frmMain::ListViewFiles_MouseDown(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+void frmMain::ListViewFiles_MouseDown(MouseButton button, int /*x*/, int /*y*/) {
+    if (button != MouseButton::Right)
+        return;
+    Guarded([this] {
+        pupmnuDeleteItems.SetEnabled(ListViewFiles.Count() > 0);
+        Form.PopupMenu(pupmnuListView.Name());
+    });
+}
 
-void frmMain::ListViewFiles_MouseUp(MouseButton /*button*/, int /*x*/, int /*y*/, int /*row*/) {}
+void frmMain::ListViewFiles_MouseUp(MouseButton button, int /*x*/, int /*y*/, int row) {
+    if (button != MouseButton::Left)
+        return;
+    Guarded([this, row] { RestoreCheckBox(ListViewFiles, row); });
+}
 
 void frmMain::mnuNew_Click() {
     Guarded([this] {
@@ -144,9 +159,19 @@ void frmMain::mnuUnreserveSelectedFiles_Click() {
     Guarded([this] { ReserveSelection(app, ListViewFiles, false); });
 }
 
-void frmMain::mnuSave_Click() {}
+void frmMain::mnuSave_Click() {
+    Guarded([this] {
+        ReportForm report{Form, SaveDialog, ListViewFiles};
+        DisplaySaved = SaveReport(app, report, "Pennaroc Report", false);
+    });
+}
 
-void frmMain::mnuSaveAs_Click() {}
+void frmMain::mnuSaveAs_Click() {
+    Guarded([this] {
+        ReportForm report{Form, SaveDialog, ListViewFiles};
+        DisplaySaved = SaveReport(app, report, "Pennaroc Report", true);
+    });
+}
 
 void frmMain::mnuExit_Click() {}
 
@@ -154,9 +179,16 @@ void frmMain::mnuDocumentsSearch_Click() {
     Guarded([this] { SearchDocuments(*this); });
 }
 
-void frmMain::mnuSelectAll_Click() {}
+void frmMain::mnuSelectAll_Click() {
+    Guarded([this] { SelectAll(ListViewFiles); });
+}
 
-void frmMain::mnuDeleteItems_Click() {}
+void frmMain::mnuDeleteItems_Click() {
+    Guarded([this] {
+        DeleteSelectedListViewItem(app, ListViewFiles);
+        DisplaySaved = false;
+    });
+}
 
 void frmMain::mnuStopDocumentsSearch_Click() {
     app.StopSearch = true;
@@ -186,9 +218,13 @@ void frmMain::mnuInfo_Click() {
     Guarded([this] { ShowInfo(app); });
 }
 
-void frmMain::pupmnuDeleteItems_Click() {}
+void frmMain::pupmnuDeleteItems_Click() {
+    mnuDeleteItems_Click();
+}
 
-void frmMain::pupmnuSelectAll_Click() {}
+void frmMain::pupmnuSelectAll_Click() {
+    mnuSelectAll_Click();
+}
 
 void frmMain::pupmnuReserve_Click() {
     mnuReserveSelectedFiles_Click();
