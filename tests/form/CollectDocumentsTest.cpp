@@ -197,6 +197,26 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     EXPECT_TRUE(form.ListBoxDirs.Empty());
 }
 
+TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheErrorLogCannotBeWritten) {
+    const std::string tree = Tree({"good.kpt"});
+    WriteTestFile(tree + "/bad1.kpt", "not a document\n");
+    WriteTestFile(tree + "/bad2.kam", "not a document\n");
+    fs::permissions(p.app.LogFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    Search(tree);
+    fs::permissions(p.app.LogFolder, fs::perms::owner_all);
+
+    EXPECT_EQ(form.ListViewFiles.Count(), 1);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{ScopeNotice,
+                                        "Some documents could not be read, and the error log "
+                                        "'Pennaroc.err' could not be written in the folder '" +
+                                            p.app.LogFolder + "'."}));
+    EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
+    EXPECT_EQ(Log("Pennaroc.err"), "");
+}
+
 // Stopped at the first pump, after the tree's only entry (a folder) was handled.
 class StoppedSearch : public CollectDocumentsTest, public ::testing::WithParamInterface<bool> {};
 
