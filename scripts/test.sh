@@ -21,7 +21,7 @@ run_suite() {
     cmake -S . -B "$build" -G Ninja "$@" >/dev/null
     cmake --build "$build" -j "$JOBS"
     local log="$build/ctest.log"
-    (cd "$build" && ctest --output-on-failure -j "$JOBS" --timeout 600) 2>&1 | tee "$log"
+    (cd "$build" && ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log"
     if grep -Eq '\(Skipped\)|\(Disabled\)|Not Run|\[  SKIPPED \]' "$log"; then
         echo "A test was skipped or disabled; that counts as a failure." >&2
         exit 1
