@@ -1,38 +1,19 @@
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <string_view>
 #include <vector>
 
 #include "platform/Error.h"
 #include "platform/FolderLock.h"
+#include "platform/Text.h"
 
 namespace platform {
 
 namespace {
 
 constexpr auto kLockTimeout = std::chrono::seconds(10);
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 enum class LineKind { Blank, Comment, Section, Entry, Bare };
 
@@ -57,18 +38,18 @@ Line LineAt(std::string_view file, std::size_t pos) {
     line.end = lf == std::string_view::npos ? file.size() : lf;
     if (line.end > pos && file[line.end - 1] == '\r' && line.Terminated())
         --line.end;
-    line.text = Trim(file.substr(pos, line.end - pos));
+    line.text = TrimBlanks(file.substr(pos, line.end - pos));
     if (line.text.empty()) {
         line.kind = LineKind::Blank;
     } else if (line.text.front() == ';' || line.text.front() == '#') {
         line.kind = LineKind::Comment;
     } else if (line.text.front() == '[') {
         line.kind = LineKind::Section;
-        line.name = Trim(line.text.substr(1, line.text.find(']') - 1));
+        line.name = TrimBlanks(line.text.substr(1, line.text.find(']') - 1));
     } else if (const auto eq = line.text.find('='); eq != std::string_view::npos) {
         line.kind = LineKind::Entry;
-        line.name = Trim(line.text.substr(0, eq));
-        line.value = Trim(line.text.substr(eq + 1));
+        line.name = TrimBlanks(line.text.substr(0, eq));
+        line.value = TrimBlanks(line.text.substr(eq + 1));
     } else {
         line.kind = LineKind::Bare;
     }
@@ -96,7 +77,7 @@ Section FindSection(std::string_view file, std::string_view name) {
             continue;
         }
         section.lastLineBlank = line.kind == LineKind::Blank;
-        if (line.kind == LineKind::Section && SameName(line.name, name)) {
+        if (line.kind == LineKind::Section && EqualNoCase(line.name, name)) {
             section.found = true;
             section.header = line;
         }
@@ -107,7 +88,7 @@ Section FindSection(std::string_view file, std::string_view name) {
 
 const Line *FindKey(const Section &section, std::string_view key) {
     for (const auto &line : section.lines)
-        if (line.kind == LineKind::Entry && SameName(line.name, key))
+        if (line.kind == LineKind::Entry && EqualNoCase(line.name, key))
             return &line;
     return nullptr;
 }
@@ -137,7 +118,7 @@ bool ReadsBackAsWritten(const std::string &section, const std::optional<std::str
     if (HasLineBreak(section) || section.find(']') != std::string::npos)
         return false;
     if (key) {
-        const auto name = Trim(*key);
+        const auto name = TrimBlanks(*key);
         if (HasLineBreak(*key) || key->find('=') != std::string::npos ||
             (!name.empty() && (name.front() == '[' || name.front() == ';' || name.front() == '#')))
             return false;
@@ -165,7 +146,7 @@ std::optional<std::string> Edit(std::string file, const std::string &sectionName
             return std::nullopt;
         if (!key)
             return file.erase(section.header.begin, DeletionEnd(section) - section.header.begin);
-        const Line *line = FindKey(section, Trim(*key));
+        const Line *line = FindKey(section, TrimBlanks(*key));
         if (!line)
             return std::nullopt;
         return file.erase(line->begin, line->next - line->begin);
@@ -179,7 +160,7 @@ std::optional<std::string> Edit(std::string file, const std::string &sectionName
             file += eol;
         return file + "[" + sectionName + "]" + eol + *key + "=" + *value + eol;
     }
-    if (const Line *line = FindKey(section, Trim(*key)))
+    if (const Line *line = FindKey(section, TrimBlanks(*key)))
         return file.replace(line->begin, line->end - line->begin,
                             std::string(line->name) + "=" + *value);
     auto lastContent = std::find_if(section.lines.rbegin(), section.lines.rend(),
@@ -209,7 +190,7 @@ std::string ProfileFile::GetString(const std::string &section, const std::string
     if (!file)
         return Cut(def, size);
     const Section found = FindSection(*file, section);
-    const Line *line = FindKey(found, Trim(key));
+    const Line *line = FindKey(found, TrimBlanks(key));
     return line ? Cut(Unquoted(line->value), size) : Cut(def, size);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileLock.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -21,21 +22,6 @@ constexpr auto kLockTimeout = std::chrono::seconds(30);
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // "A\\B\" and "a\b" name the same key: empty parts are dropped, letter case is ignored.
@@ -58,7 +44,7 @@ std::string NormalKey(std::string_view key) {
 bool KeyCovers(std::string_view ancestor, std::string_view key) {
     if (ancestor.empty())
         return true;
-    if (key.size() < ancestor.size() || !SameText(key.substr(0, ancestor.size()), ancestor))
+    if (key.size() < ancestor.size() || !EqualNoCase(key.substr(0, ancestor.size()), ancestor))
         return false;
     return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
 }
@@ -191,7 +177,7 @@ bool ContinuesOnNextLine(std::string_view line) {
     Cursor cursor(line);
     std::string name;
     return ParseName(cursor, name) && cursor.Rest().starts_with("hex") &&
-           Trim(line).ends_with('\\');
+           TrimBlanks(line).ends_with('\\');
 }
 
 std::string Escape(std::string_view text) {
@@ -301,12 +287,12 @@ RegFileHive::Document RegFileHive::Document::Parse(std::string_view text) {
     while (pos < text.size()) {
         std::string_view content;
         Entry entry = Entry::Raw(std::string(nextLine(content)));
-        const auto trimmed = Trim(content);
+        const auto trimmed = TrimBlanks(content);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             Section section{entry.raw, false, {}, {}};
             const auto inner = trimmed.substr(1, trimmed.size() - 2);
             const auto cut = inner.find('\\');
-            if (SameText(inner.substr(0, cut), kRoot)) {
+            if (EqualNoCase(inner.substr(0, cut), kRoot)) {
                 section.ours = true;
                 if (cut != std::string_view::npos)
                     section.key = NormalKey(inner.substr(cut + 1));
@@ -321,7 +307,7 @@ RegFileHive::Document RegFileHive::Document::Parse(std::string_view text) {
                 logical.erase(logical.find_last_of('\\'));
                 std::string_view more;
                 entry.raw += nextLine(more);
-                logical += Trim(more);
+                logical += TrimBlanks(more);
             }
             entry.isValue = ParseValueLine(logical, entry.name, entry.value);
         }
@@ -350,7 +336,7 @@ std::string RegFileHive::Document::Serialize() const {
         auto lastLine = body.substr(body.rfind('\n') + 1);
         if (lastLine.ends_with('\r'))
             lastLine.remove_suffix(1);
-        if (!Trim(lastLine).empty())
+        if (!TrimBlanks(lastLine).empty())
             put({}, {});
     };
     putEntries(preamble);
@@ -368,7 +354,7 @@ std::vector<RegFileHive::Document::Section *>
 RegFileHive::Document::SectionsOf(const std::string &key) {
     std::vector<Section *> found;
     for (auto &section : sections)
-        if (section.ours && SameText(section.key, key))
+        if (section.ours && EqualNoCase(section.key, key))
             found.push_back(&section);
     return found;
 }
@@ -423,7 +409,7 @@ std::optional<RegValue> RegFileHive::QueryValue(const std::string &key, const st
     // As an import would apply them: a later line of the same name wins.
     for (auto *section : doc.SectionsOf(NormalKey(key)))
         for (const auto &entry : section->entries)
-            if (entry.isValue && SameText(entry.name, name))
+            if (entry.isValue && EqualNoCase(entry.name, name))
                 found = entry.value;
     return found;
 }
@@ -454,7 +440,7 @@ void RegFileHive::SetValue(const std::string &key, const std::string &name, cons
         bool replaced = false;
         for (auto *section : sections)
             for (auto &entry : section->entries)
-                if (entry.isValue && SameText(entry.name, name)) {
+                if (entry.isValue && EqualNoCase(entry.name, name)) {
                     entry = Document::Entry::Value(entry.name, value);
                     replaced = true;
                 }

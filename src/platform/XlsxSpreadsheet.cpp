@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -46,13 +47,6 @@ bool IsPlainInteger(const std::string &text) {
 std::size_t CharacterCount(const std::string &text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-bool SameNameNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // A block of cells, 1-based and inclusive; whole columns span every row.
@@ -190,7 +184,7 @@ class Book : public SpreadsheetWorkbook, public std::enable_shared_from_this<Boo
         if (error != LXW_NO_ERROR)
             RaiseLibrary(error, name);
         for (const auto &other : sheets_)
-            if (other.get() != &sheet && SameNameNoCase(other->Name, name))
+            if (other.get() != &sheet && EqualNoCase(other->Name, name))
                 Refuse("A sheet of this name exists: " + name);
         sheet.Name = name;
     }
@@ -231,7 +225,7 @@ class Book : public SpreadsheetWorkbook, public std::enable_shared_from_this<Boo
         for (;;) {
             const std::string name = "Sheet" + std::to_string(++sheetsMade_);
             if (std::none_of(sheets_.begin(), sheets_.end(),
-                             [&](const auto &s) { return SameNameNoCase(s->Name, name); }))
+                             [&](const auto &s) { return EqualNoCase(s->Name, name); }))
                 return name;
         }
     }

@@ -1,7 +1,5 @@
 #include "shell/form/StartUp.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "documents/clsFiles.h"
 #include "platform/RecoveryJournal.h"
+#include "platform/Text.h"
 #include "project/ProjectSelection.h"
 #include "project/TemporaryProject.h"
 #include "reports/ReportDriver.h"
@@ -36,12 +35,6 @@ std::string RegistryKeyOf(std::int32_t majorNumber) {
            ".0\\System\\Preferences\\File";
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Runs one restoring step; a failure is kept for the one report after the last step.
 template <class Step> void Restore(Failures &failures, Step &&step) {
     try {
@@ -59,7 +52,7 @@ platform::RecoveryJournal JournalOf(App &app) {
 // start-up is not set back.
 void RestoreActiveProject(App &app, const std::string &startProjectPath) {
     const std::string active = app.Server->ProjectManager()->ActiveProjectPath();
-    if (Lower(FileNameOf(app, active)) == "default.kpj") {
+    if (platform::LowerCase(FileNameOf(app, active)) == "default.kpj") {
         return;
     }
     ClearActiveProject(app);
