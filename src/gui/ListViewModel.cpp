@@ -2,6 +2,21 @@
 
 using platform::controls::ListView;
 
+namespace {
+
+class NoticeDepth {
+  public:
+    explicit NoticeDepth(int &depth) : depth_(depth) { ++depth_; }
+    ~NoticeDepth() { --depth_; }
+    NoticeDepth(const NoticeDepth &) = delete;
+    NoticeDepth &operator=(const NoticeDepth &) = delete;
+
+  private:
+    int &depth_;
+};
+
+} // namespace
+
 ListViewModel::ListViewModel(ListView &list, QObject *parent)
     : QAbstractTableModel(parent), list_(list), rows_(list.Count()) {
     list_.AddObserver(this);
@@ -47,12 +62,14 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const {
 }
 
 void ListViewModel::OnReset() {
+    const NoticeDepth applying(applying_);
     beginResetModel();
     rows_ = list_.Count();
     endResetModel();
 }
 
 void ListViewModel::OnRowsRemoved(int first, int count) {
+    const NoticeDepth applying(applying_);
     beginRemoveRows({}, first - 1, first + count - 2);
     rows_ -= count;
     endRemoveRows();
@@ -67,6 +84,7 @@ void ListViewModel::OnCheckChanged(int row) {
 }
 
 void ListViewModel::OnSortChanged() {
+    const NoticeDepth applying(applying_);
     // The rows were reordered in the list itself.
     emit layoutAboutToBeChanged();
     emit layoutChanged();

@@ -17,6 +17,10 @@ class ListViewModel : public QAbstractTableModel, private platform::controls::Li
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // A notice of the list is being applied: what Qt's selection does meanwhile is Qt's own
+    // bookkeeping, not the user's choice, and the list's selection is already right.
+    bool Applying() const { return applying_ > 0; }
+
   private:
     void OnReset() override;
     void OnRowsRemoved(int first, int count) override;
@@ -27,4 +31,5 @@ class ListViewModel : public QAbstractTableModel, private platform::controls::Li
     platform::controls::ListView &list_;
     // The rows Qt knows of; a removal notice arrives after the list has changed.
     int rows_ = 0;
+    int applying_ = 0;
 };

@@ -134,7 +134,7 @@ void MainWindow::BuildControls() {
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int section) { form_.ListViewFiles_ColumnClick(section + 1); });
     connect(listViewFiles_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (syncingSelection_) {
+        if (syncingSelection_ || listModel_->Applying()) {
             return;
         }
         std::vector<int> rows;
@@ -267,12 +267,20 @@ void MainWindow::ApplyLayout() {
 }
 
 void MainWindow::ApplySelection() {
+    // One range per run of selected rows: Qt compares selections range by range, so a range
+    // per row would make selecting many rows quadratic.
     QItemSelection selection;
+    const auto &list = form_.ListViewFiles;
     const int last = listModel_->columnCount() - 1;
-    for (int row = 1; row <= form_.ListViewFiles.Count(); ++row) {
-        if (form_.ListViewFiles.ListItems(row).Selected) {
-            selection.select(listModel_->index(row - 1, 0), listModel_->index(row - 1, last));
+    for (int row = 1; row <= list.Count(); ++row) {
+        if (!list.ListItems(row).Selected) {
+            continue;
         }
+        const int first = row;
+        while (row < list.Count() && list.ListItems(row + 1).Selected) {
+            ++row;
+        }
+        selection.select(listModel_->index(first - 1, 0), listModel_->index(row - 1, last));
     }
     syncingSelection_ = true;
     listViewFiles_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -294,12 +302,14 @@ void MainWindow::ForwardMouse(QEvent *event) {
     const int x = twips_.FromPixelsX(at.x());
     const int y = twips_.FromPixelsY(at.y());
     const MouseButton button = ButtonOf(mouse->button());
+    mouseAt_ = mouse->globalPosition().toPoint();
     if (event->type() == QEvent::MouseButtonPress) {
         form_.ListViewFiles_MouseDown(button, x, y);
-        return;
+    } else {
+        const QModelIndex hit = listViewFiles_->indexAt(at);
+        form_.ListViewFiles_MouseUp(button, x, y, hit.isValid() ? hit.row() + 1 : 0);
     }
-    const QModelIndex hit = listViewFiles_->indexAt(at);
-    form_.ListViewFiles_MouseUp(button, x, y, hit.isValid() ? hit.row() + 1 : 0);
+    mouseAt_.reset();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -335,8 +345,12 @@ void MainWindow::OnCaptionChanged() {
 
 void MainWindow::OnPopupMenu(const std::string &menuName) {
     if (menuName == form_.PopupMenu().Item->Name()) {
-        popupMenu_->popup(QCursor::pos());
+        popupMenu_->popup(mouseAt_.value_or(QCursor::pos()));
     }
+}
+
+void MainWindow::OnCloseRequested() {
+    close();
 }
 
 void MainWindow::OnReset() {

@@ -3,6 +3,7 @@
 // events to the form's entries. Layout values come from the form, in twips.
 #include <QMainWindow>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class MainWindow : public QMainWindow,
 
     void OnCaptionChanged() override;
     void OnPopupMenu(const std::string &menuName) override;
+    void OnCloseRequested() override;
     void OnReset() override;
     void OnSelectionChanged() override; // from both the list and the drop-down
     void OnSortChanged() override;
@@ -78,4 +80,7 @@ class MainWindow : public QMainWindow,
     std::map<const platform::controls::MenuItem *, QAction *> actions_;
     std::vector<platform::controls::MenuItem *> boundItems_;
     bool syncingSelection_ = false;
+    // Where the mouse event being forwarded happened, on the screen; a pop-up it asks for
+    // shows there.
+    std::optional<QPoint> mouseAt_;
 };

@@ -11,4 +11,8 @@ void FormModel::PopupMenu(const std::string &menuName) {
     observers_.Notify([&menuName](FormObserver &o) { o.OnPopupMenu(menuName); });
 }
 
+void FormModel::RequestClose() {
+    observers_.Notify([](FormObserver &o) { o.OnCloseRequested(); });
+}
+
 } // namespace platform::controls

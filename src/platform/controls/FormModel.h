@@ -13,6 +13,8 @@ class FormObserver {
     virtual void OnCaptionChanged() {}
     // Show the named pop-up menu at the mouse position.
     virtual void OnPopupMenu(const std::string & /*menuName*/) {}
+    // Close the window as a user would: the form's close request and unload follow.
+    virtual void OnCloseRequested() {}
 };
 
 class FormModel {
@@ -21,6 +23,8 @@ class FormModel {
     void SetCaption(const std::string &caption);
     // Asks the view to show the named pop-up menu at the mouse position.
     void PopupMenu(const std::string &menuName);
+    // Asks the view to close the window (the form unloads itself).
+    void RequestClose();
 
     int Left = 0;
     int Top = 0;

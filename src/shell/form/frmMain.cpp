@@ -173,7 +173,9 @@ void frmMain::mnuSaveAs_Click() {
     });
 }
 
-void frmMain::mnuExit_Click() {}
+void frmMain::mnuExit_Click() {
+    Form.RequestClose();
+}
 
 void frmMain::mnuDocumentsSearch_Click() {
     Guarded([this] { SearchDocuments(*this); });
