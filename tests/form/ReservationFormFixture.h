@@ -38,10 +38,15 @@ class ReservationFormFixture : public ::testing::Test {
         return path;
     }
 
-    // The list as the collection commands fill it, every row selected.
+    // The list as the collection commands fill it, every row selected; like a walk, it
+    // passes over files that cannot be read as documents.
     void FillSelected(const std::vector<std::string> &paths) {
-        for (const std::string &path : paths)
-            ReadDocumentStatus(app, *app.Server->OpenDocument(path));
+        for (const std::string &path : paths) {
+            try {
+                ReadDocumentStatus(app, *app.Server->OpenDocument(path));
+            } catch (const platform::Failure &) {
+            }
+        }
         std::vector<platform::controls::ListItem> rows;
         for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
             rows.push_back(RowOfRecord(*app.Files->Item(n), n));
