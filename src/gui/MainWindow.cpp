@@ -203,10 +203,6 @@ void MainWindow::BindAction(const MenuNode &node, QAction *action) {
             (form_.*click)();
             // A checkable action ticks itself; the menu model has the last word.
             ApplyItem(item);
-            // A close asked for during a search waited for the search to return.
-            if (form_.CloseAfterSearch()) {
-                close();
-            }
         });
     }
     actions_[&item] = action;

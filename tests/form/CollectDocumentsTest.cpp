@@ -439,7 +439,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedDuringSearch,
                          ::testing::Values(&frmMain::mnuDocumentsSearch_Click,
                                            &frmMain::mnuOpen_Click, &frmMain::mnuNew_Click));
 
+class CloseRequests : public platform::controls::FormObserver {
+  public:
+    int Count = 0;
+    void OnCloseRequested() override { ++Count; }
+};
+
 TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
+    CloseRequests view;
+    form.Form.AddObserver(&view);
+    int requestsDuringWalk = -1;
     const std::string tree = Tree({"one.kpt", "two.kpt", "three.kpt"});
     bool closeNow = true;
     std::int32_t gathered = -1;
@@ -447,13 +456,15 @@ TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
         if (gathered < 0 && p.app.Files->Count() >= 1) {
             gathered = p.app.Files->Count();
             closeNow = form.Form_QueryUnload();
+            requestsDuringWalk = view.Count;
         }
     };
 
     Search(tree);
 
     EXPECT_FALSE(closeNow);
-    EXPECT_TRUE(form.CloseAfterSearch());
+    EXPECT_EQ(requestsDuringWalk, 0);
+    EXPECT_EQ(view.Count, 1); // the view closes the window again
     ASSERT_TRUE(p.app.Files);
     EXPECT_EQ(p.app.Files->Count(), gathered);
     EXPECT_EQ(form.ListViewFiles.Count(), gathered);
@@ -464,7 +475,7 @@ TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
     EXPECT_TRUE(form.Form_QueryUnload());
     EXPECT_EQ(MessageTexts().back(), "Do you want to save the display content ?");
     EXPECT_FALSE(p.app.Files);
-    EXPECT_FALSE(form.CloseAfterSearch());
+    form.Form.RemoveObserver(&view);
 }
 
 TEST_F(CollectDocumentsTest, OpenAbandonedWhenTheServerRefusesTheProject) {

@@ -179,6 +179,10 @@ void frmMain::mnuExit_Click() {
 
 void frmMain::mnuDocumentsSearch_Click() {
     Guarded([this] { SearchDocuments(*this); });
+    // A close asked for during the search has waited for it to return.
+    if (CloseAfterSearch()) {
+        Form.RequestClose();
+    }
 }
 
 void frmMain::mnuSelectAll_Click() {

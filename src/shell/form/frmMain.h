@@ -91,7 +91,7 @@ class frmMain : private platform::controls::ComboBoxObserver {
     FolderQueue ListBoxDirs;
     // A search is walking its tree; the window's events run between its entries.
     bool SearchRunning = false;
-    // A close request came during a search: the view closes the window again once it is over.
+    // A close request came during a search that has ended; the search asks the view to close.
     bool CloseAfterSearch() const { return closeDeferred_ && !SearchRunning; }
 
     // The menus of the menu bar, in order; the pop-up menu is never in the menu bar.
