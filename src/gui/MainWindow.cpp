@@ -263,8 +263,8 @@ void MainWindow::ApplyLayout() {
 }
 
 void MainWindow::ApplySelection() {
-    // One range per run of selected rows: Qt compares selections range by range, so a range
-    // per row would make selecting many rows quadratic.
+    // One range per run of selected rows, and the old selection cleared first: Qt compares an
+    // old and a new selection range against range, which for scattered rows is quadratic.
     QItemSelection selection;
     const auto &list = form_.ListViewFiles;
     const int last = listModel_->columnCount() - 1;
@@ -279,7 +279,11 @@ void MainWindow::ApplySelection() {
         selection.select(listModel_->index(first - 1, 0), listModel_->index(row - 1, last));
     }
     syncingSelection_ = true;
-    listViewFiles_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    QItemSelectionModel *model = listViewFiles_->selectionModel();
+    if (model->selection() != selection) {
+        model->clearSelection();
+        model->select(selection, QItemSelectionModel::Select);
+    }
     syncingSelection_ = false;
 }
 

@@ -1,0 +1,247 @@
+// The document list in the Qt view, by objectName and by mouse and keys: header clicks sort
+// through the model, the pop-up, the check boxes, Ctrl+A and Del with their records, Exit,
+// and a large list filled and selected in one step each.
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "gui/MainWindow.h"
+#include "shell/form/WindowStates.h"
+#include "support/PlatformApp.h"
+
+using platform::controls::ListItem;
+
+namespace {
+
+struct Doc {
+    std::string Folder;
+    std::string Name;
+    std::string Holder = AvailableText;
+};
+
+} // namespace
+
+class ListViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PlatformApp> platform_;
+    std::unique_ptr<frmMain> form_;
+    std::unique_ptr<MainWindow> window_;
+
+    App &app() { return platform_->app; }
+    QTableView *List() { return window_->findChild<QTableView *>("ListViewFiles"); }
+    QAction *Action(const char *name) { return window_->findChild<QAction *>(name); }
+
+    // Records and rows as the collection builds them.
+    void Fill(const std::vector<Doc> &docs) {
+        std::vector<ListItem> rows;
+        for (const Doc &doc : docs) {
+            auto record = std::make_shared<clsFile>();
+            record->SetCheckedOutBy(doc.Holder);
+            record->SetFilePath(doc.Folder);
+            record->SetFileName(doc.Name);
+            app().Files->Add(record);
+            rows.push_back(RowOfRecord(*record, app().Files->Count()));
+        }
+        form_->ListViewFiles.AddRows(std::move(rows));
+    }
+
+    // What the view shows in a column, top to bottom.
+    QStringList Shown(int column) {
+        QStringList texts;
+        const QAbstractItemModel *model = List()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            texts << model->index(row, column).data().toString();
+        }
+        return texts;
+    }
+
+    QStringList RecordNames() {
+        QStringList names;
+        for (int i = 1; i <= app().Files->Count(); ++i) {
+            names << QString::fromStdString(app().Files->Item(i)->FileName());
+        }
+        return names;
+    }
+
+    void ClickHeader(int column) {
+        QHeaderView *header = List()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QPoint CellCentre(int row, int column) {
+        return List()->visualRect(List()->model()->index(row, column)).center();
+    }
+
+    QPoint CheckBoxCentre(int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(List()->viewport());
+        option.rect = List()->visualRect(List()->model()->index(row, 0));
+        option.features =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return List()
+            ->style()
+            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, List())
+            .center();
+    }
+
+  private slots:
+    void init() {
+        platform_ = std::make_unique<PlatformApp>();
+        app().Server = app().CreateServer();
+        app().Files = std::make_shared<clsFiles>();
+        form_ = std::make_unique<frmMain>(app());
+        window_ = std::make_unique<MainWindow>(*form_);
+        ApplyWindowState(*form_, WindowState::StartUp);
+        window_->PlaceAtFirstSize();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        form_.reset();
+        QVERIFY(platform_->dialogs->Shown.empty());
+        platform_.reset();
+    }
+
+    // The model orders the rows; the view keeps the selected record selected.
+    void headerClicksSortThroughTheModel() {
+        Fill({{"/w", "9.kpt"}, {"/w", "b.kpt"}, {"/w", "10.kpt"}});
+        form_->ListViewFiles.SetSelectedRows({1}); // "9.kpt"
+        QHeaderView *header = List()->horizontalHeader();
+        struct Click {
+            Qt::SortOrder Order;
+            QStringList Names;
+            int SelectedRow;
+        };
+        const std::vector<Click> clicks = {
+            {Qt::AscendingOrder, {"10.kpt", "9.kpt", "b.kpt"}, 1},
+            {Qt::DescendingOrder, {"b.kpt", "9.kpt", "10.kpt"}, 1},
+            {Qt::AscendingOrder, {"10.kpt", "9.kpt", "b.kpt"}, 1},
+        };
+        for (const Click &click : clicks) {
+            ClickHeader(8);
+            QCOMPARE(Shown(8), click.Names);
+            QVERIFY(header->isSortIndicatorShown());
+            QCOMPARE(header->sortIndicatorSection(), 8);
+            QCOMPARE(header->sortIndicatorOrder(), click.Order);
+            const auto selected = List()->selectionModel()->selectedRows();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected[0].row(), click.SelectedRow);
+            QCOMPARE(form_->ListViewFiles.ListItems(click.SelectedRow + 1).SubItem(8),
+                     std::string("9.kpt"));
+        }
+        // The records keep their collection order.
+        QCOMPARE(RecordNames(), QStringList({"9.kpt", "b.kpt", "10.kpt"}));
+    }
+
+    void rightPressShowsThePopupAtTheMouse() {
+        auto *popup = window_->findChild<QMenu *>("pupmnuListView");
+        for (bool withRows : {false, true}) {
+            if (withRows) {
+                Fill({{"/w", "a.kpt"}});
+            }
+            const QPoint at(40, 30);
+            QTest::mousePress(List()->viewport(), Qt::RightButton, {}, at);
+            QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(Action("pupmnuDeleteItems")->isEnabled(), withRows);
+            QVERIFY(Action("pupmnuSelectAll")->isEnabled());
+            QVERIFY((popup->pos() - List()->viewport()->mapToGlobal(at)).manhattanLength() < 4);
+            popup->close();
+            QTest::mouseRelease(List()->viewport(), Qt::RightButton, {}, at);
+        }
+    }
+
+    // Neither a click nor a double click on a box changes it: the box shows the reservation.
+    void checkBoxesFollowOnlyTheReservation() {
+        Fill({{"/w", "a.kpt"}, {"/w", "b.kpt", "anna"}});
+        form_->ListViewFiles.SetChecked(1, true); // as if the user had ticked it
+        for (int row : {0, 1}) {
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, CheckBoxCentre(row));
+            QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, CheckBoxCentre(row));
+        }
+        const QAbstractItemModel *model = List()->model();
+        QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+                 Qt::Unchecked);
+        QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        QVERIFY(!form_->ListViewFiles.ListItems(1).Checked);
+        QVERIFY(form_->ListViewFiles.ListItems(2).Checked);
+    }
+
+    void selectAllAndDeleteByKeysTakeTheRecordsAlong() {
+        Fill({{"/w/one", "a.kpt"}, {"/w", "b.kpt"}, {"/w/two", "a.kpt"}, {"/w", "c.kpt"}});
+        List()->setFocus();
+        QTest::keyClick(List()->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(List()->selectionModel()->selectedRows().size(), 4);
+        for (int row = 1; row <= 4; ++row) {
+            QVERIFY(form_->ListViewFiles.ListItems(row).Selected);
+        }
+        // Keep the second of the same-named documents: its own record must stay.
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          CellCentre(2, 3));
+        QVERIFY(!form_->ListViewFiles.ListItems(3).Selected);
+        form_->DisplaySaved = true;
+
+        QTest::keyClick(List()->viewport(), Qt::Key_Delete);
+
+        QCOMPARE(Shown(8), QStringList({"a.kpt"}));
+        QCOMPARE(Shown(9), QStringList({"/w/two"}));
+        QCOMPARE(app().Files->Count(), 1);
+        QCOMPARE(app().Files->Item(1)->FilePath(), std::string("/w/two"));
+        QVERIFY(!form_->DisplaySaved);
+        QVERIFY(List()->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // One reset fills the view; the whole list selected is one range, not one per row.
+    void aLargeListFillsAndSelectsInOneStep() {
+        constexpr int Rows = 100000;
+        std::vector<Doc> docs;
+        docs.reserve(Rows);
+        for (int n = 0; n < Rows; ++n) {
+            docs.push_back({"/w", std::to_string(n) + ".kpt"});
+        }
+        QSignalSpy resets(List()->model(), &QAbstractItemModel::modelReset);
+        Fill(docs);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(List()->model()->rowCount(), Rows);
+
+        Action("mnuSelectAll")->trigger();
+        QCOMPARE(List()->selectionModel()->selection().size(), 1);
+        QCOMPARE(List()->selectionModel()->selection().front().height(), Rows);
+
+        std::vector<int> everyOther;
+        for (int row = 1; row <= Rows; row += 2) {
+            everyOther.push_back(row);
+        }
+        form_->ListViewFiles.SetSelectedRows(everyOther);
+        QCOMPARE(List()->selectionModel()->selection().size(), Rows / 2);
+        Action("mnuDeleteItems")->trigger();
+        QCOMPARE(List()->model()->rowCount(), Rows / 2);
+        QCOMPARE(app().Files->Count(), Rows / 2);
+        QCOMPARE(List()->model()->index(0, 8).data().toString(), QString("1.kpt"));
+    }
+
+    // Exit closes the window as any close does: the close request and shut-down run.
+    void exitClosesTheWindowAndShutsDown() {
+        Action("mnuExit")->trigger();
+        QVERIFY(!window_->isVisible());
+        QVERIFY(!app().Server);
+        QVERIFY(!app().Files);
+    }
+};
+
+QTEST_MAIN(ListViewTest)
+#include "ListViewTest.moc"
