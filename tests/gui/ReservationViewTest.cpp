@@ -1,0 +1,95 @@
+// The reservation actions of the view, fired by objectName: each reaches its form entry, and
+// the rows and check boxes follow the server.
+#include <QAction>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "cad/ServerState.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "gui/MainWindow.h"
+#include "shell/form/WindowStates.h"
+#include "support/PlatformApp.h"
+
+class ReservationViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PlatformApp> platform_;
+    std::unique_ptr<frmMain> form_;
+    std::unique_ptr<MainWindow> window_;
+    std::string document_;
+
+    QAction *Action(const char *name) { return window_->findChild<QAction *>(name); }
+
+    std::string Holder() {
+        const auto found = cad::ServerState(platform_->home)
+                               .Store()
+                               .Find(std::filesystem::canonical(document_).string());
+        return found ? found->User : "";
+    }
+
+  private slots:
+    void init() {
+        platform_ = std::make_unique<PlatformApp>();
+        App &app = platform_->app;
+        app.Server = app.CreateServer();
+        app.Files = std::make_shared<clsFiles>();
+        const std::string project =
+            platform_->XmlProject(platform_->projects + "/Design.kpj", "Shared");
+        app.Server->ProjectManager()->SetActiveProjectPath(project);
+        app.Server->SetReservationUser("me");
+        app.StartProjectPath = app.CurrentProjectPath = project;
+        app.StartReservationUser = app.CurrentReservationUser = "me";
+        document_ = platform_->temp / "work/a.kpt";
+        WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
+        ReadDocumentStatus(app, *app.Server->OpenDocument(document_));
+
+        form_ = std::make_unique<frmMain>(app);
+        window_ = std::make_unique<MainWindow>(*form_);
+        ApplyWindowState(*form_, WindowState::StartUp);
+        form_->ListViewFiles.AddRows({RowOfRecord(*app.Files->Item(1), 1)});
+        form_->ListViewFiles.SetSelectedRows({1});
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        form_.reset();
+        platform_.reset();
+    }
+
+    void checkOutAndInFromMenuAndPopup() {
+        const std::pair<const char *, const char *> pairs[] = {
+            {"mnuReserveSelectedFiles", "mnuUnreserveSelectedFiles"},
+            {"pupmnuReserve", "pupmnuUnreserve"},
+        };
+        for (const auto &[out, in] : pairs) {
+            QVERIFY(Action(out) && Action(in));
+            Action(out)->trigger();
+            QCOMPARE(Holder(), std::string("me"));
+            QCOMPARE(form_->ListViewFiles.ListItems(1).Text, std::string("me"));
+            QVERIFY(form_->ListViewFiles.ListItems(1).Checked);
+            Action(in)->trigger();
+            QCOMPARE(Holder(), std::string());
+            QCOMPARE(form_->ListViewFiles.ListItems(1).Text, std::string("available"));
+            QVERIFY(!form_->ListViewFiles.ListItems(1).Checked);
+        }
+        QVERIFY(platform_->dialogs->Shown.empty());
+    }
+
+    void checkOutForAnotherUser() {
+        platform_->dialogs->QueueInput("alice");
+        QVERIFY(Action("mnuReserveForUser"));
+        Action("mnuReserveForUser")->trigger();
+        QCOMPARE(form_->StatusBar1.Panels(1).Text, std::string("User name: alice"));
+        Action("mnuReserveSelectedFiles")->trigger();
+        QCOMPARE(Holder(), std::string("alice"));
+        QCOMPARE(platform_->app.Server->ReservationUser(), std::string("me"));
+    }
+};
+
+QTEST_MAIN(ReservationViewTest)
+#include "ReservationViewTest.moc"
