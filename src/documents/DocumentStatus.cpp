@@ -6,6 +6,7 @@
 #include "documents/clsFiles.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
+#include "shell/Hourglass.h"
 
 namespace {
 
@@ -14,24 +15,6 @@ constexpr std::array<const char *, 11> HealthNames = {
     "UnknownHealth",        "UpToDateHealth",     "OutOfDateHealth",     "DriverLostHealth",
     "InErrorHealth",        "DeletedHealth",      "CannotComputeHealth", "SuppressedHealth",
     "BeyondStopNodeHealth", "InconsistentHealth", "RedundantHealth",
-};
-
-// Restores the default pointer on every way out.
-class Hourglass {
-  public:
-    explicit Hourglass(App &app) : pointer_(app.Pointer.get()) {
-        if (pointer_)
-            pointer_->Set(platform::Pointer::Hourglass);
-    }
-    ~Hourglass() {
-        if (pointer_)
-            pointer_->Set(platform::Pointer::Default);
-    }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-
-  private:
-    platform::MousePointer *pointer_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/MousePointer.h"
 #include "reports/SpreadsheetReport.h"
 #include "reports/TextReport.h"
+#include "shell/Hourglass.h"
 
 namespace {
 
@@ -47,19 +48,6 @@ bool HasExtension(App &app, const std::string &path) {
     const std::size_t dot = name.rfind('.');
     return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
 }
-
-class Hourglass {
-  public:
-    explicit Hourglass(platform::MousePointer &pointer) : pointer_(pointer) {
-        pointer_.Set(platform::Pointer::Hourglass);
-    }
-    ~Hourglass() { pointer_.Set(platform::Pointer::Default); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-
-  private:
-    platform::MousePointer &pointer_;
-};
 
 void ShowNotSaved(App &app, const std::string &path, const platform::Failure &failure) {
     if (failure.Number() == platform::ErrOleConnection)
@@ -110,7 +98,7 @@ bool SaveReport(App &app, ReportForm &form, const std::string &proposed, bool sa
 
     // The existing file stays until a writer puts the complete new report in its place.
     try {
-        Hourglass hourglass(*app.Pointer);
+        const Hourglass hourglass(app);
         if (filterIndex == SpreadsheetFilter)
             WriteSpreadsheetReport(app, form, path);
         else

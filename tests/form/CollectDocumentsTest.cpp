@@ -495,3 +495,24 @@ TEST_F(CollectDocumentsTest, OpenAbandonedWhenTheServerRefusesTheProject) {
     EXPECT_EQ(p.app.Files->Count(), 1);
     EXPECT_TRUE(p.dialogs->AllUsed());
 }
+
+TEST_F(CollectDocumentsTest, AReportSavedDuringTheSearchIsNotTheNewListsReport) {
+    const std::string report = p.temp / "during.txt";
+    pump->OnRun = [&](int run) {
+        if (run == 2) {
+            platform::FileDialogResult chosen;
+            chosen.Chosen = true;
+            chosen.FileName = report;
+            chosen.FilterIndex = 2;
+            p.dialogs->QueueFile(chosen);
+            form.mnuSave_Click();
+        }
+    };
+
+    Search(workgroup + "/Gearbox");
+
+    ASSERT_TRUE(std::filesystem::exists(report)); // the empty list was saved
+    EXPECT_EQ(form.Form.Caption(), Unnamed);      // so "&Save" asks again for the new list
+    EXPECT_FALSE(form.DisplaySaved);
+    EXPECT_TRUE(p.dialogs->AllUsed());
+}

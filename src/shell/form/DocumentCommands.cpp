@@ -65,8 +65,10 @@ void SearchDocuments(frmMain &form) {
     form.StatusBar1.SetWidth(1, form.Form.ScaleWidth - 10);
     const RunningSearch running(form);
     CollectDocuments(app, ControlsOf(form), false, form.SearchPath);
-    // A new list, whatever was saved before or during the search.
+    // A new list, whatever was saved before or during the search: a report saved during it
+    // must not be replaced by this list without a question.
     form.DisplaySaved = false;
+    form.Form.SetCaption("Corvane Pennaroc - Unnamed");
 }
 
 void OpenSingleDocument(frmMain &form) {
