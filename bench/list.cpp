@@ -76,13 +76,19 @@ void BM_DeleteEveryOtherRow(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         FillRecords(app, static_cast<int>(state.range(0)));
-        ListView list;
-        BuildRows(app, list);
-        for (int row = 1; row <= list.Count(); row += 2)
-            list.SetSelected(row, true);
+        auto list = std::make_unique<ListView>();
+        BuildRows(app, *list);
+        std::vector<int> everyOther;
+        for (int row = 1; row <= list->Count(); row += 2)
+            everyOther.push_back(row);
+        list->SetSelectedRows(everyOther);
         state.ResumeTiming();
-        DeleteSelectedListViewItem(app, list);
-        benchmark::DoNotOptimize(list.Count());
+        DeleteSelectedListViewItem(app, *list);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset(); // the rows left and the records go untimed
+        app.Files.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));

@@ -199,16 +199,21 @@ void MainWindow::BindAction(const MenuNode &node, QAction *action) {
         action->setShortcutContext(Qt::WindowShortcut);
     }
     if (node.Click) {
-        connect(action, &QAction::triggered, this, [this, &item, click = node.Click] {
-            (form_.*click)();
-            // A checkable action ticks itself; the menu model has the last word.
-            ApplyItem(item);
-        });
+        clicks_[action] = Binding{&item, node.Click};
+        connect(action, &QAction::triggered, this, &MainWindow::ActionTriggered);
     }
     actions_[&item] = action;
     boundItems_.push_back(&item);
     item.AddObserver(this);
     ApplyItem(item);
+}
+
+void MainWindow::ActionTriggered() {
+    // Copied before the entry runs: a search pumps events, and other actions fire meanwhile.
+    const Binding binding = clicks_.at(qobject_cast<QAction *>(sender()));
+    (form_.*binding.Click)();
+    // A checkable action ticks itself; the menu model has the last word.
+    ApplyItem(*binding.Item);
 }
 
 void MainWindow::ApplyItem(const MenuItem &item) {

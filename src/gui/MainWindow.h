@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow,
     QMenu *BuildMenu(const MenuNode &node, QWidget *parent);
     void AddItems(QMenu *menu, const MenuNode &node);
     void BindAction(const MenuNode &node, QAction *action);
+    void ActionTriggered();
     void ApplyItem(const platform::controls::MenuItem &item);
 
     void FormResized();
@@ -79,6 +80,11 @@ class MainWindow : public QMainWindow,
     QMenu *popupMenu_ = nullptr;
     std::map<const platform::controls::MenuItem *, QAction *> actions_;
     std::vector<platform::controls::MenuItem *> boundItems_;
+    struct Binding {
+        platform::controls::MenuItem *Item = nullptr;
+        void (frmMain::*Click)() = nullptr;
+    };
+    std::map<const QAction *, Binding> clicks_;
     bool syncingSelection_ = false;
     // Where the mouse event being forwarded happened, on the screen; a pop-up it asks for
     // shows there.
