@@ -13,12 +13,6 @@
 
 DocumentsFixture::DocumentsFixture() {
     ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
-    // Dates in the C locale's short date and long time, whatever the machine's locale.
-    if (const char *locale = std::getenv("LC_ALL")) {
-        hadLocale_ = true;
-        savedLocale_ = locale;
-    }
-    ::setenv("LC_ALL", "C", 1);
     std::filesystem::create_directories(tree);
     app.LogFolder = temp / "logs";
     std::filesystem::create_directories(app.LogFolder);
@@ -30,12 +24,7 @@ DocumentsFixture::DocumentsFixture() {
     app.Files = std::make_shared<clsFiles>();
 }
 
-DocumentsFixture::~DocumentsFixture() {
-    if (hadLocale_)
-        ::setenv("LC_ALL", savedLocale_.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
-}
+DocumentsFixture::~DocumentsFixture() = default;
 
 std::string DocumentsFixture::Document(const std::string &relative, const std::string &lines) {
     const std::string path = tree + "/" + relative;

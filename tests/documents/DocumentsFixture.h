@@ -9,28 +9,9 @@
 #include <vector>
 
 #include "shell/Declarations.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
-
-// Runs a step of the test's choosing at each pump (a stop request after N entries).
-class ScriptedPump : public platform::MessagePump {
-  public:
-    int Runs = 0;
-    std::function<void(int run)> OnRun;
-    void DoEvents() override {
-        ++Runs;
-        if (OnRun)
-            OnRun(Runs);
-    }
-};
-
-class RecordedPointer : public platform::MousePointer {
-  public:
-    std::vector<platform::Pointer> Changes;
-    void Set(platform::Pointer pointer) override { Changes.push_back(pointer); }
-    platform::Pointer Current() const override {
-        return Changes.empty() ? platform::Pointer::Default : Changes.back();
-    }
-};
 
 class DocumentsFixture : public ::testing::Test {
   protected:
@@ -58,6 +39,6 @@ class DocumentsFixture : public ::testing::Test {
     std::int32_t unwrittenLogLines = 0;
 
   private:
-    std::string savedLocale_;
-    bool hadLocale_ = false;
+    // Dates in the C locale's short date and long time, whatever the machine's locale.
+    ScopedEnvironment locale_{"LC_ALL", "C"};
 };

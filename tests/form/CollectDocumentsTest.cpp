@@ -28,18 +28,6 @@ const char *const Refusal = "A document search is running.\r"
                             "Wait for it to end, or stop it with \"Stop Documents Search\".";
 const char *const Unnamed = "Corvane Pennaroc - Unnamed";
 
-class ScriptedPump : public platform::MessagePump {
-  public:
-    int Runs = 0;
-    std::function<void(int run)> OnRun;
-    void DoEvents() override {
-        ++Runs;
-        if (OnRun) {
-            OnRun(Runs);
-        }
-    }
-};
-
 // Every text panel 1 is given, in order.
 class PanelTexts : public platform::controls::StatusBarObserver {
   public:

@@ -9,12 +9,6 @@
 #include "documents/clsFiles.h"
 
 ReserveFixture::ReserveFixture() {
-    // Dates in the C locale's short date and long time, whatever the machine's locale.
-    if (const char *locale = std::getenv("LC_ALL")) {
-        hadLocale_ = true;
-        savedLocale_ = locale;
-    }
-    ::setenv("LC_ALL", "C", 1);
     app.Server = app.CreateServer();
     app.Files = std::make_shared<clsFiles>();
     project = platform.XmlProject(platform.projects + "/Design.kpj", "Semi-Isolated");
@@ -24,12 +18,7 @@ ReserveFixture::ReserveFixture() {
     app.StartReservationUser = app.CurrentReservationUser = "me";
 }
 
-ReserveFixture::~ReserveFixture() {
-    if (hadLocale_)
-        ::setenv("LC_ALL", savedLocale_.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
-}
+ReserveFixture::~ReserveFixture() = default;
 
 std::string ReserveFixture::Document(const std::string &name, const std::string &lines) {
     const std::string path = work + "/" + name;

@@ -11,6 +11,7 @@
 #include "cad/ReservationStore.h"
 #include "platform/controls/ListView.h"
 #include "support/PlatformApp.h"
+#include "support/ScopedEnvironment.h"
 
 class ReserveFixture : public ::testing::Test {
   protected:
@@ -40,6 +41,6 @@ class ReserveFixture : public ::testing::Test {
     std::string project;
 
   private:
-    std::string savedLocale_;
-    bool hadLocale_ = false;
+    // Dates in the C locale's short date and long time, whatever the machine's locale.
+    ScopedEnvironment locale_{"LC_ALL", "C"};
 };

@@ -9,16 +9,8 @@
 #include "cad/ServerState.h"
 #include "shell/Declarations.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
-
-class RecordedPointer : public platform::MousePointer {
-  public:
-    std::vector<platform::Pointer> Changes;
-    void Set(platform::Pointer pointer) override { Changes.push_back(pointer); }
-    platform::Pointer Current() const override {
-        return Changes.empty() ? platform::Pointer::Default : Changes.back();
-    }
-};
 
 class PlatformApp {
   public:
