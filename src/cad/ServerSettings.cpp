@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PlatformHome.h"
 #include "platform/PrivateProfile.h"
+#include "platform/Text.h"
 
 namespace cad {
 
@@ -26,12 +27,6 @@ const char *const DefaultProject = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n
                                    "  <ProjectType>Single User</ProjectType>\n"
                                    "  <IncludedProject></IncludedProject>\n"
                                    "</Project>\n";
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The profile layer drops blanks around a value and one pair of quotes around it; quoting
 // such a value keeps it as it was written.
@@ -71,14 +66,14 @@ void ServerSettings::EnsureInitialised() {
 
     std::vector<std::string> present;
     for (const auto &entry : ReadProfileSection(*profile_, ServerSection, SettingsPath()))
-        present.push_back(Lower(entry.first));
+        present.push_back(platform::LowerCase(entry.first));
     const std::pair<const char *, std::string> defaults[] = {
         {"ReleaseMajor", "12"}, {"ReleaseText", "R2008"},
         {"ServerSwitch", "1"},  {"ReservationUser", platform::LoginName()},
         {"ActiveProject", ""},  {"Store", ""},
     };
     for (const auto &[key, value] : defaults)
-        if (std::find(present.begin(), present.end(), Lower(key)) == present.end())
+        if (std::find(present.begin(), present.end(), platform::LowerCase(key)) == present.end())
             Set(key, value);
     if (!files_->FileExists(DefaultProjectPath()))
         files_->WriteFile(DefaultProjectPath(), DefaultProject);
@@ -134,7 +129,7 @@ void ServerSettings::AddProject(const std::string &path) {
         return;
     std::vector<std::string> keys;
     for (const auto &entry : ReadProfileSection(*profile_, ProjectsSection, SettingsPath()))
-        keys.push_back(Lower(entry.first));
+        keys.push_back(platform::LowerCase(entry.first));
     std::size_t number = keys.size() + 1;
     while (std::find(keys.begin(), keys.end(), "project" + std::to_string(number)) != keys.end())
         ++number;

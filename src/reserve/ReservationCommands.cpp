@@ -1,11 +1,10 @@
 #include "reserve/ReservationCommands.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "documents/DocumentStatus.h"
+#include "platform/Text.h"
 #include "project/TemporaryProject.h"
 #include "reserve/Pennaroc.h"
 #include "shell/UpdateStatusbar.h"
@@ -17,12 +16,6 @@ int Quarter(int twips) {
     return static_cast<int>(std::nearbyint(static_cast<double>(twips) / 4.0));
 }
 
-std::string LowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
@@ -31,7 +24,7 @@ void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
     const std::string entered = app.Dialogs->InputBox(
         "Check Out files for User:", "Corvane Pennaroc", proposal,
         form.Left + Quarter(form.ScaleWidth), form.Top + Quarter(form.ScaleHeight));
-    if (LowerCase(entered) == AvailableText) {
+    if (platform::LowerCase(entered) == AvailableText) {
         app.Dialogs->MessageBox("The user name 'available' is a internal name and can not be used.",
                                 "Corvane Pennaroc", platform::Buttons::OK,
                                 platform::Icon::Information);

@@ -17,6 +17,7 @@
 #include "cad/StandInProjectManager.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -139,9 +140,7 @@ void Release(const CommandLine &line, const std::string &home, std::ostream &) {
 
 bool IsDocumentName(const std::filesystem::path &path) {
     static const char *const kinds[] = {".kpt", ".kam", ".kdw", ".kpn", ".kdv"};
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = platform::LowerCase(path.extension().string());
     return std::find(std::begin(kinds), std::end(kinds), extension) != std::end(kinds);
 }
 
