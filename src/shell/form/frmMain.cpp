@@ -8,6 +8,7 @@
 #include "project/ProjectSelection.h"
 #include "reports/ReportDriver.h"
 #include "reserve/ReservationCommands.h"
+#include "shell/FailureMessage.h"
 #include "shell/form/ArrangeControls.h"
 #include "shell/form/DocumentCommands.h"
 #include "shell/form/InfoBox.h"
@@ -76,10 +77,7 @@ template <class Work> void frmMain::Guarded(Work &&work) {
     try {
         work();
     } catch (...) {
-        const platform::Failure failure = platform::CurrentFailure(std::current_exception());
-        app.Dialogs->MessageBox("Error " + std::to_string(failure.Number()) + "\r" + failure.Text(),
-                                "Corvane Pennaroc", platform::Buttons::OK,
-                                platform::Icon::Critical);
+        ShowFailures(app, {platform::CurrentFailure(std::current_exception())});
     }
 }
 
