@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "ReservationFormFixture.h"
+#include "platform/FileLock.h"
 #include "platform/RecoveryJournal.h"
+#include "reserve/RunLocks.h"
 
 namespace {
 
@@ -27,39 +29,46 @@ class StopAtSecondRow : public platform::controls::ListViewObserver {
     int fd_;
 };
 
-class KilledRunTest : public ReservationFormFixture {};
+class KilledRunTest : public ReservationFormFixture {
+  protected:
+    // Starts a check-out of five documents in a child and kills it at the second row.
+    void KillARunPartWay() {
+        std::vector<std::string> documents;
+        for (int i = 1; i <= 5; ++i)
+            documents.push_back(Document("d" + std::to_string(i) + ".kpt"));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            Start();
+            FillSelected(documents);
+            app.CurrentReservationUser = "alice";
+            StopAtSecondRow stop(ready[1]);
+            form->ListViewFiles.AddObserver(&stop);
+            form->mnuReserveSelectedFiles_Click();
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+
+    const std::string temporary = platform.projects + "/Temp$$$00.kpj";
+};
 
 // A run killed while it holds the temporary project and another user's name costs nothing:
 // the store stays consistent and the next start gives the server back its project and user
 // and deletes the temporary file.
 TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
-    std::vector<std::string> documents;
-    for (int i = 1; i <= 5; ++i)
-        documents.push_back(Document("d" + std::to_string(i) + ".kpt"));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        Start();
-        FillSelected(documents);
-        app.CurrentReservationUser = "alice";
-        StopAtSecondRow stop(ready[1]);
-        form->ListViewFiles.AddObserver(&stop);
-        form->mnuReserveSelectedFiles_Click();
-        ::_exit(1);
-    }
-    ::close(ready[1]);
-    char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    KillARunPartWay();
 
-    const std::string temporary = platform.projects + "/Temp$$$00.kpj";
     EXPECT_EQ(platform.ServerSetting("ActiveProject"), temporary);
     EXPECT_EQ(platform.ServerSetting("ReservationUser"), "alice");
     EXPECT_TRUE(std::filesystem::exists(temporary));
@@ -83,6 +92,22 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
     ASSERT_TRUE(journal.Exists());
     EXPECT_TRUE(journal.Read().TemporaryFiles.empty());
     EXPECT_EQ(cad::ServerState(platform.home).Store().List(), held);
+}
+
+// The folder's copy belongs to another user's run while that run holds the folder: the
+// next start gives its own values back but leaves the copy to that run.
+TEST_F(KilledRunTest, NextStartLeavesACopyThatAnotherRunHolds) {
+    KillARunPartWay();
+    const auto otherRun = platform::FileLock::Acquire(
+        platform.projects + "/" + RunLocks::LockFileName, std::chrono::milliseconds(0));
+    ASSERT_TRUE(otherRun);
+
+    platform.dialogs->QueueAnswer(platform::Answer::OK);
+    form = std::make_unique<frmMain>(app);
+    form->Form_Load();
+
+    EXPECT_EQ(platform.ServerSetting("ReservationUser"), "me");
+    EXPECT_TRUE(std::filesystem::exists(temporary));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "project/ProjectSelection.h"
 #include "project/TemporaryProject.h"
 #include "reports/ReportDriver.h"
+#include "reserve/RunLocks.h"
 #include "shell/ClearFileCollection.h"
 #include "shell/FailureMessage.h"
 #include "shell/FileFunctions.h"
@@ -85,7 +86,11 @@ void RecoverFromJournal(App &app) {
         GiveBack(app, *content.Start, failures);
     }
     for (const std::string &file : content.TemporaryFiles) {
-        DeleteTempProject(app, file);
+        // A folder another user's run holds has that run's copy in it now, not ours.
+        std::string busyFolder;
+        if (RunLocks::Acquire(app, {file}, std::chrono::milliseconds(0), busyFolder)) {
+            DeleteTempProject(app, file);
+        }
     }
     journal.Remove();
     std::string text = "Corvane Pennaroc did not end properly the last time it ran.\r"
