@@ -9,9 +9,6 @@ PACKAGES=(
     fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev unzip
     python3-openpyxl
 )
-if [[ "${1:-}" == "--gui" ]]; then
-    PACKAGES+=(libgl-dev)
-fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do
