@@ -90,7 +90,8 @@ ReservationStore::ReservationStore(const std::string &path, Mode mode) : path_(p
         CheckUsable();
         Execute("PRAGMA journal_mode=DELETE");
         Execute("PRAGMA synchronous=FULL");
-        if (create)
+        // A store that another process or a killed run made but never filled is as new.
+        if (mode == Mode::CreateIfMissing && IsEmpty())
             Execute(CreateTable);
         Statement schema(db_, "SELECT path, user, since, version FROM reservations LIMIT 0");
         if (!schema.Ok())
@@ -124,6 +125,13 @@ void ReservationStore::CheckUsable() {
         throw platform::Failure(
             ErrStore, "Reservation store is damaged or not a store: " + path_ + " (" +
                           (step == SQLITE_ROW ? check.Text(0) : sqlite3_errmsg(db_)) + ")");
+}
+
+bool ReservationStore::IsEmpty() {
+    Statement count(db_, "SELECT count(*) FROM sqlite_master");
+    if (!count.Ok() || count.Step() != SQLITE_ROW)
+        Fail("cannot read");
+    return count.Integer(0) == 0;
 }
 
 namespace {

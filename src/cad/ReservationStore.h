@@ -27,7 +27,8 @@ class ReservationStore {
         // A store that must already be there: a missing file, a file that is not a store or a
         // damaged one is a Failure naming the path, and nothing is created in its place.
         OpenExisting,
-        // Makes the file and its table when there is none yet.
+        // Makes the file and its table when there is none yet, or the table in a database that
+        // has no table at all.
         CreateIfMissing,
     };
 
@@ -58,6 +59,8 @@ class ReservationStore {
     [[noreturn]] void Fail(const std::string &what) const;
     void Execute(const char *sql);
     void CheckUsable();
+    // No table at all: a new file, or one left empty.
+    bool IsEmpty();
     // Removes the document's reservation when user holds it (any holder for nullptr).
     std::optional<Reservation> Remove(const std::string &documentPath, const std::string *user);
 

@@ -174,12 +174,22 @@ TEST_F(ReservationTest, NamesAndPathsThatLookLikeSqlComeBackVerbatim) {
                   rows.end());
 }
 
-TEST_F(ReservationTest, TheDefaultStoreIsMadeOnFirstUse) {
+TEST_F(ReservationTest, TheDefaultStoreIsMadeOnFirstUseAlsoOverOneLeftEmpty) {
     std::string store = Home() + "/server/reservations.sqlite";
-    std::filesystem::remove(store);
-    cad::StandInServer fresh(Home());
-    EXPECT_FALSE(fresh.OpenDocument(path)->IsReserved());
-    EXPECT_TRUE(std::filesystem::exists(store));
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"missing", [&] { std::filesystem::remove(store); }},
+        {"left empty by a killed run", [&] { WriteTestFile(store, ""); }},
+    };
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        cad::StandInServer fresh(Home());
+        fresh.SetReservationUser("anna");
+        EXPECT_FALSE(fresh.OpenDocument(path)->IsReserved());
+        fresh.OpenDocument(path)->SetReservationFlag(true);
+        EXPECT_EQ(cad::ServerState(Home()).Store().List().size(), 1u);
+        fresh.OpenDocument(path)->SetReservationFlag(false);
+    }
 }
 
 struct StoreCase {
