@@ -24,8 +24,22 @@ std::optional<pugi::xml_document> LoadXml(platform::FileSystem &files, const std
     } catch (const platform::Failure &) {
         return std::nullopt;
     }
+    // Only a well-formed file is of the XML form: the library also takes text or a second
+    // element at the top, and stops at a NUL.
     std::optional<pugi::xml_document> document(std::in_place);
-    if (!document->load_buffer(bytes.data(), bytes.size()) || !document->document_element())
+    pugi::xml_parse_result result = document->load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
+    bool eightBit =
+        result.encoding == pugi::encoding_utf8 || result.encoding == pugi::encoding_latin1;
+    if (!result || (eightBit && bytes.find('\0') != std::string::npos))
+        return std::nullopt;
+    int elements = 0;
+    for (const pugi::xml_node &node : document->children()) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return std::nullopt;
+        elements += node.type() == pugi::node_element;
+    }
+    if (elements != 1)
         return std::nullopt;
     return document;
 }

@@ -84,6 +84,10 @@ TEST_F(StandInServerTest, ProjectKindFromEitherForm) {
          "<ProjectType>Kaverel</ProjectType></Project>",
          cad::KindShared},
         {"<Project/>", cad::KindSingleUser},
+        // Not well-formed, so of the INI form.
+        {"<Project><ProjectType>Kaverel</ProjectType></Project>junk", cad::KindSingleUser},
+        {"<a/><Project><ProjectType>Shared</ProjectType></Project>", cad::KindSingleUser},
+        {IniProjectText("Shared") + "; see <notes/>\r\n", cad::KindShared},
         {IniProjectText("Shared"), cad::KindShared},
         {IniProjectText("Semi-Isolated"), cad::KindSemiIsolated},
         {IniProjectText("Kaverel"), cad::KindKaverel},
