@@ -1,7 +1,5 @@
 #include "cad/ServerPaths.h"
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Error.h"
@@ -14,8 +12,9 @@ std::string AbsolutePath(const std::string &path) {
 }
 
 std::string CanonicalPath(const std::string &path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : AbsolutePath(path);
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(AbsolutePath(path), error);
+    return error ? AbsolutePath(path) : resolved.string();
 }
 
 void CreateFolderTree(platform::FileSystem &files, const std::string &folder) {

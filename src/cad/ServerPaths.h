@@ -11,8 +11,8 @@ namespace cad {
 // Absolute and lexically normal, links left as they are: the path as the user reached it.
 std::string AbsolutePath(const std::string &path);
 
-// With links resolved, so that one document reached two ways has one key in the store; the
-// absolute path when the file is gone.
+// With links resolved, so that one document reached two ways has one key in the store; for a
+// file that is gone, the links of the folders that are still there.
 std::string CanonicalPath(const std::string &path);
 
 // Makes folder and its missing parents; one made meanwhile by another process is no failure.

@@ -92,6 +92,24 @@ TEST_F(AdminTest, ReserveAndReleaseAsTheServerSeesThem) {
     EXPECT_TRUE(Contains(notDocument.Err, temp / "data/none.kpt"));
 }
 
+TEST_F(AdminTest, AReservationOfADocumentThatIsGoneIsReleasedThroughALinkedFolder) {
+    std::string path = Document("wg/Shaft.kpt");
+    fs::create_directory_symlink(temp / "data/wg", temp / "data/link");
+    std::string linked = temp / "data/link/Shaft.kpt";
+    for (const std::vector<std::string> &release :
+         {std::vector<std::string>{"--user", "anna"}, std::vector<std::string>{"--force"}}) {
+        WriteTestFile(path, "CorvaneDocument 1\n");
+        ASSERT_EQ(Admin({"reserve", "--user", "anna", linked}).Exit, 0);
+        fs::remove(path);
+        std::vector<std::string> arguments = {"release"};
+        arguments.insert(arguments.end(), release.begin(), release.end());
+        arguments.push_back(linked);
+        AdminRun run = Admin(arguments);
+        EXPECT_EQ(run.Exit, 0) << release[0] << ": " << run.Err;
+        EXPECT_EQ(Admin({"reservations"}).Out, "");
+    }
+}
+
 TEST_F(AdminTest, ReservationsAsJsonEscapeWhatNeedsIt) {
     std::string plain = Document("wg/a.kpt", "Version=2\n");
     std::string quoted = Document("wg/b \"q\" \\ c.kpt", "Version=3\n");
