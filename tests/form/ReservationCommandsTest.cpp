@@ -77,6 +77,21 @@ TEST_F(ReservationCommandsTest, CheckOutForAChosenUser) {
     EXPECT_EQ(platform.dialogs->Shown.back().Proposal, "me");
 }
 
+// The proposal is the name the server reserves in now, which may differ from the user found
+// at start-up; Cancel still goes back to the start-up user.
+TEST_F(ReservationCommandsTest, InputBoxProposesTheServersReservationUser) {
+    Start();
+    app.Server->SetReservationUser("ops");
+    platform.dialogs->QueueInput("");
+
+    form->mnuReserveForUser_Click();
+
+    ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
+    EXPECT_EQ(platform.dialogs->Shown[0].Proposal, "ops");
+    EXPECT_EQ(app.CurrentReservationUser, "me");
+    EXPECT_EQ(app.Server->ReservationUser(), "ops");
+}
+
 // The pop-up items do what their menu counterparts do; after each the chosen project is
 // active again, and neither the saved state nor the status bar changes.
 TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {

@@ -101,15 +101,35 @@ TEST_F(CheckOutTest, FailedReservationHeldReadTicksTheBox) {
 
 // Failed reads leave their own field as it was; the steps after them still run.
 TEST_F(CheckOutTest, FailedReservationReadLeavesOnlyItsField) {
-    const std::string a = Document("a.kpt", "Fail=ReservedSince\n");
-    Fill({a});
-    Select({1});
+    struct Case {
+        const char *fail;
+        const char *by;
+        bool time;
+        const char *version;
+    };
+    const Case cases[] = {
+        {"ReservedByName", "available", true, "3"},
+        {"ReservedSince", "me", false, "3"},
+        {"ReservedAtVersion", "me", true, "available"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fail);
+        app.Files->Clear();
+        list.Clear();
+        const std::string a =
+            Document(std::string(c.fail) + ".kpt", std::string("Fail=") + c.fail + "\n");
+        Fill({a});
+        Select({1});
 
-    CheckOutFiles(app, list);
+        CheckOutFiles(app, list);
 
-    ASSERT_TRUE(Holder(a));
-    EXPECT_EQ(RowState(1), "me|available|3|x");
-    EXPECT_EQ(RecordState(1), "me|available|3");
+        ASSERT_TRUE(Holder(a));
+        const std::string fields = std::string(c.by) + "|" +
+                                   (c.time ? DateText(Holder(a)->Since) : "available") + "|" +
+                                   c.version;
+        EXPECT_EQ(RowState(1), fields + "|x");
+        EXPECT_EQ(RecordState(1), fields);
+    }
 }
 
 // A row without its record, or whose document is gone, is left as it is, and the run goes

@@ -7,11 +7,14 @@
 
 #include "ReserveFixture.h"
 #include "cad/ServerState.h"
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "platform/FileLock.h"
 #include "platform/RecoveryJournal.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
+#include "shell/DateText.h"
 
 namespace {
 
@@ -112,6 +115,55 @@ TEST_F(RunFrameTest, RowsAreReservedUnderTheJournalledTemporaryProject) {
     ASSERT_TRUE(journal.Read().Start);
     EXPECT_EQ(journal.Read().Start->StartReservationUser, "me");
     EXPECT_EQ(ActiveProject(), project);
+}
+
+// A restoring step that fails does not stop the others: the chosen project vanishes during
+// the run, so it cannot be made active again, yet the copies go and the user is reset.
+TEST_F(RunFrameTest, RestoringStepsRunPastAFailedStep) {
+    const std::string a = Document("a.kpt");
+    Fill({a});
+    Select({1});
+    app.CurrentReservationUser = "alice";
+    DuringRun observer([&] { std::filesystem::remove(project); });
+    list.AddObserver(&observer);
+
+    CheckOutFiles(app, list);
+
+    list.RemoveObserver(&observer);
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(Holder(a)->User, "alice");
+    EXPECT_EQ(ActiveProject(), platform.projects + "/Temp$$$00.kpj");
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(platform.pointer->Changes.back(), Pointer::Default);
+    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_TRUE(platform.dialogs->Shown.empty());
+}
+
+// Rows go in ascending order up to the count read before the first: of two rows of one
+// document the first reserves it and the second finds it reserved; a row added during the
+// run is not handled.
+TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
+    const std::string a = Document("a.kpt"), b = Document("b.kpt");
+    Fill({a, a});
+    Select({1, 2});
+    DuringRun observer([&] {
+        ReadDocumentStatus(app, *app.Server->OpenDocument(b));
+        platform::controls::ListItem row = RowOfRecord(*app.Files->Item(3), 3);
+        row.Selected = true;
+        list.AddRows({row});
+    });
+    list.AddObserver(&observer);
+
+    CheckOutFiles(app, list);
+
+    list.RemoveObserver(&observer);
+    ASSERT_TRUE(Holder(a));
+    EXPECT_EQ(RowState(1), "me|" + DateText(Holder(a)->Since) + "|3|x");
+    EXPECT_EQ(RowState(2), "available|available|available|-");
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_FALSE(Holder(b));
+    EXPECT_EQ(RowState(3), "available|available|available|-");
 }
 
 // When the temporary shared project is not what the server has active, no row is touched,
