@@ -245,6 +245,32 @@ TEST_F(ReservationTest, ANamedStoreThatIsMissingOrDamagedIsAnErrorNamingItNeverR
     }
 }
 
+// A write-ahead log needs shared memory, which a workgroup share does not give.
+TEST_F(ReservationTest, AStoreInWriteAheadModeIsTurnedToARollbackJournal) {
+    std::string store = Data("share/wal.sqlite");
+    std::filesystem::create_directories(Data("share"));
+    { cad::ReservationStore made(store, cad::ReservationStore::Mode::CreateIfMissing); }
+    auto journalMode = [&](const char *sql) {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        std::string mode = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return mode;
+    };
+    ASSERT_EQ(journalMode("PRAGMA journal_mode=WAL"), "wal");
+    cad::ServerState(Home()).Settings().Set("Store", store);
+
+    cad::StandInServer named(Home());
+    named.SetReservationUser("anna");
+    named.OpenDocument(path)->SetReservationFlag(true);
+    EXPECT_EQ(journalMode("PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(named.OpenDocument(path)->ReservedByName(), "anna");
+}
+
 TEST_F(ReservationTest, ANamedStoreThatAppearsLaterIsUsedThen) {
     std::string store = Data("share/late.sqlite");
     std::filesystem::create_directories(Data("share"));
