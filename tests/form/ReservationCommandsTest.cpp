@@ -1,8 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "ReservationFormFixture.h"
 
 namespace {
+
+// Removes a file when a row first changes, that is in the middle of a run.
+class RemoveDuringRun : public platform::controls::ListViewObserver {
+  public:
+    explicit RemoveDuringRun(std::string path) : path_(std::move(path)) {}
+    void OnRowChanged(int) override {
+        if (!path_.empty())
+            std::filesystem::remove(std::exchange(path_, ""));
+    }
+
+  private:
+    std::string path_;
+};
 
 class ReservationCommandsTest : public ReservationFormFixture {};
 
@@ -138,6 +155,27 @@ TEST_F(ReservationCommandsTest, EmptyListStillMakesTheChosenProjectActive) {
 
     EXPECT_EQ(platform.ServerSetting("ActiveProject"), project);
     EXPECT_TRUE(platform.dialogs->Shown.empty());
+}
+
+// The chosen project vanished during the run, so it cannot be made active again: the
+// window says so with the server's failure instead of passing over it.
+TEST_F(ReservationCommandsTest, FailureToMakeTheChosenProjectActiveAgainIsShown) {
+    Start();
+    const std::string a = Document("a.kpt");
+    FillSelected({a});
+    RemoveDuringRun observer(project);
+    form->ListViewFiles.AddObserver(&observer);
+    platform.dialogs->QueueAnswer(platform::Answer::OK);
+
+    form->mnuReserveSelectedFiles_Click();
+
+    form->ListViewFiles.RemoveObserver(&observer);
+    ASSERT_TRUE(Holder(a));
+    ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
+    EXPECT_TRUE(platform.dialogs->Shown[0].Text.starts_with("Error 53\r"))
+        << platform.dialogs->Shown[0].Text;
+    EXPECT_EQ(platform.dialogs->Shown[0].Icon, platform::Icon::Critical);
+    EXPECT_EQ(app.Server->ReservationUser(), "me");
 }
 
 } // namespace
