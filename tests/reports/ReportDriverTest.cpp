@@ -190,6 +190,27 @@ TEST_F(ReportDriver, CancellingTheDialogWritesNothing) {
     EXPECT_TRUE(pointer->Sets.empty());
 }
 
+TEST_F(ReportDriver, AFilterIndexWithoutAWriterWritesNothingAndReportsNothingWritten) {
+    for (int filterIndex : {0, 3}) {
+        SCOPED_TRACE(filterIndex);
+        const std::string known = temp / "known.txt";
+        WriteTestFile(known, "old");
+        Place(Documents());
+        form.SetCaption("Corvane Pennaroc - " + known);
+        saveDialog.FilterIndex = filterIndex;
+        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+
+        Choose(temp / "chosen.txt", filterIndex);
+        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+
+        EXPECT_EQ(ReadTestFile(known), "old");
+        EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"known.txt"});
+        EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + known);
+        EXPECT_TRUE(pointer->Sets.empty());
+    }
+    EXPECT_EQ(dialogs->Shown.size(), 2u); // the two save dialogs, no other box
+}
+
 TEST_F(ReportDriver, KeepsATypedExtensionAndAddsTheFiltersToANameWithout) {
     const struct {
         const char *Chosen;
