@@ -14,6 +14,7 @@
 #include "project/ProjectSelection.h"
 #include "shell/ClearFileCollection.h"
 #include "shell/FileFunctions.h"
+#include "shell/Hourglass.h"
 #include "shell/UpdateStatusbar.h"
 
 namespace {
@@ -94,14 +95,8 @@ void ChangeToFolder(App &app, const std::string &folder) {
 
 void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
                       const std::string &path) {
-    app.Pointer->Set(platform::Pointer::Hourglass);
-    try {
-        Collect(app, controls, singleFile, path);
-    } catch (...) {
-        app.Pointer->Set(platform::Pointer::Default);
-        throw;
-    }
-    app.Pointer->Set(platform::Pointer::Default);
+    const Hourglass hourglass(app);
+    Collect(app, controls, singleFile, path);
 }
 
 std::string OpenDialogInitialFolder(App &app) {

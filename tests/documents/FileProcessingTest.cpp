@@ -66,6 +66,37 @@ std::vector<platform::FoundEntry> Listing(const std::string &folder) {
     return entries;
 }
 
+// One folder listed as the test says, as a drive's top folder is (no "." and "..").
+class ScriptedSearch : public platform::FileSearch {
+  public:
+    explicit ScriptedSearch(std::vector<platform::FoundEntry> entries)
+        : entries_(std::move(entries)) {}
+
+    std::unique_ptr<platform::FileListing> FindFirst(const std::string &) override {
+        return std::make_unique<Listed>(entries_);
+    }
+    std::optional<platform::FolderIdentity> IdentityOf(const std::string &) override {
+        return std::nullopt;
+    }
+
+  private:
+    class Listed : public platform::FileListing {
+      public:
+        explicit Listed(const std::vector<platform::FoundEntry> &entries) : entries_(entries) {}
+        bool Next(platform::FoundEntry &entry) override {
+            if (next_ == entries_.size())
+                return false;
+            entry = entries_[next_++];
+            return true;
+        }
+
+      private:
+        const std::vector<platform::FoundEntry> &entries_;
+        std::size_t next_ = 0;
+    };
+    std::vector<platform::FoundEntry> entries_;
+};
+
 class FileProcessing : public DocumentsFixture {};
 
 } // namespace
@@ -79,6 +110,19 @@ TEST_F(FileProcessing, ExaminesEveryFileByItsLastThreeCharacters) {
               Sorted({".hidden.kpt", "oldKDV", "Part1.Kpt", "PART.KAM", "d.kdw", "e.kpn"}));
     EXPECT_EQ(ErrorLog(), "");
     EXPECT_EQ(pump->Runs, static_cast<int>(Listing(tree).size())); // "." and ".." too
+}
+
+TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
+    Document("first.kpt");
+    Document("last.kdv");
+    app.Search = std::make_shared<ScriptedSearch>(std::vector<platform::FoundEntry>{
+        {"first.kpt", false}, {"sub", true}, {"notes.txt", false}, {"last.kdv", false}});
+    FolderQueue queue;
+    EXPECT_EQ(FindDocuments(app, queue, tree), 0);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"first.kpt", "last.kdv"}));
+    ASSERT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.Front(), tree + "/sub");
+    EXPECT_EQ(pump->Runs, 4);
 }
 
 TEST_F(FileProcessing, AFolderOfSubFoldersQueuesThemAsListed) {
@@ -138,7 +182,9 @@ TEST_F(FileProcessing, ADocumentThatCannotBeReadCostsOneErrorLine) {
         {"status-fails", "CorvaneDocument 1\nFail=HealthCode\n"},
         {"path-fails", "CorvaneDocument 1\nFail=FullPath\n"},
     };
-    std::vector<std::string> good, lines;
+    const std::string earlier = "File has created Error: /earlier/run.kpt\r\n";
+    WriteTestFile(app.LogFolder + "/Pennaroc.err", earlier);
+    std::vector<std::string> good, lines{earlier};
     for (const Case &c : cases) {
         WriteTestFile(tree + "/" + c.folder + "/bad.kpt", c.bytes);
         lines.push_back("File has created Error: " + tree + "/" + c.folder + "/bad.kpt\r\n");

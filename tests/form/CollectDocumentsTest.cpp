@@ -28,6 +28,13 @@ const char *const Refusal = "A document search is running.\r"
                             "Wait for it to end, or stop it with \"Stop Documents Search\".";
 const char *const Unnamed = "Corvane Pennaroc - Unnamed";
 
+// An information box with an OK button, titled as every box of the program.
+void ExpectNotice(const ShownBox &box) {
+    EXPECT_EQ(box.Title, "Corvane Pennaroc") << box.Text;
+    EXPECT_EQ(box.Icon, platform::Icon::Information) << box.Text;
+    EXPECT_EQ(box.Buttons, platform::Buttons::OK) << box.Text;
+}
+
 // Every text panel 1 is given, in order.
 class PanelTexts : public platform::controls::StatusBarObserver {
   public:
@@ -178,6 +185,7 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     EXPECT_EQ(form.StatusBar1.Panels(1).AutoSize, PanelAutoSize::Contents);
 
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{ScopeNotice});
+    ExpectNotice(p.dialogs->Shown.at(0));
     EXPECT_EQ(p.dialogs->Shown.at(1).Kind, "folder");
     EXPECT_EQ(Log("Pennaroc.err"),
               "File has created Error: " + workgroup + "/Conveyor/Parts/Damaged.kpt\r\n");
@@ -344,7 +352,7 @@ TEST_F(CollectDocumentsTest, OpenOfAFileTheServerCannotOpenLogsIt) {
     EXPECT_EQ(Log("Info.log"),
               "File: " + missing + " is possibly a place holder (proxy) part or missing.\r\n");
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{InfoLogNotice});
-    EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Information);
+    ExpectNotice(p.dialogs->Shown.back());
 
     // The notice comes after every later collection too, searches included.
     p.dialogs->QueueAnswer(Answer::OK);
