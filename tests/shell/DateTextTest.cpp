@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "shell/DateText.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
 // The C locale's short date and long time, whatever the machine's locale.
 class DateTextInC : public ::testing::Test {
-  protected:
-    DateTextInC() {
-        if (const char *locale = std::getenv("LC_ALL"))
-            saved_ = locale;
-        ::setenv("LC_ALL", "C", 1);
-    }
-    ~DateTextInC() override {
-        if (saved_)
-            ::setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-    }
-
   private:
-    std::optional<std::string> saved_;
+    ScopedEnvironment locale_{"LC_ALL", "C"};
 };
 
 } // namespace
@@ -42,6 +28,6 @@ TEST_F(DateTextInC, ShortDateAndLongTimeAndMidnightAlone) {
 }
 
 TEST_F(DateTextInC, ALocaleThatIsNotInstalledGivesTheCForms) {
-    ::setenv("LC_ALL", "no_SUCH.locale", 1);
+    const ScopedEnvironment missing("LC_ALL", "no_SUCH.locale");
     EXPECT_EQ(DateText({2024, 6, 11, 14, 5, 9}), "06/11/24 14:05:09");
 }
