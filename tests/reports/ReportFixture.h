@@ -29,30 +29,84 @@ class RecordingPointer : public platform::MousePointer {
     platform::Pointer current_ = platform::Pointer::Default;
 };
 
-// The stand-in application, with a record of the visibility writes and quits.
+// The stand-in application, with a record of the calls on it, its workbooks and its ranges in
+// their order.
 class RecordingApplication : public platform::SpreadsheetApplication {
   public:
     explicit RecordingApplication(std::shared_ptr<platform::FileSystem> files)
         : Inner(std::make_shared<platform::XlsxApplication>(std::move(files))) {}
 
     std::shared_ptr<platform::XlsxApplication> Inner;
-    std::vector<bool> VisibleWrites;
-    int Quits = 0;
+    std::vector<std::string> Calls;
 
     void SetVisible(bool visible, int locale) override {
-        VisibleWrites.push_back(visible);
+        Calls.push_back((visible ? "Visible true " : "Visible false ") + std::to_string(locale));
         Inner->SetVisible(visible, locale);
     }
     std::shared_ptr<platform::SpreadsheetWorkbooks> Workbooks() override {
-        return Inner->Workbooks();
+        return std::make_shared<Books>(Inner->Workbooks(), Calls);
     }
     std::shared_ptr<platform::SpreadsheetRange> Range(const std::string &reference) override {
-        return Inner->Range(reference);
+        Calls.push_back("Range " + reference);
+        return std::make_shared<Cells>(Inner->Range(reference), Calls);
     }
     void Quit() override {
-        ++Quits;
+        Calls.push_back("Quit");
         Inner->Quit();
     }
+
+  private:
+    class Cells : public platform::SpreadsheetRange {
+      public:
+        Cells(std::shared_ptr<platform::SpreadsheetRange> inner, std::vector<std::string> &calls)
+            : inner_(std::move(inner)), calls_(calls) {}
+        void Select() override {
+            calls_.push_back("Select");
+            inner_->Select();
+        }
+        void AutoFilter() override {
+            calls_.push_back("AutoFilter");
+            inner_->AutoFilter();
+        }
+        std::shared_ptr<platform::SpreadsheetRange> EntireColumn() override {
+            return inner_->EntireColumn();
+        }
+        void AutoFit() override { inner_->AutoFit(); }
+
+      private:
+        std::shared_ptr<platform::SpreadsheetRange> inner_;
+        std::vector<std::string> &calls_;
+    };
+
+    class Book : public platform::SpreadsheetWorkbook {
+      public:
+        Book(std::shared_ptr<platform::SpreadsheetWorkbook> inner, std::vector<std::string> &calls)
+            : inner_(std::move(inner)), calls_(calls) {}
+        std::shared_ptr<platform::SpreadsheetSheets> Sheets() override { return inner_->Sheets(); }
+        void Close(bool saveChanges, const std::string &fileName) override {
+            calls_.push_back(saveChanges ? "Close " + fileName : "Close unsaved");
+            inner_->Close(saveChanges, fileName);
+        }
+
+      private:
+        std::shared_ptr<platform::SpreadsheetWorkbook> inner_;
+        std::vector<std::string> &calls_;
+    };
+
+    class Books : public platform::SpreadsheetWorkbooks {
+      public:
+        Books(std::shared_ptr<platform::SpreadsheetWorkbooks> inner,
+              std::vector<std::string> &calls)
+            : inner_(std::move(inner)), calls_(calls) {}
+        std::shared_ptr<platform::SpreadsheetWorkbook> Add(int locale) override {
+            calls_.push_back("Workbooks.Add " + std::to_string(locale));
+            return std::make_shared<Book>(inner_->Add(locale), calls_);
+        }
+
+      private:
+        std::shared_ptr<platform::SpreadsheetWorkbooks> inner_;
+        std::vector<std::string> &calls_;
+    };
 };
 
 // Attach gives Running when set; Create makes a recording application unless CanCreate is off.

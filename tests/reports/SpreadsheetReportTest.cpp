@@ -40,8 +40,9 @@ TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits)
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
     ASSERT_EQ(automation->Created.size(), 1u);
     const RecordingApplication &excel = *automation->Created[0];
-    EXPECT_EQ(excel.VisibleWrites, std::vector<bool>{false});
-    EXPECT_EQ(excel.Quits, 1);
+    EXPECT_EQ(excel.Calls,
+              (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1",
+                                        "Select", "AutoFilter", "Close " + path, "Quit"}));
     EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xls"});
 
@@ -99,8 +100,8 @@ TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
 
     const RecordingApplication &excel = *automation->Running;
     EXPECT_TRUE(automation->Created.empty());
-    EXPECT_TRUE(excel.VisibleWrites.empty());
-    EXPECT_EQ(excel.Quits, 0);
+    EXPECT_EQ(excel.Calls, (std::vector<std::string>{"Workbooks.Add 1033", "Range A1", "Select",
+                                                     "AutoFilter", "Close " + path}));
     EXPECT_TRUE(excel.Inner->Running());
     EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0); // only the report's workbook, and it is closed
     EXPECT_EQ(RowsOf(ReadXlsx(path).Sheet("Pennaroc Summary")), Documents());
@@ -134,7 +135,10 @@ TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
     ::chmod(temp.Path().c_str(), 0755);
 
     ASSERT_EQ(automation->Created.size(), 1u);
-    EXPECT_EQ(automation->Created[0]->Quits, 1);
+    EXPECT_EQ(
+        automation->Created[0]->Calls,
+        (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1", "Select",
+                                  "AutoFilter", "Close " + path, "Close unsaved", "Quit"}));
     EXPECT_EQ(automation->Created[0]->Inner->OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
