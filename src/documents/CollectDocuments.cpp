@@ -56,9 +56,10 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
     ClearFileCollection(app);
     controls.ListViewFiles.Clear();
     std::int32_t unwritten = 0;
+    bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
-        ReadSingleDocument(app, path);
+        infoLogUnwritten = !ReadSingleDocument(app, path);
     } else {
         unwritten = SearchTree(app, controls, path);
     }
@@ -72,6 +73,13 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
         Notice(app,
                "Some documents could not be read, and the error log 'Pennaroc.err' could not "
                "be written in the folder '" +
+                   app.LogFolder + "'.",
+               platform::Icon::Exclamation);
+    }
+    if (infoLogUnwritten) {
+        Notice(app,
+               "The document could not be opened, and the log 'Info.log' could not be written "
+               "in the folder '" +
                    app.LogFolder + "'.",
                platform::Icon::Exclamation);
     }

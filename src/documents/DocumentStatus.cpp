@@ -54,15 +54,17 @@ void ReadReferencedDocuments(App &app,
             ReadDocumentStatus(app, *document);
 }
 
-void ReadSingleDocument(App &app, const std::string &path) {
+bool ReadSingleDocument(App &app, const std::string &path) {
     const Hourglass hourglass(app);
     std::shared_ptr<cad::ServerDocument> document;
     try {
         document = app.Server->OpenDocument(path);
     } catch (...) {
+        // A line that was not written must not be announced as written.
+        if (!AppendInfoLog(app, path))
+            return false;
         app.InfoLogWritten = true;
-        AppendInfoLog(app, path);
-        return;
+        return true;
     }
     // Each later failure is passed over at its own step.
     try {
@@ -73,10 +75,11 @@ void ReadSingleDocument(App &app, const std::string &path) {
     try {
         references = document->ReferencedDocuments();
     } catch (...) {
-        return;
+        return true;
     }
     try {
         ReadReferencedDocuments(app, references);
     } catch (...) {
     }
+    return true;
 }

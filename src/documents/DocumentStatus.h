@@ -25,6 +25,7 @@ void ReadReferencedDocuments(App &app,
                              const std::vector<std::shared_ptr<cad::ServerDocument>> &documents);
 
 // Records the picked document and the documents it references. Never fails: a document that
-// cannot be opened gets an Info.log line (and InfoLogWritten), every later failure is passed
-// over where it happens.
-void ReadSingleDocument(App &app, const std::string &path);
+// cannot be opened gets an Info.log line (and InfoLogWritten once the line is written), every
+// later failure is passed over where it happens. Returns false when that line could not be
+// written.
+bool ReadSingleDocument(App &app, const std::string &path);

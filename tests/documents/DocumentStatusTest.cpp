@@ -196,9 +196,12 @@ TEST_F(DocumentStatus, APickedDocumentThatCannotBeOpenedIsNotedInInfoLog) {
     EXPECT_EQ(pointer->Current(), platform::Pointer::Default);
 }
 
-TEST_F(DocumentStatus, AnInfoLogThatCannotBeWrittenStillSetsTheFlag) {
+TEST_F(DocumentStatus, AnInfoLogThatCannotBeWrittenIsNotAnnouncedAsWritten) {
     app.LogFolder = tree + "/no such folder";
-    ReadSingleDocument(app, tree + "/gone.kpt");
-    EXPECT_TRUE(app.InfoLogWritten);
+    EXPECT_FALSE(ReadSingleDocument(app, tree + "/gone.kpt"));
+    EXPECT_FALSE(app.InfoLogWritten);
     EXPECT_EQ(app.Files->Count(), 0);
+    app.LogFolder = temp / "logs";
+    EXPECT_TRUE(ReadSingleDocument(app, tree + "/gone.kpt"));
+    EXPECT_TRUE(app.InfoLogWritten);
 }

@@ -512,3 +512,17 @@ TEST_F(CollectDocumentsTest, AReportSavedDuringTheSearchIsNotTheNewListsReport) 
     EXPECT_FALSE(form.DisplaySaved);
     EXPECT_TRUE(p.dialogs->AllUsed());
 }
+
+TEST_F(CollectDocumentsTest, OpenSaysSoWhenInfoLogCannotBeWritten) {
+    p.app.LogFolder = p.temp / "no such folder";
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    Open(workgroup + "/Gearbox/Missing.kam");
+
+    EXPECT_FALSE(p.app.InfoLogWritten);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"The document could not be opened, and the log 'Info.log' "
+                                       "could not be written in the folder '" +
+                                       p.app.LogFolder + "'."});
+    EXPECT_TRUE(p.dialogs->AllUsed());
+}
