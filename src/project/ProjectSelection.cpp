@@ -1,5 +1,6 @@
 #include "project/ProjectSelection.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -54,20 +55,43 @@ void ShowSemiIsolatedHint(App &app) {
         Title, platform::Buttons::OK, platform::Icon::Information);
 }
 
+// Raises the caller's put-back flag for as long as it lives.
+class PuttingBack {
+  public:
+    explicit PuttingBack(bool &flag) : flag_(flag) { flag_ = true; }
+    ~PuttingBack() { flag_ = false; }
+    PuttingBack(const PuttingBack &) = delete;
+    PuttingBack &operator=(const PuttingBack &) = delete;
+
+  private:
+    bool &flag_;
+};
+
 // After a failed choice: take the project the server really has active. The drop-down is
-// moved by its own entries, since listing may be what failed; moving it runs the choice
-// handling for that entry, as any change of the selection does.
-void FollowActiveProject(App &app, ComboBox &combo) {
-    std::string active;
-    if (ContinuePast(app, [&] { active = app.Server->ProjectManager()->ActiveProjectPath(); })) {
-        app.CurrentProjectPath = active;
-        ContinuePast(app, [&] { MultiUserModeName(app, app.Server->ProjectKind()); });
+// moved by its own entries, since listing may be what failed; that move is the recovery's own,
+// so the choice handling it sets off does nothing: the failure is the one box shown and the
+// project is not put to the server again. A pending error of an earlier step is left alone.
+void FollowActiveProject(App &app, const ProjectChoiceControls &controls) {
+    ComboBox &combo = controls.Combo1;
+    try {
+        app.CurrentProjectPath = app.Server->ProjectManager()->ActiveProjectPath();
+        MultiUserModeName(app, app.Server->ProjectKind());
+    } catch (...) {
+        // What the server cannot tell, it cannot be followed in.
     }
-    app.Err.Clear();
     std::vector<std::string> entries;
     for (int i = 0; i < combo.ListCount(); ++i) {
         entries.push_back(combo.List(i));
     }
+    const bool listed =
+        std::find(entries.begin(), entries.end(), app.CurrentProjectPath) != entries.end();
+    if (!listed) {
+        // No entry shows the active project: the first entry is chosen as SelectProjectInCombo
+        // chooses it, and its choice handling makes it the active project.
+        SelectIndex(combo, 0);
+        return;
+    }
+    const PuttingBack puttingBack(controls.PuttingBack);
     SelectIndex(combo, IndexOf(entries, app.CurrentProjectPath));
 }
 
@@ -93,6 +117,9 @@ bool IsKaverelProject(App &app, const std::string &path) {
 }
 
 void ChooseProject(App &app, const ProjectChoiceControls &controls) {
+    if (controls.PuttingBack) {
+        return;
+    }
     try {
         if (controls.ListViewFiles.Count() > 0) {
             SelectProjectInCombo(app, app.CurrentProjectPath, controls.Combo1);
@@ -107,7 +134,7 @@ void ChooseProject(App &app, const ProjectChoiceControls &controls) {
         }
     } catch (...) {
         ShowFailures(app, {platform::CurrentFailure(std::current_exception())});
-        FollowActiveProject(app, controls.Combo1);
+        FollowActiveProject(app, controls);
         UpdateStatusbar(app, controls.StatusBar1);
         return;
     }

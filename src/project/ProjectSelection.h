@@ -26,17 +26,21 @@ std::string SelectedComboText(const platform::controls::ComboBox &combo);
 // True when the project file is of the Kaverel kind, in whichever form it is written.
 bool IsKaverelProject(App &app, const std::string &path);
 
-// The controls that the choice handling touches.
+// The controls that the choice handling touches, and the caller's flag of a put-back in
+// progress: true while a failed choice moves Combo1 back to the active project, so that the
+// choice handling this move sets off does nothing. The same flag must be given at every call.
 struct ProjectChoiceControls {
     platform::controls::ComboBox &Combo1;
     const platform::controls::ListView &ListViewFiles;
     platform::controls::StatusBar &StatusBar1;
+    bool &PuttingBack;
 };
 
 // The choice handling of Combo1. While the list has rows it only puts the drop-down back.
 // When the server refuses the chosen project (or fails while listing), the failure is shown
 // once and the drop-down, CurrentProjectPath and ProjectKindName follow the project that is
-// really active; the program goes on.
+// really active, without a second choice handling (no Semi-Isolated hint, no second put); the
+// program goes on.
 void ChooseProject(App &app, const ProjectChoiceControls &controls);
 
 // Refuses a Kaverel project: the server falls back to its project after a reset, and

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cad/StandInServer.h"
 #include "support/PlatformApp.h"
 
 using platform::Answer;
@@ -37,6 +38,47 @@ class WatchedDialogs : public ScriptedDialogs {
     }
 };
 
+// The real server, except that listing the projects fails.
+class ListingFailingServer : public cad::Server {
+  public:
+    explicit ListingFailingServer(const std::string &home) : real_(home) {}
+    std::shared_ptr<cad::ServerDocument> OpenDocument(const std::string &path) override {
+        return real_.OpenDocument(path);
+    }
+    cad::ReleaseRecord ReleaseInfo() override { return real_.ReleaseInfo(); }
+    std::shared_ptr<cad::ProjectManager> ProjectManager() override {
+        return std::make_shared<Manager>(real_.ProjectManager());
+    }
+    std::string ReservationUser() override { return real_.ReservationUser(); }
+    void SetReservationUser(const std::string &user) override { real_.SetReservationUser(user); }
+    std::int32_t ProjectKind() override { return real_.ProjectKind(); }
+    bool ServerSwitch() override { return real_.ServerSwitch(); }
+    void SetServerSwitch(bool on) override { real_.SetServerSwitch(on); }
+
+  private:
+    class Manager : public cad::ProjectManager {
+      public:
+        explicit Manager(std::shared_ptr<cad::ProjectManager> real) : real_(std::move(real)) {}
+        std::string ActiveProjectPath() override { return real_->ActiveProjectPath(); }
+        void SetActiveProjectPath(const std::string &path) override {
+            real_->SetActiveProjectPath(path);
+        }
+        void ListProjects(std::int32_t & /*count*/, std::vector<std::string> & /*paths*/) override {
+            throw platform::Failure(4712, "no listing");
+        }
+        void ListSearchPaths(std::int32_t &count, std::vector<std::string> &names,
+                             std::vector<std::string> &folders) override {
+            real_->ListSearchPaths(count, names, folders);
+        }
+        std::string WorkspacePath() override { return real_->WorkspacePath(); }
+
+      private:
+        std::shared_ptr<cad::ProjectManager> real_;
+    };
+
+    cad::StandInServer real_;
+};
+
 // The drop-down wired to the choice handling as the form wires it.
 class ProjectSelectionTest : public ::testing::Test, platform::controls::ComboBoxObserver {
   protected:
@@ -54,7 +96,7 @@ class ProjectSelectionTest : public ::testing::Test, platform::controls::ComboBo
 
     void OnSelectionChanged() override {
         ++choices;
-        ChooseProject(p.app, {combo, list, statusBar});
+        ChooseProject(p.app, {combo, list, statusBar, puttingBack});
     }
     int IndexOf(const std::string &path) const {
         for (int i = 0; i < combo.ListCount(); ++i) {
@@ -72,6 +114,7 @@ class ProjectSelectionTest : public ::testing::Test, platform::controls::ComboBo
     ComboBox combo;
     ListView list;
     StatusBar statusBar{2};
+    bool puttingBack = false;
     int choices = 0;
     std::string shared, semi, kaverelXml, kaverelIni;
 };
@@ -213,6 +256,45 @@ TEST_F(ProjectSelectionTest, ARefusedProjectLeavesEverythingOnTheActiveOne) {
     EXPECT_EQ(p.app.ProjectKindName, "Shared");
     EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Shared");
     EXPECT_FALSE(p.app.Err.Pending());
+}
+
+TEST_F(ProjectSelectionTest, PuttingBackAfterARefusalShowsOnlyTheFailure) {
+    dialogs->QueueAnswer(Answer::OK); // the hint for the project chosen first
+    Choose(semi);
+    std::filesystem::remove(shared);
+    dialogs->Shown.clear();
+    choices = 0;
+    dialogs->QueueAnswer(Answer::OK);
+
+    Choose(shared);
+
+    // No Semi-Isolated hint again for the project the drop-down went back to.
+    ASSERT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(dialogs->Shown[0].Text.rfind("Error 53\r", 0), 0u) << dialogs->Shown[0].Text;
+    EXPECT_EQ(choices, 2); // the choice, and the put-back, which does nothing
+    EXPECT_EQ(combo.ListIndex(), IndexOf(semi));
+    EXPECT_EQ(ServerActive(), semi);
+    EXPECT_EQ(p.app.CurrentProjectPath, semi);
+    EXPECT_EQ(p.app.ProjectKindName, "Semi-Isolated");
+    EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Pennaroc");
+    EXPECT_TRUE(dialogs->AllUsed());
+}
+
+TEST_F(ProjectSelectionTest, AListingFailureIsShownOnceAndTheDropDownGoesBack) {
+    Choose(shared);
+    list.AddRows({ListItem{}});
+    p.app.Server = std::make_shared<ListingFailingServer>(p.home);
+    dialogs->QueueAnswer(Answer::OK);
+
+    Choose(semi);
+
+    ASSERT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(dialogs->Shown[0].Text, "Error 4712\rno listing");
+    EXPECT_EQ(combo.ListIndex(), IndexOf(shared));
+    EXPECT_EQ(p.app.CurrentProjectPath, shared);
+    EXPECT_EQ(p.app.ProjectKindName, "Shared");
+    EXPECT_EQ(ServerActive(), shared);
+    EXPECT_TRUE(dialogs->AllUsed());
 }
 
 TEST_F(ProjectSelectionTest, KindNamesAndCodesOutsideTheTable) {

@@ -111,7 +111,7 @@ void frmMain::Form_Resize() {
 }
 
 void frmMain::Combo1_Click() {
-    Guarded([this] { ChooseProject(app, {Combo1, ListViewFiles, StatusBar1}); });
+    Guarded([this] { ChooseProject(app, {Combo1, ListViewFiles, StatusBar1, comboPuttingBack_}); });
 }
 
 void frmMain::ListViewFiles_ColumnClick(int column) {
