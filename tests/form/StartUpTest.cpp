@@ -211,6 +211,69 @@ TEST_F(StartUpTest, StartUpShowsTheProjectsUserAndModeAndJournalsWhatItFound) {
     EXPECT_EQ(journal.Start->RegistryKey, KeyOf(12));
 }
 
+// The start project's kind decides the boxes shown before the window and the project the
+// window starts on; shut-down then leaves a server on its default project as it is.
+TEST_F(StartUpTest, TheStartProjectIsChosenThroughTheDropDown) {
+    const char *const Kaverel = "Pennaroc can not be used for Kaverel projects.";
+    const char *const Hint = "You are running in Semi-Isolated mode.\r";
+    struct Case {
+        const char *Name;
+        const char *Kind; // nullptr: a project file the server does not list
+        std::vector<const char *> Boxes;
+        bool OnDefault; // the window starts on the server's default project
+        const char *KindName;
+        const char *Panel2;
+        bool StartRestored; // shut-down sets the start project back
+    };
+    const Case cases[] = {
+        {"Shared", "Shared", {}, false, "Shared", "Multi-User mode: Shared", true},
+        {"Semi-Isolated",
+         "Semi-Isolated",
+         {Hint},
+         false,
+         "Semi-Isolated",
+         "Multi-User mode: Pennaroc",
+         true},
+        {"Kaverel", "Kaverel", {Kaverel}, true, "Single User", "Multi-User mode: Pennaroc", false},
+        {"not listed", nullptr, {}, true, "Single User", "Multi-User mode: Pennaroc", false},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        const std::string start = fresh.projects + "/start.kpj";
+        if (c.Kind) {
+            fresh.XmlProject(start, c.Kind);
+        } else {
+            WriteTestFile(start, "<Project><ProjectType>Shared</ProjectType></Project>");
+        }
+        fresh.SetServerSetting("ActiveProject", start);
+        for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+            fresh.dialogs->QueueAnswer(Answer::OK);
+        }
+        frmMain run(fresh.app);
+
+        run.Form_Load();
+
+        ASSERT_FALSE(run.EndProgram) << c.Name;
+        ASSERT_EQ(fresh.dialogs->Shown.size(), c.Boxes.size()) << c.Name;
+        for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+            EXPECT_EQ(fresh.dialogs->Shown[i].Text.rfind(c.Boxes[i], 0), 0u) << c.Name;
+            EXPECT_EQ(fresh.dialogs->Shown[i].Icon, platform::Icon::Information) << c.Name;
+        }
+        const std::string expected = c.OnDefault ? fresh.DefaultProject() : start;
+        EXPECT_EQ(fresh.app.StartProjectPath, start) << c.Name;
+        EXPECT_EQ(fresh.app.CurrentProjectPath, expected) << c.Name;
+        EXPECT_EQ(fresh.Server().ActiveProjectPath(), expected) << c.Name;
+        EXPECT_EQ(run.Combo1.Text(), expected) << c.Name;
+        EXPECT_EQ(fresh.app.ProjectKindName, c.KindName) << c.Name;
+        EXPECT_EQ(run.StatusBar1.Panels(2).Text, c.Panel2) << c.Name;
+
+        run.Form_QueryUnload();
+        run.Form_Unload();
+        EXPECT_EQ(fresh.Server().ActiveProjectPath(), c.StartRestored ? start : expected) << c.Name;
+        EXPECT_TRUE(fresh.dialogs->AllUsed()) << c.Name;
+    }
+}
+
 TEST_F(StartUpTest, ClosingGivesBackTheProjectFoundAtStartUp) {
     form.Form_Load();
     form.Combo1.SetListIndex(IndexOf(other));
@@ -385,6 +448,42 @@ TEST_F(StartUpTest, NewEmptiesTheWindowAndKeepsTheLogWhenTheUserSaysNo) {
     EXPECT_TRUE(p.app.InfoLogWritten);
     EXPECT_TRUE(std::filesystem::exists(p.app.LogFolder + "/Info.log"));
     EXPECT_EQ(p.app.CurrentProjectPath, shared);
+}
+
+TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreReset) {
+    form.Form_Load();
+    ShowARow();
+    form.Form.SetCaption("Corvane Pennaroc - /reports/list.xls");
+    form.mnuSave.SetEnabled(true);
+    form.Combo1.SetEnabled(false);
+    p.app.InfoLogWritten = true;
+    struct AtLogQuestion : ScriptedDialogs {
+        frmMain *Form = nullptr;
+        std::string Caption;
+        bool SaveEnabled = false;
+        platform::Answer MessageBox(const std::string &text, const std::string &title,
+                                    platform::Buttons buttons, platform::Icon icon) override {
+            if (text == "Do you want to delete file 'Info.log' ?") {
+                Caption = Form->Form.Caption();
+                SaveEnabled = Form->mnuSave.Enabled();
+            }
+            return ScriptedDialogs::MessageBox(text, title, buttons, icon);
+        }
+    };
+    auto watched = std::make_shared<AtLogQuestion>();
+    watched->Form = &form;
+    watched->QueueAnswer(Answer::No);  // the save question
+    watched->QueueAnswer(Answer::Yes); // the log question
+    p.app.Dialogs = watched;
+
+    form.mnuNew_Click();
+
+    EXPECT_EQ(watched->Caption, "Corvane Pennaroc - Unnamed");
+    EXPECT_TRUE(watched->SaveEnabled);
+    EXPECT_FALSE(form.mnuSave.Enabled());
+    EXPECT_TRUE(form.Combo1.Enabled());
+    EXPECT_FALSE(p.app.InfoLogWritten);
+    EXPECT_TRUE(watched->AllUsed());
 }
 
 TEST_F(StartUpTest, ShutDownRunsEveryRestoringStepAndReportsFailuresOnce) {

@@ -25,6 +25,7 @@ namespace {
 using Failures = std::vector<platform::Failure>;
 
 const char *const Title = "Corvane Pennaroc";
+const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
 const char *const SemiIsolatedCreate = "EnableSharedSemiIsolatedCreate";
 
 // The per-release key of the switched value; "" for a release the program does not support.
@@ -176,10 +177,11 @@ bool StartUp(frmMain &form) {
         MultiUserModeName(app, app.Server->ProjectKind());
         SelectProjectInCombo(app, app.CurrentProjectPath, form.Combo1);
 
-        ApplyWindowState(form, WindowState::StartUp);
+        form.Form.SetCaption(UnnamedCaption);
         form.SaveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
         form.SaveDialog.FilterIndex = 1;
         UpdateStatusbar(app, form.StatusBar1);
+        ApplyWindowState(form, WindowState::StartUp);
         form.mnuGridlinesOn.SetChecked(true);
         form.SetGridlines(true);
         app.Pointer->Set(platform::Pointer::Default);
@@ -250,7 +252,8 @@ void NewList(frmMain &form) {
     ClearFileCollection(app);
     form.ListViewFiles.Clear();
     form.DisplaySaved = false;
-    ApplyWindowState(form, WindowState::New);
+    form.Form.SetCaption(UnnamedCaption);
     OfferInfoLogDeletion(app);
+    ApplyWindowState(form, WindowState::New);
     UpdateStatusbar(app, form.StatusBar1);
 }
