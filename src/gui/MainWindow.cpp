@@ -154,7 +154,9 @@ void MainWindow::BuildControls() {
         label->setObjectName(QString("StatusBar1Panel%1").arg(panel));
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
-        statusBar1_->addWidget(label);
+        // Each panel stretches up to its own width: a fixed panel then gives way to the
+        // panels after it instead of running under them.
+        statusBar1_->addWidget(label, 1);
         panels_.push_back(label);
     }
     // Only now, so that a resize finds every widget.
@@ -396,10 +398,12 @@ void MainWindow::OnPanelChanged(int panel) {
     QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
     label->setText(QString::fromStdString(model.Text));
     if (model.AutoSize == PanelAutoSize::Contents) {
-        label->setMinimumWidth(0);
-        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        label->setMaximumWidth(label->sizeHint().width());
     } else {
-        label->setFixedWidth(twips_.ToPixelsX(model.Width));
+        // Its text claims no room, so it is clipped where the next panel begins.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMaximumWidth(twips_.ToPixelsX(model.Width));
     }
 }
 
