@@ -97,14 +97,18 @@ pugi::xml_node First(const ProjectDocument &project, const char *query) {
     return project.Document.select_node(query).node();
 }
 
+bool IsContent(const pugi::xml_node &node) {
+    return node.type() == pugi::node_element || node.type() == pugi::node_pcdata ||
+           node.type() == pugi::node_cdata;
+}
+
 // The text of a node as the platform's DOM gives it: all text below it, in order.
 std::string TextOf(const pugi::xml_node &node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return node.value();
     std::string text;
     for (const pugi::xml_node &child : node.children())
-        if (child.type() == pugi::node_element || child.type() == pugi::node_pcdata ||
-            child.type() == pugi::node_cdata)
+        if (IsContent(child))
             text += TextOf(child);
     return text;
 }
@@ -115,11 +119,12 @@ void ReplaceText(pugi::xml_node element, const std::string &value) {
     element.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
-// Writes the value of element's first child node: the text of an element, the value of any
-// other node.
+// Writes the value of element's first child node: the text of an element, the value of a text.
+// Comments and instructions are kept as nodes only so that a save keeps them; they are not the
+// content that the edit names.
 void SetFirstChildValue(const ProjectDocument &project, pugi::xml_node element,
                         const std::string &value) {
-    pugi::xml_node child = element.first_child();
+    pugi::xml_node child = element.find_child(IsContent);
     if (!child)
         platform::Raise(platform::ErrObjectNotSet,
                         "<" + std::string(element.name()) + "> has no content in " + project.Path);

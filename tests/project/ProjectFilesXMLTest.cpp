@@ -140,18 +140,39 @@ TEST_F(ProjectFilesXML, SetIncludedProjectFillsAnEmptyElement) {
 }
 
 TEST_F(ProjectFilesXML, EditOfAnElementWithoutContentFailsWithoutSaving) {
-    const std::string path = Fixture("EmptyProjectType.kpj");
-    const std::string before = ReadTestFile(path);
+    const std::string commentsOnly =
+        Write("CommentsOnly.kpj", "<Project><ProjectType><!-- none --></ProjectType><ProjectPath "
+                                  "pathtype=\"Workspace\"><?editor x?></ProjectPath></Project>");
     using Edit = std::function<void(App &, const std::string &)>;
-    for (const Edit &edit : {Edit(SetShared), Edit(SetWorkgroup)}) {
-        try {
-            edit(app, path);
-            ADD_FAILURE() << "the edit did not fail";
-        } catch (const platform::Failure &failure) {
-            EXPECT_EQ(failure.Number(), platform::ErrObjectNotSet);
+    for (const std::string &path : {Fixture("EmptyProjectType.kpj"), commentsOnly}) {
+        const std::string before = ReadTestFile(path);
+        for (const Edit &edit : {Edit(SetShared), Edit(SetWorkgroup)}) {
+            try {
+                edit(app, path);
+                ADD_FAILURE() << "the edit did not fail on " << path;
+            } catch (const platform::Failure &failure) {
+                EXPECT_EQ(failure.Number(), platform::ErrObjectNotSet);
+            }
+            EXPECT_EQ(ReadTestFile(path), before);
         }
-        EXPECT_EQ(ReadTestFile(path), before);
     }
+}
+
+TEST_F(ProjectFilesXML, EditsPassOverCommentsAndInstructionsToTheContent) {
+    const std::string path =
+        Write("Commented.kpj", "<Project><ProjectType><!-- kind --><?editor x?>Semi-Isolated"
+                               "</ProjectType><ProjectPath pathtype=\"Workspace\"><!-- name -->"
+                               "<PathName>Workspace</PathName><Path>.\\WS</Path></ProjectPath>"
+                               "</Project>");
+    XmlSetShared(app, path);
+    XmlSetWorkgroup(app, path);
+
+    EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
+    EXPECT_EQ(TextAt(path, "//ProjectPath[@pathtype='Workgroup']/PathName"), "Pennaroc_WS");
+    EXPECT_EQ(TextAt(path, "//ProjectPath/Path"), ".\\WS");
+    const std::string saved = ReadTestFile(path);
+    for (const char *kept : {"<!-- kind -->", "<?editor x?>", "<!-- name -->"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
 }
 
 TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions) {
