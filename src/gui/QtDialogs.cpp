@@ -134,6 +134,8 @@ platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSe
                        QString::fromStdString(settings.InitialFolder));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Replacing a file is asked by the caller, once.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtNameFilters(settings.Filter);
     dialog.setNameFilters(filters);
     if (settings.FilterIndex >= 1 && settings.FilterIndex <= filters.size()) {

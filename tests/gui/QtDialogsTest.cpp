@@ -1,7 +1,13 @@
-// The conversion of the dialogs' filter lists and the extension a save dialog adds.
+// The conversion of the dialogs' filter lists and the extension a save dialog adds; the
+// save dialog on the offscreen platform.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "gui/QtDialogs.h"
+#include "support/TempFolder.h"
 
 class QtDialogsTest : public QObject {
     Q_OBJECT
@@ -51,6 +57,41 @@ class QtDialogsTest : public QObject {
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(WithFilterExtension(path.toStdString(), nameFilter)),
                  expected);
+    }
+
+    // The caller asks before replacing a file; the dialog itself must not ask too.
+    void saveDialogAcceptsAnExistingFileWithoutAsking() {
+        const TempFolder folder;
+        const std::string existing = folder / "report.txt";
+        WriteTestFile(existing, "old\n");
+        bool dialogAsked = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            QTimer::singleShot(0, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    dialogAsked = true;
+                    box->done(QMessageBox::No);
+                }
+            });
+            dialog->selectFile(QString::fromStdString(existing));
+            static_cast<QDialog *>(dialog)->accept();
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        platform::FileDialogSettings settings;
+        settings.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        settings.FilterIndex = 2;
+        settings.InitialFolder = folder.Path();
+        QtDialogs dialogs;
+        const platform::FileDialogResult result = dialogs.SaveFile(settings);
+        QVERIFY(!dialogAsked);
+        QVERIFY(result.Chosen);
+        QCOMPARE(result.FileName, existing);
+        QCOMPARE(result.FilterIndex, 2);
     }
 };
 
