@@ -179,6 +179,30 @@ TEST_F(TemporaryProject, ReadOnlyEarlierCopyGivesTheProcessBoxAndTheRunGoesOn) {
     EXPECT_EQ(Active(), chosen);
 }
 
+TEST_F(TemporaryProject, OnlyTheFirstOfSeveralFailuresIsShown) {
+    const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
+    const std::string content = XmlProject("Semi-Isolated", included, "WS");
+    const std::string chosen = Write("P.kpj", content);
+    // Each later step would fail on these as well: the edits of the first copy, the second copy.
+    const std::string earlier = Write("Temp$$$00.kpj", content);
+    const std::string secondEarlier = Write("Lib/Temp$$$01.kpj", "earlier");
+    for (const std::string &path : {earlier, secondEarlier})
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    dialogs->QueueAnswer(platform::Answer::OK);
+
+    std::string first, second;
+    PrepareReservationProject(app, chosen, first, second);
+
+    ASSERT_EQ(dialogs->Shown.size(), 1u);
+    EXPECT_EQ(dialogs->Shown[0].Text,
+              PermissionBox("<Process>", platform::StandardErrorText(70) + ": " + earlier));
+    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_EQ(first, earlier);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(ReadTestFile(earlier), content);
+    EXPECT_EQ(ReadTestFile(secondEarlier), "earlier");
+}
+
 TEST_F(TemporaryProject, CopyOverALinkReplacesTheLinkAndNotItsTarget) {
     const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
     const std::string victim = Write("Elsewhere/victim.kpj", "victim");
