@@ -1,5 +1,6 @@
 #include "project/ProjectFilesXML.h"
 
+#include <cstdint>
 #include <pugixml.hpp>
 
 #include "platform/Error.h"
@@ -83,14 +84,40 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
+// The library writes a character that Latin-1 lacks as "?", which would corrupt a path that an
+// edit wrote; a character reference keeps it. Only an edit's text can hold such a character, and
+// a reference is allowed there.
+std::string Latin1WithReferences(const std::string &utf8) {
+    std::string latin1;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 1 || i + length > utf8.size()) {
+            latin1 += utf8[i++];
+            continue;
+        }
+        std::uint32_t code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (code <= 0xFF)
+            latin1 += static_cast<char>(code);
+        else
+            latin1 += "&#" + std::to_string(code) + ";";
+    }
+    return latin1;
+}
+
 // The declaration, when there was one, is a node of the document and is written as it was.
 void Save(App &app, const ProjectDocument &project) {
     StringWriter writer;
     unsigned flags = pugi::format_raw | pugi::format_no_declaration;
     if (project.ByteOrderMark)
         flags |= pugi::format_write_bom;
-    project.Document.save(writer, "", flags, project.Encoding);
-    FileSystemOf(app).WriteFile(project.Path, writer.Bytes);
+    const bool latin1 = project.Encoding == pugi::encoding_latin1;
+    project.Document.save(writer, "", flags, latin1 ? pugi::encoding_utf8 : project.Encoding);
+    FileSystemOf(app).WriteFile(project.Path,
+                                latin1 ? Latin1WithReferences(writer.Bytes) : writer.Bytes);
 }
 
 pugi::xml_node First(const ProjectDocument &project, const char *query) {

@@ -335,4 +335,18 @@ TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
     EXPECT_EQ(saved.find("Biblioth\xC3\xA8que"), std::string::npos);
 }
 
+TEST_F(ProjectFilesXML, Latin1FileKeepsAWrittenPathOfCharactersLatin1Lacks) {
+    const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
+    const std::string value = "/srv/Kosten \u20AC/\u7528\u6237/Caf\u00E9 <1>/Temp$$$01.kpj";
+    XmlSetIncludedProject(app, path, value);
+
+    EXPECT_EQ(XmlIncludedProject(app, path), value);
+    const std::string saved = ReadTestFile(path);
+    EXPECT_EQ(LoadAll(saved).encoding, pugi::encoding_latin1);
+    EXPECT_NE(saved.find("Caf\xE9"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Arbeitsfl\xE4"
+                         "che"),
+              std::string::npos);
+}
+
 } // namespace
