@@ -12,7 +12,7 @@ bool IsXmlProjectFile(App &app, const std::string &path);
 bool XmlIsKaverelProject(App &app, const std::string &path);
 // The text of the first IncludedProject; "" when it is empty or missing.
 std::string XmlIncludedProject(App &app, const std::string &path);
-// The first ProjectType's first child reads "Shared". 91 when the element has no content.
+// The first text or element inside the first ProjectType reads "Shared". 91 when it has neither.
 void XmlSetShared(App &app, const std::string &path);
 // The first ProjectPath whose pathtype is "Workspace" becomes the workgroup search path
 // "Pennaroc_WS" with the same folder. 91 when the element has no content.
