@@ -7,6 +7,7 @@
 
 #include "cad/ProfileSection.h"
 #include "cad/Server.h"
+#include "cad/XmlProjectForm.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
@@ -24,22 +25,10 @@ std::optional<pugi::xml_document> LoadXml(platform::FileSystem &files, const std
     } catch (const platform::Failure &) {
         return std::nullopt;
     }
-    // Only a well-formed file is of the XML form: the library also takes text or a second
-    // element at the top, and stops at a NUL.
     std::optional<pugi::xml_document> document(std::in_place);
-    pugi::xml_parse_result result = document->load_buffer(
+    const pugi::xml_parse_result result = document->load_buffer(
         bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
-    bool eightBit =
-        result.encoding == pugi::encoding_utf8 || result.encoding == pugi::encoding_latin1;
-    if (!result || (eightBit && bytes.find('\0') != std::string::npos))
-        return std::nullopt;
-    int elements = 0;
-    for (const pugi::xml_node &node : document->children()) {
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            return std::nullopt;
-        elements += node.type() == pugi::node_element;
-    }
-    if (elements != 1)
+    if (!IsWellFormedXml(*document, result, bytes))
         return std::nullopt;
     return document;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "cad/XmlProjectForm.h"
 #include "platform/Error.h"
 #include "shell/FileFunctions.h"
 
@@ -38,26 +39,6 @@ bool HasByteOrderMark(const std::string &bytes) {
            StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\x00\x00\xFE\xFF", 4);
 }
 
-bool IsEightBit(pugi::xml_encoding encoding) {
-    return encoding == pugi::encoding_utf8 || encoding == pugi::encoding_latin1;
-}
-
-// What the library accepts beyond XML: text or a second element at the top, and a NUL, at
-// which it stops reading.
-bool WellFormed(const pugi::xml_document &document, const pugi::xml_parse_result &result,
-                const std::string &bytes) {
-    if (!result || (IsEightBit(result.encoding) && bytes.find('\0') != std::string::npos))
-        return false;
-    int elements = 0;
-    for (const pugi::xml_node &node : document.children()) {
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            return false;
-        if (node.type() == pugi::node_element)
-            ++elements;
-    }
-    return elements == 1;
-}
-
 // A file that is missing, unreadable or not well-formed loads as an empty document.
 void Load(App &app, ProjectDocument &project, const std::string &path) {
     project.Path = path;
@@ -69,7 +50,7 @@ void Load(App &app, ProjectDocument &project, const std::string &path) {
     }
     const pugi::xml_parse_result result =
         project.Document.load_buffer(bytes.data(), bytes.size(), LoadOptions);
-    if (!WellFormed(project.Document, result, bytes)) {
+    if (!cad::IsWellFormedXml(project.Document, result, bytes)) {
         project.Document.reset();
         return;
     }

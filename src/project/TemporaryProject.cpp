@@ -9,9 +9,6 @@
 
 namespace {
 
-const char *const FirstTempName = "Temp$$$00.kpj";
-const char *const SecondTempName = "Temp$$$01.kpj";
-
 bool IsTempProjectName(const std::string &name) {
     return name == FirstTempName || name == SecondTempName;
 }

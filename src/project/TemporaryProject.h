@@ -5,6 +5,10 @@
 
 #include "shell/Declarations.h"
 
+// The names of the copies: beside the chosen project and beside the project it includes.
+inline constexpr const char *FirstTempName = "Temp$$$00.kpj";
+inline constexpr const char *SecondTempName = "Temp$$$01.kpj";
+
 // Sets the server's active project to "", ignoring and clearing any failure.
 void ClearActiveProject(App &app);
 // ClearActiveProject, then the active project path that the server reports.

@@ -6,13 +6,10 @@
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
+#include "project/TemporaryProject.h"
 #include "shell/FileFunctions.h"
 
 namespace {
-
-// The names the temporary project module gives its copies.
-const char *const FirstTempName = "Temp$$$00.kpj";
-const char *const SecondTempName = "Temp$$$01.kpj";
 
 std::string IncludedProjectOf(App &app, const std::string &projectPath) {
     try {

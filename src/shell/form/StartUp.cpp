@@ -58,7 +58,7 @@ void RestoreActiveProject(App &app, const std::string &startProjectPath) {
         return;
     }
     ClearActiveProject(app);
-    if (FileNameOf(app, startProjectPath) != "Temp$$$00.kpj") {
+    if (FileNameOf(app, startProjectPath) != FirstTempName) {
         app.Server->ProjectManager()->SetActiveProjectPath(startProjectPath);
     }
 }
