@@ -441,8 +441,13 @@ XlsxApplication::XlsxApplication(std::shared_ptr<FileSystem> fileSystem)
 }
 
 XlsxApplication::~XlsxApplication() {
-    if (session_->Running)
-        Quit();
+    // An application dropped without Quit still discards its workbooks; a destructor must not
+    // throw, and there is nobody left to tell.
+    try {
+        if (session_->Running)
+            Quit();
+    } catch (...) {
+    }
 }
 
 void XlsxApplication::SetVisible(bool visible, int /*locale*/) {

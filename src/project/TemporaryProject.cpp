@@ -33,7 +33,7 @@ std::string ResetActiveProject(App &app) {
     return app.Server->ProjectManager()->ActiveProjectPath();
 }
 
-void PrepareReservationProject(App &app, std::string projectPath, std::string &firstPath,
+void PrepareReservationProject(App &app, const std::string &projectPath, std::string &firstPath,
                                std::string &secondPath) {
     app.ErrorModule = "<Adjust>";
     try {

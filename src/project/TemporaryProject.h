@@ -16,7 +16,7 @@ std::string ResetActiveProject(App &app);
 // Switches the server to projectPath and builds the copies; sets firstPath to
 // "Temp$$$00.kpj" beside projectPath and, when it includes a project, secondPath to
 // "Temp$$$01.kpj" beside that. The first failure goes to ShowError; never fails.
-void PrepareReservationProject(App &app, std::string projectPath, std::string &firstPath,
+void PrepareReservationProject(App &app, const std::string &projectPath, std::string &firstPath,
                                std::string &secondPath);
 // The copying and editing part of PrepareReservationProject, without failure handling.
 void BuildTemporaryProject(App &app, const std::string &projectPath, std::string &firstPath,
