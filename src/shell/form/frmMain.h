@@ -141,6 +141,6 @@ class frmMain : private platform::controls::ComboBoxObserver {
     std::vector<MenuNode> menuBar_;
     MenuNode popupMenu_;
     bool closeDeferred_ = false;
-    // A failed project choice is moving Combo1 back to the active project (Part 3.3).
+    // A failed project choice is moving Combo1 back to the active project.
     bool comboPuttingBack_ = false;
 };
