@@ -577,6 +577,24 @@ TEST_F(StartUpTest, AKilledProgramIsGivenBackAtTheNextStart) {
     ::close(killed[1]);
 }
 
+TEST_F(StartUpTest, AJournalValueThatCannotBeGivenBackIsNamedAndTheRestIsGivenBack) {
+    platform::JournalStartValues found;
+    found.StartProjectPath = p.temp / "gone/Project.kpj"; // the server refuses a missing file
+    found.StartReservationUser = "olga";
+    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(found);
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
+
+    ASSERT_FALSE(form.EndProgram);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(
+        Shown()[0].Text.rfind(std::string(Recovered) + "\r\rExcept for these:\rError 53\r", 0), 0u)
+        << Shown()[0].Text;
+    EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation);
+    EXPECT_EQ(p.app.StartReservationUser, "olga"); // given back before start-up read it
+}
+
 TEST_F(StartUpTest, ADamagedJournalIsReportedAndTheStartGoesOn) {
     WriteTestFile(p.home + "/pennaroc.journal", "not a journal\n");
     p.dialogs->QueueAnswer(Answer::OK);
@@ -585,7 +603,10 @@ TEST_F(StartUpTest, ADamagedJournalIsReportedAndTheStartGoesOn) {
 
     ASSERT_FALSE(form.EndProgram);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].Text.rfind(std::string(Recovered) + "\r\rExcept for these:\rError ", 0),
+    EXPECT_EQ(Shown()[0].Text.rfind("Corvane Pennaroc did not end properly the last time it ran.\r"
+                                    "Its record of the settings it had changed could not be "
+                                    "read:\rError ",
+                                    0),
               0u)
         << Shown()[0].Text;
     EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation);

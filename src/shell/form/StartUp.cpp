@@ -83,6 +83,7 @@ void RecoverFromJournal(App &app) {
     Failures failures;
     platform::JournalContent content;
     Restore(failures, [&] { content = journal.Read(); });
+    const bool unreadable = !failures.empty();
     if (content.Start) {
         GiveBack(app, *content.Start, failures);
     }
@@ -94,10 +95,16 @@ void RecoverFromJournal(App &app) {
         }
     }
     journal.Remove();
-    std::string text = "Corvane Pennaroc did not end properly the last time it ran.\r"
-                       "The settings it had changed have been given back.";
-    if (!failures.empty()) {
-        text += "\r\rExcept for these:\r" + FailureLines(failures);
+    std::string text = "Corvane Pennaroc did not end properly the last time it ran.\r";
+    if (unreadable) {
+        // Nothing was given back: saying so keeps the user checking the settings by hand.
+        text += "Its record of the settings it had changed could not be read:\r" +
+                FailureLines(failures);
+    } else {
+        text += "The settings it had changed have been given back.";
+        if (!failures.empty()) {
+            text += "\r\rExcept for these:\r" + FailureLines(failures);
+        }
     }
     app.Dialogs->MessageBox(text, Title, platform::Buttons::OK,
                             failures.empty() ? platform::Icon::Information
