@@ -10,7 +10,6 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 
-using platform::controls::ListItem;
 using platform::controls::ListView;
 
 namespace {
@@ -32,20 +31,12 @@ void FillRecords(App &app, int n) {
     }
 }
 
-void BuildRows(App &app, ListView &list) {
-    std::vector<ListItem> rows;
-    rows.reserve(static_cast<std::size_t>(app.Files->Count()));
-    for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
-        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
-    list.AddRows(std::move(rows));
-}
-
 void BM_BuildRows(benchmark::State &state) {
     App app;
     FillRecords(app, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ListView list;
-        BuildRows(app, list);
+        ListRecords(app, list);
         benchmark::DoNotOptimize(list.Count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -55,7 +46,7 @@ void BM_SortByColumn(benchmark::State &state) {
     App app;
     FillRecords(app, static_cast<int>(state.range(0)));
     ListView list;
-    BuildRows(app, list);
+    ListRecords(app, list);
     for (auto _ : state)
         SortColumns(list, 8); // browser names: every row differs, toggling order each time
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -65,7 +56,7 @@ void BM_SelectAll(benchmark::State &state) {
     App app;
     FillRecords(app, static_cast<int>(state.range(0)));
     ListView list;
-    BuildRows(app, list);
+    ListRecords(app, list);
     for (auto _ : state)
         SelectAll(list);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -77,7 +68,7 @@ void BM_DeleteEveryOtherRow(benchmark::State &state) {
         state.PauseTiming();
         FillRecords(app, static_cast<int>(state.range(0)));
         auto list = std::make_unique<ListView>();
-        BuildRows(app, *list);
+        ListRecords(app, *list);
         std::vector<int> everyOther;
         for (int row = 1; row <= list->Count(); row += 2)
             everyOther.push_back(row);

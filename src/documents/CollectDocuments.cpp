@@ -40,17 +40,6 @@ std::int32_t SearchTree(App &app, const CollectionControls &controls, const std:
     return unwritten;
 }
 
-void ListRecords(App &app, platform::controls::ListView &list) {
-    list.SetSorted(false);
-    const std::int32_t count = app.Files->Count();
-    std::vector<platform::controls::ListItem> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t n = 1; n <= count; ++n) {
-        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
-    }
-    list.AddRows(std::move(rows));
-}
-
 void Collect(App &app, const CollectionControls &controls, bool singleFile,
              const std::string &path) {
     ClearFileCollection(app);

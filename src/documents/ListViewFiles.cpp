@@ -34,6 +34,16 @@ ListItem RowOfRecord(const clsFile &record, std::int32_t n) {
     return item;
 }
 
+void ListRecords(App &app, ListView &list) {
+    list.SetSorted(false);
+    const std::int32_t count = app.Files->Count();
+    std::vector<ListItem> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t n = 1; n <= count; ++n)
+        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
+    list.AddRows(std::move(rows));
+}
+
 void WriteRecordToRow(ListView &list, int row, const clsFile &record) {
     ListItem item = list.ListItems(row);
     CopyTexts(item, record);

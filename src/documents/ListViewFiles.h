@@ -12,6 +12,9 @@
 
 // The row of record n: key "A<n>", the ten texts, checked when reserved.
 platform::controls::ListItem RowOfRecord(const clsFile &record, std::int32_t n);
+// Fills the (emptied) list with one row per record of app.Files, in collection order, with
+// sorting switched off (key and order stay); one reset notice.
+void ListRecords(App &app, platform::controls::ListView &list);
 // Writes the record's texts into an existing row; its key and selection stay.
 void WriteRecordToRow(platform::controls::ListView &list, int row, const clsFile &record);
 

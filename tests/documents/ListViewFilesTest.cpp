@@ -33,12 +33,9 @@ struct ListFixture : ::testing::Test {
     ListFixture() { app.Files = std::make_shared<clsFiles>(); }
 
     void Fill(const std::vector<std::shared_ptr<clsFile>> &records) {
-        std::vector<ListItem> rows;
-        for (const auto &record : records) {
+        for (const auto &record : records)
             app.Files->Add(record);
-            rows.push_back(RowOfRecord(*record, app.Files->Count()));
-        }
-        list.AddRows(std::move(rows));
+        ListRecords(app, list);
     }
 
     std::vector<std::string> Column(int column) const {

@@ -42,16 +42,14 @@ struct ListCommands : ::testing::Test, FormFixture {
     }
 
     void Fill(const std::vector<Doc> &docs) {
-        std::vector<ListItem> rows;
         for (const Doc &doc : docs) {
             auto record = std::make_shared<clsFile>();
             record->SetCheckedOutBy(doc.Holder);
             record->SetFilePath(doc.Folder);
             record->SetFileName(doc.Name);
             app.Files->Add(record);
-            rows.push_back(RowOfRecord(*record, app.Files->Count()));
         }
-        form.ListViewFiles.AddRows(std::move(rows));
+        ListRecords(app, form.ListViewFiles);
     }
 
     void Select(const std::vector<int> &rows) { form.ListViewFiles.SetSelectedRows(rows); }

@@ -47,10 +47,7 @@ class ReservationFormFixture : public ::testing::Test {
             } catch (const platform::Failure &) {
             }
         }
-        std::vector<platform::controls::ListItem> rows;
-        for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
-            rows.push_back(RowOfRecord(*app.Files->Item(n), n));
-        form->ListViewFiles.AddRows(std::move(rows));
+        ListRecords(app, form->ListViewFiles);
         SelectAll(form->ListViewFiles);
     }
 

@@ -19,8 +19,6 @@
 #include "shell/form/WindowStates.h"
 #include "support/PlatformApp.h"
 
-using platform::controls::ListItem;
-
 namespace {
 
 struct Doc {
@@ -44,16 +42,14 @@ class ListViewTest : public QObject {
 
     // Records and rows as the collection builds them.
     void Fill(const std::vector<Doc> &docs) {
-        std::vector<ListItem> rows;
         for (const Doc &doc : docs) {
             auto record = std::make_shared<clsFile>();
             record->SetCheckedOutBy(doc.Holder);
             record->SetFilePath(doc.Folder);
             record->SetFileName(doc.Name);
             app().Files->Add(record);
-            rows.push_back(RowOfRecord(*record, app().Files->Count()));
         }
-        form_->ListViewFiles.AddRows(std::move(rows));
+        ListRecords(app(), form_->ListViewFiles);
     }
 
     // What the view shows in a column, top to bottom.

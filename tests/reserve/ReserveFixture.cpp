@@ -29,10 +29,7 @@ std::string ReserveFixture::Document(const std::string &name, const std::string 
 void ReserveFixture::Fill(const std::vector<std::string> &paths) {
     for (const std::string &path : paths)
         ReadDocumentStatus(app, *app.Server->OpenDocument(path));
-    std::vector<platform::controls::ListItem> rows;
-    for (std::int32_t n = 1; n <= app.Files->Count(); ++n)
-        rows.push_back(RowOfRecord(*app.Files->Item(n), n));
-    list.AddRows(std::move(rows));
+    ListRecords(app, list);
 }
 
 void ReserveFixture::Select(const std::vector<int> &rows) {
