@@ -10,6 +10,11 @@
 //    in it (the temporary of an atomic replace included): 70.
 // A missing file is 53, a missing folder 76. Texts are the standard text, ": " and the path.
 //
+// ReadFile and the source of CopyFile open regular files only: the open never blocks and the
+// descriptor's type is checked, so a FIFO, a device or a folder fails with 75 without being
+// read; ReadFile refuses a file over 64 MB (75). A path holding a NUL is refused (75), never
+// cut.
+//
 // Path splitting (GetParentFolderName, GetFileName, GetDriveName) accepts "/" and "\" as
 // separators, since a path read from a project file may use either; the operations on files
 // use the path as it is given.
