@@ -362,6 +362,10 @@ struct EightBitCase {
     std::string euro; // the byte of the euro sign in the charset
 };
 
+void PrintTo(const EightBitCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class ProjectFilesXMLEightBit : public ProjectFilesXML,
                                 public ::testing::WithParamInterface<EightBitCase> {};
 
