@@ -61,6 +61,7 @@ std::string OutcomeWithin(const std::function<std::string()> &run,
     if (child < 0)
         throw std::runtime_error("fork");
     if (child == 0) {
+        ::setpgid(0, 0); // so that what it starts ends with it
         ::close(pipeFds[0]);
         CapMemory();
         std::string outcome;
@@ -95,7 +96,7 @@ std::string OutcomeWithin(const std::function<std::string()> &run,
     }
     ::close(pipeFds[0]);
     if (!finished)
-        ::kill(child, SIGKILL);
+        ::kill(-child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!finished)

@@ -15,6 +15,7 @@ void MakeLink(const std::string &target, const std::string &link);
 
 // What run returned, or "Failure <number>: <text>" for a Failure it threw, "hung" when it did
 // not finish within limit, "died" when it ended otherwise. It runs in a child process whose
-// memory is capped (outside the sanitizer build), so an unbounded read ends in a failure.
+// memory is capped (outside the sanitizer build), so an unbounded read ends in a failure; a
+// child that hangs is killed with everything it started.
 std::string OutcomeWithin(const std::function<std::string()> &run,
                           std::chrono::milliseconds limit = std::chrono::seconds(5));
