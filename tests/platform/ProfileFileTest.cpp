@@ -12,6 +12,7 @@
 #include "platform/FolderLock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -45,14 +46,6 @@ struct ProfileCase {
     std::string result;
     std::optional<std::string> after; // nullopt: as before (still missing when it was)
 };
-
-// ASCII text as UTF-16 with its byte order mark.
-std::string Utf16(const std::string &ascii, bool bigEndian = false) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : ascii)
-        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    return out;
-}
 
 const std::string kValue300 = std::string(150, 'a') + std::string(150, 'b');
 
@@ -156,12 +149,12 @@ const ProfileCase kCases[] = {
      "Kaverel",
      {}},
     {"Utf16LittleEndian",
-     Utf16("[Project Defaults]\r\nMultiUser=Kaverel\r\n"),
+     Utf16WithMark("[Project Defaults]\r\nMultiUser=Kaverel\r\n"),
      Get("Project Defaults", "MultiUser"),
      "Kaverel",
      {}},
     {"Utf16BigEndian",
-     Utf16("[Project Defaults]\r\nMultiUser=Kaverel\r\n", true),
+     Utf16WithMark("[Project Defaults]\r\nMultiUser=Kaverel\r\n", true),
      Get("Project Defaults", "MultiUser"),
      "Kaverel",
      {}},
@@ -183,15 +176,15 @@ const ProfileCase kCases[] = {
      {}},
     {"WriteKeepsTheUtf8Mark", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Write("A", "k", "\u00FC"), "written",
      "\xEF\xBB\xBF[A]\r\nk=\u00FC\r\n"},
-    {"WriteKeepsUtf16", Utf16("[A]\r\nk=1\r\n"), Write("A", "j", "\u00FC"), "written",
-     Utf16("[A]\r\nk=1\r\nj=\xFC\r\n")}, // U+00FC is the one unit FC 00
+    {"WriteKeepsUtf16", Utf16WithMark("[A]\r\nk=1\r\n"), Write("A", "j", "\u00FC"), "written",
+     Utf16WithMark("[A]\r\nk=1\r\nj=\xFC\r\n")}, // U+00FC is the one unit FC 00
     {"WriteOfTextNotUtf8IntoUtf16Refused",
-     Utf16("[A]\r\nk=1\r\n"),
+     Utf16WithMark("[A]\r\nk=1\r\n"),
      Write("A", "k", "\xFF"),
      "refused",
      {}},
     {"WriteIntoACutUtf16FileRefused",
-     Utf16("[A]\r\nk=1\r\n") + "x",
+     Utf16WithMark("[A]\r\nk=1\r\n") + "x",
      Write("A", "k", "2"),
      "refused",
      {}},
@@ -281,8 +274,10 @@ TEST(ProfileFile, HugeBinaryFileIsReadAsOneLine) {
     TempFolder temp;
     const auto path = temp / "blob.kpj";
     std::string blob(10 << 20, '\0');
-    for (std::size_t i = 0; i < blob.size(); ++i)
-        blob[i] = static_cast<char>((i * 131 + 7) % 251 == 10 ? 0 : (i * 131 + 7) % 251);
+    for (std::size_t i = 0; i < blob.size(); ++i) {
+        const auto byte = (i * 131 + 7) % 251;
+        blob[i] = static_cast<char>(byte == '\n' || byte == '\r' ? 0 : byte);
+    }
     WriteTestFile(path, blob);
     platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>());
 
@@ -408,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineBreakCase{"LoneCr", Lines({"\r"})},
                     LineBreakCase{"CrCrLf", Lines({"\r\r\n"})},
                     LineBreakCase{"Mixed", Lines({"\r\n", "\r", "\n", "\r\r\n"})},
-                    LineBreakCase{"Utf16LoneCr", Utf16(Lines({"\r"}))}),
+                    LineBreakCase{"Utf16LoneCr", Utf16WithMark(Lines({"\r"}))}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

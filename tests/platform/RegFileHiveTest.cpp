@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/RegFileHive.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -243,24 +244,6 @@ TEST(RegFileHive, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(lost, 0);
 }
 
-// The hive in other line breaks and encodings. Text is ASCII here.
-std::string WithBreaks(const std::string &crlf, const std::string &eol) {
-    std::string out;
-    for (std::size_t pos = 0; pos < crlf.size();) {
-        const auto end = crlf.find("\r\n", pos);
-        out += crlf.substr(pos, end - pos) + eol;
-        pos = end + 2;
-    }
-    return out;
-}
-
-std::string Utf16Le(const std::string &ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii)
-        out += std::string{c, '\0'};
-    return out;
-}
-
 struct HiveFileCase {
     const char *name;
     std::string bytes;
@@ -302,13 +285,13 @@ TEST_P(RegFileHiveFiles, AWriteKeepsEveryOtherValue) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RegFileHiveFiles,
     testing::Values(
-        HiveFileCase{"CrLf", kExported}, HiveFileCase{"Lf", WithBreaks(kExported, "\n")},
-        HiveFileCase{"LoneCr", WithBreaks(kExported, "\r")},
+        HiveFileCase{"CrLf", kExported}, HiveFileCase{"Lf", WithLineBreaks(kExported, "\n")},
+        HiveFileCase{"LoneCr", WithLineBreaks(kExported, "\r")},
         HiveFileCase{"LastLineEndsInALoneCr", kExported.substr(0, kExported.size() - 2) + "\r"},
         HiveFileCase{"LastLineWithoutBreak", kExported.substr(0, kExported.size() - 2)},
         HiveFileCase{"LastValueLineEndsInALoneCr", kExported.substr(0, kExported.find("\"Wide\"")) +
                                                        "\"Wide\"=hex(4):2a,00,00,00,00,00,00,00\r"},
-        HiveFileCase{"Utf16AsTheEditorExports", Utf16Le(kExported)},
+        HiveFileCase{"Utf16AsTheEditorExports", Utf16WithMark(kExported)},
         HiveFileCase{"Utf8MarkBeforeTheFirstKey",
                      "\xEF\xBB\xBF" +
                          kExported.substr(kExported.find("[HKEY_CURRENT_USER\\" + kFileKey))}),
@@ -349,7 +332,7 @@ TEST(RegFileHive, AContinuationStopsAtABlankLineAHeaderOrTheEnd) {
 }
 
 TEST(RegFileHive, AHiveThatWouldNotConvertBackIsNotWritten) {
-    const std::string cut = Utf16Le(kExported) + "x"; // an odd last byte
+    const std::string cut = Utf16WithMark(kExported) + "x"; // an odd last byte
     Hive h(cut);
     EXPECT_TRUE(h.hive.QueryValue(kFileKey, "Path").has_value());
     try {

@@ -7,6 +7,7 @@
 #include "cad/ProjectFileReader.h"
 #include "cad/Server.h"
 #include "project/ReadWriteINIFile.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -219,23 +220,6 @@ struct HostileIniCase {
     bool crlf; // the file keeps CR LF, so the converted copy's bytes are known
 };
 
-std::string Utf16(const std::string &ascii, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : ascii)
-        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    return out;
-}
-
-std::string Breaks(const std::string &crlf, const std::string &eol) {
-    std::string out;
-    for (std::size_t pos = 0; pos < crlf.size();) {
-        const auto end = crlf.find("\r\n", pos);
-        out += crlf.substr(pos, end - pos) + eol;
-        pos = end + 2;
-    }
-    return out;
-}
-
 void PrintTo(const HostileIniCase &c, std::ostream *out) {
     *out << c.name;
 }
@@ -275,11 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ProjectFilesINIEncodings,
     ::testing::Values(
         HostileIniCase{"Utf8Mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; }, true},
-        HostileIniCase{"Utf16LittleEndian", [](const std::string &t) { return Utf16(t, false); },
-                       true},
-        HostileIniCase{"Utf16BigEndian", [](const std::string &t) { return Utf16(t, true); }, true},
-        HostileIniCase{"LoneCr", [](const std::string &t) { return Breaks(t, "\r"); }, false},
-        HostileIniCase{"CrCrLf", [](const std::string &t) { return Breaks(t, "\r\r\n"); }, false}),
+        HostileIniCase{"Utf16LittleEndian",
+                       [](const std::string &t) { return Utf16WithMark(t, false); }, true},
+        HostileIniCase{"Utf16BigEndian",
+                       [](const std::string &t) { return Utf16WithMark(t, true); }, true},
+        HostileIniCase{"LoneCr", [](const std::string &t) { return WithLineBreaks(t, "\r"); },
+                       false},
+        HostileIniCase{"CrCrLf", [](const std::string &t) { return WithLineBreaks(t, "\r\r\n"); },
+                       false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

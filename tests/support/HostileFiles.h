@@ -13,6 +13,11 @@ void MakeFifo(const std::string &path);
 void MakeSparseFile(const std::string &path, std::uint64_t size);
 void MakeLink(const std::string &target, const std::string &link);
 
+// ASCII text as UTF-16 with its byte order mark.
+std::string Utf16WithMark(const std::string &ascii, bool bigEndian = false);
+// Text written with CR LF, each CR LF replaced by eol.
+std::string WithLineBreaks(const std::string &crlfText, const std::string &eol);
+
 // What run returned, or "Failure <number>: <text>" for a Failure it threw, "hung" when it did
 // not finish within limit, "died" when it ended otherwise. It runs in a child process whose
 // memory is capped (outside the sanitizer build), so an unbounded read ends in a failure; a
