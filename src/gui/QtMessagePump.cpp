@@ -9,7 +9,9 @@ void QtMessagePump::DoEvents() {
 }
 
 void QtMessagePump::PaintNow() {
-    // Only layout and paint requests: input and timers wait for the message loop.
+    // Only layout and paint requests: input and timers wait for the message loop. The round
+    // trip first lets the display drop a menu closed just before.
+    QApplication::sync();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible())
