@@ -163,8 +163,8 @@ std::optional<std::string> Edit(std::string file, const std::string &sectionName
         return file + "[" + sectionName + "]" + eol + *key + "=" + *value + eol;
     }
     if (const Line *line = FindKey(section, TrimBlanks(*key))) {
-        // A value that already reads so leaves the file alone, as the platform does.
-        if (Unquoted(line->value) == Unquoted(TrimBlanks(*value)))
+        // A value that already stands so leaves the file alone, as the platform does.
+        if (line->value == TrimBlanks(*value))
             return std::nullopt;
         return file.replace(line->begin, line->end - line->begin,
                             std::string(line->name) + "=" + *value);

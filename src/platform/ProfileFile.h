@@ -16,15 +16,14 @@
 // the buffer with two NULs), so the last entry may lose its NUL and be cut.
 //
 // Writing is a read-modify-write under an exclusive lock on the file's folder (no lock file
-// is left among the user's files), replaced atomically. A value that already reads as written
-// leaves the file alone. A write is refused (false, the file as it was) when the lock is not
-// had within the timeout, when the file exists but cannot be read, or when the edit cannot be
-// written in the file's encoding. Every other line keeps its bytes:
-// comments, blank lines, unknown sections, line order and each line's own line break; a new
-// line takes the file's first line break (CR LF for a new file). A write that would not read
-// back as written (a line break anywhere, "]" in a section name, "=" in a key, a key that
-// would read as a comment or section) is refused like one the platform refuses: false, and
-// the file is unchanged.
+// is left among the user's files), replaced atomically. A value that already stands as written
+// (blanks around it aside) leaves the file alone. A write is refused (false, the file as it was)
+// when the lock is not had within the timeout, when the file exists but cannot be read, or when the
+// edit cannot be written in the file's encoding. Every other line keeps its bytes: comments, blank
+// lines, unknown sections, line order and each line's own line break; a new line takes the file's
+// first line break (CR LF for a new file). A write that would not read back as written (a line
+// break anywhere, "]" in a section name, "=" in a key, a key that would read as a comment or
+// section) is refused like one the platform refuses: false, and the file is unchanged.
 #include <chrono>
 #include <memory>
 

@@ -171,7 +171,7 @@ const ProfileCase kCases[] = {
      {}},
     {"WriteOfAQuotedValueAlreadyThereLeavesTheFile",
      "[A]\r\nq=\"w\"\r\n",
-     Write("A", "q", "w"),
+     Write("A", "q", " \"w\""),
      "written",
      {}},
     {"WriteKeepsTheUtf8Mark", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Write("A", "k", "\u00FC"), "written",
