@@ -244,11 +244,12 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     IniSetShared(app, path);
     IniSetWorkgroup(app, path);
     IniSetIncludedProject(app, path, "/srv/Temp$$$01.kpj");
-    if (GetParam().crlf)
+    if (GetParam().crlf) {
         EXPECT_EQ(ReadTestFile(path),
                   encode("[Project Defaults]\r\nMultiUser=Shared\r\n[Included Path File]\r\n"
                          "Included Pathfile=/srv/Temp$$$01.kpj\r\n\r\n[Workgroup Search Paths]\r\n"
                          "Pennaroc_WS=/srv/ws\r\n"));
+    }
     EXPECT_EQ(IniIncludedProject(app, path), "/srv/Temp$$$01.kpj");
     EXPECT_EQ(server.Kind(path), cad::KindShared);
     EXPECT_EQ(server.Workspace(path), "");

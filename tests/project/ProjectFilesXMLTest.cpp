@@ -431,7 +431,7 @@ TEST_F(ProjectFilesXML, AnEditItsEncodingCannotTakeIsRefused) {
 // A CR would read back as a line feed, a NUL would cut the path, another control character
 // would leave a file that is no longer XML.
 TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
-    for (const std::string value : {"/srv/a\rb.kpj"s, "/srv/a\0b.kpj"s, "/srv/a\x01.kpj"s}) {
+    for (const std::string &value : {"/srv/a\rb.kpj"s, "/srv/a\0b.kpj"s, "/srv/a\x01.kpj"s}) {
         const std::string path = Fixture("AttributeBeforePathtype.kpj");
         const std::string before = ReadTestFile(path);
         try {

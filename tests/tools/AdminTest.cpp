@@ -186,7 +186,7 @@ TEST_F(AdminTest, DemoRefusesAFolderThatIsNotEmpty) {
 TEST_F(AdminTest, ReservingAFifoOrADeviceFailsAtOnce) {
     MakeFifo(temp / "data/Pipe.kpt");
     MakeLink("/dev/zero", temp / "data/Zero.kpt");
-    for (const std::string path : {temp / "data/Pipe.kpt", temp / "data/Zero.kpt"}) {
+    for (const std::string &path : {temp / "data/Pipe.kpt", temp / "data/Zero.kpt"}) {
         SCOPED_TRACE(path);
         const std::string outcome = OutcomeWithin([&] {
             const AdminRun run = Admin({"reserve", "--user", "anna", path});
