@@ -29,16 +29,13 @@ struct Line {
     bool Terminated() const { return next > end; }
 };
 
-// CR LF, LF and a lone CR each end a line, as the platform reads them.
-Line LineAt(std::string_view file, std::size_t pos) {
+Line ParseLine(std::string_view file, std::size_t pos) {
     Line line;
     line.begin = pos;
-    const auto lineBreak = file.find_first_of("\r\n", pos);
-    line.end = lineBreak == std::string_view::npos ? file.size() : lineBreak;
-    line.next = file.substr(line.end).starts_with("\r\n") ? line.end + 2
-                : line.end < file.size()                  ? line.end + 1
-                                                          : line.end;
-    line.text = TrimBlanks(file.substr(pos, line.end - pos));
+    const TextLine text = LineAt(file, pos);
+    line.end = pos + text.Content.size();
+    line.next = text.Next;
+    line.text = TrimBlanks(text.Content);
     if (line.text.empty()) {
         line.kind = LineKind::Blank;
     } else if (line.text.front() == ';') {
@@ -68,7 +65,7 @@ struct Section {
 Section FindSection(std::string_view file, std::string_view name) {
     Section section;
     for (std::size_t pos = 0; pos < file.size();) {
-        const Line line = LineAt(file, pos);
+        const Line line = ParseLine(file, pos);
         pos = line.next;
         if (section.found) {
             if (line.kind == LineKind::Section)
@@ -106,7 +103,7 @@ std::string_view Unquoted(std::string_view value) {
 
 // The first line's break; CR LF for a file without one.
 std::string LineBreakOf(std::string_view file) {
-    const Line first = LineAt(file, 0);
+    const Line first = ParseLine(file, 0);
     return first.Terminated() ? std::string(file.substr(first.end, first.next - first.end))
                               : "\r\n";
 }

@@ -277,14 +277,10 @@ RegFileHive::Document RegFileHive::Document::Parse(std::string_view bytes) {
     doc.exact = decoded.Exact;
     const std::string_view text = decoded.Utf8;
 
-    // CR LF, LF and a lone CR each end a line.
     auto lineAt = [&](std::size_t at, std::string_view &content) {
-        const auto end = std::min(text.find_first_of("\r\n", at), text.size());
-        const auto next = text.substr(end).starts_with("\r\n") ? end + 2
-                          : end < text.size()                  ? end + 1
-                                                               : end;
-        content = text.substr(at, end - at);
-        return text.substr(at, next - at);
+        const TextLine line = LineAt(text, at);
+        content = line.Content;
+        return text.substr(at, line.Next - at);
     };
     std::string_view firstContent;
     const auto firstLine = lineAt(0, firstContent);
