@@ -91,7 +91,8 @@ void LoadProjectXml(const std::string &bytes, XmlProjectFile &file) {
     std::string converted;
     const std::string *input = &bytes;
     pugi::xml_encoding encoding = pugi::encoding_auto;
-    if (!declared.empty() && !platform::EqualNoCase(declared, "UTF-8")) {
+    if (!declared.empty() && !platform::EqualNoCase(declared, "UTF-8") &&
+        !platform::EqualNoCase(declared, "UTF8")) {
         encoding = pugi::encoding_utf8; // the library would guess Latin-1 at most
         if ((file.EightBit = platform::EightBitCharsetNamed(declared))) {
             converted = platform::EightBitToUtf8(bytes, *file.EightBit);
