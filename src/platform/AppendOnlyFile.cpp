@@ -57,7 +57,8 @@ std::string FolderOf(const std::string &path) {
 int OpenForAppend(const std::string &path, bool &made) {
     made = false;
     for (;;) {
-        int fd = Open(path, O_WRONLY | O_APPEND);
+        // Read as well, for the look at the last byte.
+        int fd = Open(path, O_RDWR | O_APPEND);
         if (fd >= 0 || errno != ENOENT)
             return fd;
         struct stat folder {};
@@ -66,7 +67,7 @@ int OpenForAppend(const std::string &path, bool &made) {
         if ((folder.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             Raise(ErrPermissionDenied, path);
         const mode_t mode = (folder.st_mode & S_IWGRP) ? 0664 : 0644;
-        fd = Open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, mode);
+        fd = Open(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             // Whatever the umask: a team's shared folder must stay writable for the team.
             ::fchmod(fd, mode);
