@@ -7,15 +7,20 @@
 //
 // A caller collects the rows of one run (or one admin command) and appends them with one call
 // to AppendAuditEntries: one write under a lock on the log, synced once, never rewritten, so
-// lines of several processes and machines interleave whole. For example, at the end of a
-// check-out run:
+// lines of several processes and machines interleave whole. For example, in a check-out run,
+// one row per selected row as it is done, and one append at the end:
 //
-//   std::vector<AuditEntry> rows;
-//   AuditEntry row = NewAuditEntry(AuditAction::CheckOut, canonicalPath);
-//   row.HolderAfter = user; row.Version = version; row.Result = AuditDone();
-//   rows.push_back(row);                       // ... one per row of the run
+//   AuditEntry row = NewAuditEntry(AuditAction::CheckOut, record.FullPath());
+//   row.HolderBefore = "";  row.HolderAfter = user;  row.Version = version;
+//   row.Result = AuditDone();          // or AuditSkippedHeldBy(holder) / AuditFailed(text)
+//   rows.push_back(row);
+//   ...
 //   AppendAuditEntries(AuditFolder(app.PlatformHome, app.FileSystem, app.Profile,
 //                                  app.LogFolder), rows);
+//
+// A skipped row keeps the holder found in both holder fields; a check-in row has the holder
+// before and "" after. AppendAuditEntries throws a platform::Failure; a run that must not
+// fail to its caller catches it and reports it (CheckAuditLogWritable tells beforehand).
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -45,7 +50,7 @@ struct AuditEntry {
     std::string Time;  // ISO 8601 with offset: "2026-12-22T10:15:03+01:00"
     std::string Login; // who acted
     AuditAction Action = AuditAction::CheckOut;
-    std::string Path;         // the document's canonical path, as the store keys it
+    std::string Path;         // the document's path (the admin tool gives the store's key)
     std::string HolderBefore; // "" when nobody held it
     std::string HolderAfter;  // "" when nobody holds it
     std::optional<std::int32_t> Version;
