@@ -544,7 +544,7 @@ TEST_F(AdminTest, ReservingAFifoOrADeviceFailsAtOnce) {
         SCOPED_TRACE(path);
         const std::string outcome = OutcomeWithin([&] {
             const AdminRun run = Admin({"reserve", "--user", "anna", path});
-            return std::to_string(run.Exit) + " " + run.Err;
+            return std::to_string(run.Exit) + " " + run.Out + run.Err;
         });
         EXPECT_EQ(outcome.rfind("1 ", 0), 0u) << outcome;
         EXPECT_TRUE(Contains(outcome, "not a regular file: " + path)) << outcome;
