@@ -45,5 +45,6 @@ std::optional<std::string> Utf8ToEightBit(std::string_view utf8, Charset charset
 // The code point at pos, which moves past it; nullopt for an invalid or cut sequence.
 std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos);
 bool IsValidUtf8(std::string_view text);
+void AppendUtf8(std::string &out, char32_t c);
 
 } // namespace platform
