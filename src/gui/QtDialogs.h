@@ -23,7 +23,7 @@ class QtDialogs : public platform::Dialogs {
                          const std::string &proposal, int x, int y) override;
     platform::FileDialogResult OpenFile(const platform::FileDialogSettings &settings) override;
     platform::FileDialogResult SaveFile(const platform::FileDialogSettings &settings) override;
-    std::string BrowseForFolder(const std::string &title) override;
+    std::string BrowseForFolder(const std::string &title, const std::string &startFolder) override;
 
   private:
     platform::FileDialogResult RunFileDialog(const platform::FileDialogSettings &settings,
