@@ -264,6 +264,10 @@ void MainWindow::Restore(const RememberedWindow &remembered) {
 }
 
 RememberedWindow MainWindow::Remembered() const {
+    return closedAs_ ? *closedAs_ : Current();
+}
+
+RememberedWindow MainWindow::Current() const {
     RememberedWindow remembered;
     // A maximised window keeps the frame it comes back to.
     remembered.Frame = ToTwips(normalGeometry().marginsAdded(FrameMargins()));
@@ -421,6 +425,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     form_.Form_Unload();
+    closedAs_ = Current();
     event->accept();
 }
 

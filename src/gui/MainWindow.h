@@ -34,7 +34,7 @@ class MainWindow : public QMainWindow,
     // Before the window shows: its frame and column widths as the user left them where they
     // fit the screens, the first ones otherwise; its dialogs' folders as last used.
     void Restore(const RememberedWindow &remembered);
-    // What the next run restores.
+    // What the next run restores: the window as it was when it closed, or as it is.
     RememberedWindow Remembered() const;
     const Twips &Scale() const { return twips_; }
 
@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow,
     void ActionTriggered();
     void ApplyItem(const platform::controls::MenuItem &item);
 
+    RememberedWindow Current() const;
     TwipsRect ToTwips(const QRect &pixels) const;
     QRect ToPixels(const TwipsRect &twips) const;
     void FitPendingFrame();
@@ -101,4 +102,6 @@ class MainWindow : public QMainWindow,
     // The frame the window was placed in, until the window manager's frame is known: only
     // then can the inside be given the size that makes the frame this size.
     std::optional<QRect> pendingFrame_;
+    // Taken while the window is still framed: once closed, its place is no longer known.
+    std::optional<RememberedWindow> closedAs_;
 };

@@ -17,10 +17,10 @@ class MessageBoxDialog : public QDialog {
 
     QDialogButtonBox::StandardButton Clicked() const { return clicked_; }
     QLabel *TextLabel() const { return text_; }
+    void reject() override; // Escape and the close box
 
   protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
   private:
     void FitToLines();
