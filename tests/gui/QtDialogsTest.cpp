@@ -27,6 +27,14 @@ template <class T> void WhenShown(std::function<void(T &)> check) {
             QFAIL("no dialog of the expected kind");
             return;
         }
+        // A box the dialog asks in its turn ("File not found") fails the test, not waits.
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                const QString text = box->text();
+                box->done(QMessageBox::Ok);
+                QFAIL(qPrintable("unexpected box: " + text));
+            }
+        });
         check(*dialog);
         if (dialog->isVisible()) {
             static_cast<QDialog *>(dialog)->reject();
