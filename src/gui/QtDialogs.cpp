@@ -134,17 +134,22 @@ std::string WithFilterExtension(const std::string &path, const QString &nameFilt
     return match.hasMatch() ? (file + "." + match.captured(1)).toStdString() : path;
 }
 
+QWidget *QtDialogs::Owner() const {
+    // A window not yet shown has no place of its own to centre a box on.
+    return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+}
+
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Buttons buttons,
                              Icon icon) {
     MessageBoxDialog box(QtIcon(icon), QString::fromStdString(title), ForDisplay(text),
-                         QtButtons(buttons), EscapeButton(buttons), parent_);
+                         QtButtons(buttons), EscapeButton(buttons), Owner());
     box.exec();
     return ToAnswer(box.Clicked());
 }
 
 std::string QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                 const std::string &proposal, int x, int y) {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(Owner());
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setLabelText(ForDisplay(prompt));
     dialog.setTextValue(QString::fromStdString(proposal));
@@ -157,7 +162,7 @@ std::string QtDialogs::InputBox(const std::string &prompt, const std::string &ti
 
 platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSettings &settings,
                                                     bool save) {
-    QFileDialog dialog(parent_, QString::fromStdString(settings.Title),
+    QFileDialog dialog(Owner(), QString::fromStdString(settings.Title),
                        QString::fromStdString(settings.InitialFolder));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -205,7 +210,7 @@ platform::FileDialogResult QtDialogs::SaveFile(const platform::FileDialogSetting
 std::string QtDialogs::BrowseForFolder(const std::string &title, const std::string &startFolder) {
     const QString start = QString::fromStdString(startFolder);
     return QFileDialog::getExistingDirectory(
-               parent_, ForDisplay(title),
+               Owner(), ForDisplay(title),
                !start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath())
         .toStdString();
 }

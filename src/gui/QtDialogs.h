@@ -14,7 +14,7 @@ std::string WithFilterExtension(const std::string &path, const QString &nameFilt
 
 class QtDialogs : public platform::Dialogs {
   public:
-    // Dialogs are centred on the parent once one is given.
+    // Dialogs are centred on the parent while it shows; before, on the pointer's screen.
     void SetParent(QWidget *parent) { parent_ = parent; }
 
     platform::Answer MessageBox(const std::string &text, const std::string &title,
@@ -26,6 +26,7 @@ class QtDialogs : public platform::Dialogs {
     std::string BrowseForFolder(const std::string &title, const std::string &startFolder) override;
 
   private:
+    QWidget *Owner() const;
     platform::FileDialogResult RunFileDialog(const platform::FileDialogSettings &settings,
                                              bool save);
 

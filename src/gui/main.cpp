@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <iostream>
@@ -64,6 +65,8 @@ int main(int argc, char *argv[]) {
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName("Pennaroc");
     QApplication::setApplicationVersion(PENNAROC_VERSION);
+    // Boxes shown before the window, and without it, carry the program's icon too.
+    QApplication::setWindowIcon(QIcon(":/pennaroc/pennaroc.png"));
 
     auto dialogs = std::make_shared<QtDialogs>();
     App app;
