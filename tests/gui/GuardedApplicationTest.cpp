@@ -1,8 +1,8 @@
 // What escapes a slot or an event handler never reaches the event loop: it is shown in the
 // failure box, and the program goes on handling events.
-#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -10,6 +10,20 @@
 #include "platform/Error.h"
 #include "shell/Declarations.h"
 #include "support/ScriptedDialogs.h"
+
+namespace {
+
+class ThrowingObject : public QObject {
+  protected:
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::User) {
+            platform::Raise(platform::ErrPermissionDenied, "/reports/list.txt");
+        }
+        return QObject::event(event);
+    }
+};
+
+} // namespace
 
 class GuardedApplicationTest : public QObject {
     Q_OBJECT
@@ -31,28 +45,31 @@ class GuardedApplicationTest : public QObject {
 
     void cleanup() { QVERIFY(dialogs_->AllUsed()); }
 
-    void whatEscapesASlotIsShownInTheFailureBox_data() {
-        QTest::addColumn<int>("kind");
+    // Each row throws from another place that the event loop calls: an event handler, and a
+    // slot called through the loop, as a queued signal calls it.
+    void whatEscapesIsShownInTheFailureBox_data() {
+        QTest::addColumn<bool>("fromEventHandler");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("failure") << 0 << "Error 70\rPermission denied: /reports/list.txt";
-        QTest::newRow("standard exception")
-            << 1 << QString("Error %1\rvector::_M_range_check").arg(platform::ErrInternal);
+        QTest::newRow("failure from an event handler")
+            << true << "Error 70\rPermission denied: /reports/list.txt";
+        QTest::newRow("standard exception from a slot")
+            << false << QString("Error %1\rvector::_M_range_check").arg(platform::ErrInternal);
     }
-    void whatEscapesASlotIsShownInTheFailureBox() {
-        QFETCH(int, kind);
+    void whatEscapesIsShownInTheFailureBox() {
+        QFETCH(bool, fromEventHandler);
         QFETCH(QString, expected);
         dialogs_->QueueAnswer(platform::Answer::OK);
-        QAction action;
-        connect(&action, &QAction::triggered, [kind] {
-            if (kind == 0) {
-                platform::Raise(platform::ErrPermissionDenied, "/reports/list.txt");
-            }
-            throw std::out_of_range("vector::_M_range_check");
-        });
+        ThrowingObject target;
+        if (fromEventHandler) {
+            QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+        } else {
+            QMetaObject::invokeMethod(
+                &target, [] { throw std::out_of_range("vector::_M_range_check"); },
+                Qt::QueuedConnection);
+        }
         bool laterEventRan = false;
-        // Through the event loop, as a menu click comes.
-        QTimer::singleShot(0, &action, &QAction::trigger);
-        QTimer::singleShot(0, [&] { laterEventRan = true; });
+        QMetaObject::invokeMethod(
+            &target, [&] { laterEventRan = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(laterEventRan);
 
         QCOMPARE(dialogs_->Shown.size(), std::size_t{1});
