@@ -47,7 +47,10 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
                                             std::string &busyFolder) {
     std::vector<std::string> folders;
     for (const std::string &file : files)
-        folders.push_back(CanonicalFolder(ParentFolderOf(app, file)));
+        if (const std::string folder = ParentFolderOf(app, file); folder.empty())
+            folders.push_back(CanonicalFolder("."));
+        else
+            folders.push_back(CanonicalFolder(folder));
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
 
@@ -57,13 +60,12 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
         const auto left = std::max(std::chrono::milliseconds(0),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(
                                        deadline - std::chrono::steady_clock::now()));
-        std::unique_ptr<platform::FileLock> lock;
+        std::unique_ptr<platform::FolderLock> lock;
         try {
-            lock = platform::FileLock::Acquire(FileSystemOf(app).BuildPath(folder, LockFileName),
-                                               left);
+            lock = platform::FolderLock::Acquire(folder, left);
         } catch (const platform::Failure &) {
-            // A folder where no lock file can be made takes no temporary file either; the
-            // preparation reports that failure itself.
+            // A folder that cannot be opened takes no temporary file either; the preparation
+            // reports that failure itself.
             continue;
         }
         if (!lock) {

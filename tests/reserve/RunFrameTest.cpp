@@ -10,11 +10,11 @@
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/FileLock.h"
 #include "platform/RecoveryJournal.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
+#include "support/OtherProcessLock.h"
 
 namespace {
 
@@ -237,9 +237,8 @@ TEST_F(RunFrameTest, BusyFolderRefusesTheRunAndChangesNothing) {
         app.Server->SetReservationUser("left over");
         platform.dialogs->QueueAnswer(platform::Answer::OK);
         {
-            const auto other = platform::FileLock::Acquire(folder + "/" + RunLocks::LockFileName,
-                                                           std::chrono::milliseconds(0));
-            ASSERT_TRUE(other);
+            const LockHeldElsewhere other(folder);
+            ASSERT_TRUE(other.Held());
 
             CheckOutFiles(app, list);
         }
@@ -266,8 +265,8 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     Fill({a});
     Select({1});
     app.ReservationLockTimeoutSeconds = 60;
-    auto other = platform::FileLock::Acquire(platform.projects + "/" + RunLocks::LockFileName,
-                                             std::chrono::milliseconds(0));
+    auto other = std::make_unique<LockHeldElsewhere>(platform.projects);
+    ASSERT_TRUE(other->Held());
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         other.reset();
