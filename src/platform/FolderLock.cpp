@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -27,6 +28,15 @@ struct Held {
 std::mutex heldMutex;
 std::map<std::pair<dev_t, ino_t>, Held> held;
 
+// A fork while another thread changes the table would leave the child's copy locked.
+void GuardForks() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        ::pthread_atfork([] { heldMutex.lock(); }, [] { heldMutex.unlock(); },
+                         [] { heldMutex.unlock(); });
+    });
+}
+
 // Another holder for a lock that this thread already holds (one inherited over fork belongs
 // to the parent).
 bool TakeAgain(const std::pair<dev_t, ino_t> &key) {
@@ -43,6 +53,7 @@ bool TakeAgain(const std::pair<dev_t, ino_t> &key) {
 
 std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
                                                 std::chrono::milliseconds timeout) {
+    GuardForks();
     int fd;
     do {
         fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -17,8 +17,10 @@ bool IsTempProjectName(const std::string &name) {
 // deleted after the run.
 void RefuseTempProject(App &app, const std::string &path) {
     if (IsTempProjectName(FileNameOf(app, path)))
-        platform::Raise(platform::ErrInvalidArgument,
-                        "a temporary project file cannot be the project of a run: " + path);
+        throw platform::Failure(platform::ErrInvalidArgument,
+                                "A project file with a temporary name cannot be the project of a "
+                                "reservation run: " +
+                                    path);
 }
 
 } // namespace
