@@ -68,6 +68,7 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
     std::unique_ptr<FolderLock> lock(new FolderLock(key.first, key.second));
     if (TakeAgain(key)) {
         ::close(fd);
+        lock->holds_ = true;
         return lock;
     }
 
@@ -84,10 +85,13 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
     }
     std::lock_guard<std::mutex> guard(heldMutex);
     held[key] = Held{::getpid(), std::this_thread::get_id(), fd, 1};
+    lock->holds_ = true;
     return lock;
 }
 
 FolderLock::~FolderLock() {
+    if (!holds_)
+        return;
     std::lock_guard<std::mutex> guard(heldMutex);
     const auto found = held.find({device_, inode_});
     if (found == held.end() || --found->second.holders > 0)

@@ -31,6 +31,7 @@ class FolderLock {
 
     dev_t device_;
     ino_t inode_;
+    bool holds_ = false; // one of the holders, once the lock is taken
 };
 
 } // namespace platform

@@ -4,10 +4,10 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -291,7 +291,7 @@ TEST(LocalFileSystem, AWriteRemovesTheTemporariesOfKilledWritesOfItsFile) {
     char ok = 0;
     ASSERT_EQ(::read(held[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    const std::set<std::string> kept = {".f.Live01.tmp", ".g.Other1.tmp", ".f.tmp",
+    const std::set<std::string> kept = {".f.Live01.tmp",  ".g.Other1.tmp", ".f.tmp",
                                         ".f.TooLong.tmp", ".f.Dir001.tmp", ".f.Lnk001.tmp"};
     WriteTestFile(t / ".f.Dead01.tmp", "dead");
     WriteTestFile(t / ".g.Other1.tmp", "g's");

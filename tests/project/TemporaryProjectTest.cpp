@@ -207,8 +207,8 @@ TEST_F(TemporaryProject, AFileInACopysPlaceIsNeverTakenOver) {
         const std::string firstCopy = temp / "P/Temp$$$00.kpj";
         EXPECT_EQ(first, c.firstMade ? firstCopy : "");
         EXPECT_EQ(second, "");
-        EXPECT_EQ(created, c.firstMade ? std::vector<std::string>{firstCopy}
-                                       : std::vector<std::string>{});
+        EXPECT_EQ(created,
+                  c.firstMade ? std::vector<std::string>{firstCopy} : std::vector<std::string>{});
         EXPECT_EQ(Active(), chosen);
     }
     EXPECT_EQ(ReadTestFile(victim), "victim");
