@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/FileLock.h"
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
@@ -20,6 +21,21 @@ std::string IncludedProjectOf(App &app, const std::string &projectPath) {
     } catch (...) {
         // The preparation reads the same file and reports what fails there.
         return {};
+    }
+}
+
+// Earlier versions locked a file of this name in each folder and left it there; one that no
+// process holds any more is removed once the folder is this run's.
+void RemoveEarlierLockFile(App &app, const std::string &folder) {
+    platform::FileSystem &files = FileSystemOf(app);
+    const std::string path = files.BuildPath(folder, ".pennaroc-run.lock");
+    try {
+        if (!files.FileExists(path))
+            return;
+        if (const auto unused = platform::FileLock::Acquire(path, std::chrono::milliseconds(0)))
+            files.DeleteFile(path);
+    } catch (const platform::Failure &) {
+        // It stays: a file that cannot be locked or deleted is no concern of the run.
     }
 }
 
@@ -73,6 +89,7 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
             return nullptr;
         }
         locks->locks_.push_back(std::move(lock));
+        RemoveEarlierLockFile(app, folder);
     }
     return locks;
 }

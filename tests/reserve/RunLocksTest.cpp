@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ReserveFixture.h"
+#include "platform/FileLock.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
 #include "support/FolderEntries.h"
@@ -65,14 +66,21 @@ class RunLocksTest : public ReserveFixture {
 };
 
 // Another process cannot take a folder of the run until the run is over; afterwards the
-// folders hold exactly what they held before (no lock file, no copy).
+// folders hold exactly what they held before (no lock file, no copy), less the lock file an
+// earlier version left, unless someone still holds it.
 TEST_F(RunLocksTest, TheRunsFoldersStayLockedUntilItEndsAndKeepNothing) {
     const std::string library = platform.temp / "library";
     const std::string projectPath =
         IncludingProject(platform.projects + "/Solo.kpj", false,
                          platform.XmlProject(library + "/Library.kpj", "Single User"));
     const std::set<std::string> projectsBefore = FolderEntries(platform.projects);
-    const std::set<std::string> libraryBefore = FolderEntries(library);
+    std::set<std::string> libraryBefore = FolderEntries(library);
+    const std::string earlierLock = ".pennaroc-run.lock";
+    WriteTestFile(platform.projects + "/" + earlierLock, "");
+    const auto stillHeld =
+        platform::FileLock::Acquire(library + "/" + earlierLock, std::chrono::milliseconds(0));
+    ASSERT_TRUE(stillHeld);
+    libraryBefore.insert(earlierLock);
 
     std::vector<bool> lockableDuring;
     CheckOutWith(projectPath, {platform.projects, library}, lockableDuring);
