@@ -1,14 +1,15 @@
 #pragma once
 // Reservation runs of several instances of the program (several users on one share) write
 // temporary project files of fixed names; two runs in one folder at once would overwrite and
-// delete each other's copies. A run therefore holds a lock file ".pennaroc-run.lock" in every
-// folder that receives one of its temporary files, for the whole run.
+// delete each other's copies. A run therefore locks every folder that receives one of its
+// temporary files, the folder itself (nothing is left among the user's files), for the whole
+// run.
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/FileLock.h"
+#include "platform/FolderLock.h"
 #include "shell/Declarations.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,
@@ -25,10 +26,8 @@ class RunLocks {
                                              std::chrono::milliseconds timeout,
                                              std::string &busyFolder);
 
-    static constexpr const char *LockFileName = ".pennaroc-run.lock";
-
   private:
     RunLocks() = default;
 
-    std::vector<std::unique_ptr<platform::FileLock>> locks_;
+    std::vector<std::unique_ptr<platform::FolderLock>> locks_;
 };
