@@ -285,7 +285,11 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     std::string busyFolder;
     std::unique_ptr<RunLocks> locks =
         RunLocks::Acquire(app, TemporaryFilesOfRun(app, app.CurrentProjectPath),
-                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder);
+                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder,
+                          [progress](const std::string &folder) {
+                              if (progress)
+                                  progress->Waiting(folder);
+                          });
     if (!locks) {
         SetPointer(app, platform::Pointer::Default);
         Tell(app, "Another reservation run is using the temporary project files in:\r" +

@@ -58,9 +58,10 @@ std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projec
     return files;
 }
 
-std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::string> &files,
-                                            std::chrono::milliseconds timeout,
-                                            std::string &busyFolder) {
+std::unique_ptr<RunLocks>
+RunLocks::Acquire(App &app, const std::vector<std::string> &files,
+                  std::chrono::milliseconds timeout, std::string &busyFolder,
+                  const std::function<void(const std::string &)> &waiting) {
     std::vector<std::string> folders;
     for (const std::string &file : files)
         if (const std::string folder = ParentFolderOf(app, file); folder.empty())
@@ -78,7 +79,12 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
                                        deadline - std::chrono::steady_clock::now()));
         std::unique_ptr<platform::FolderLock> lock;
         try {
-            lock = platform::FolderLock::Acquire(folder, left);
+            lock = platform::FolderLock::Acquire(folder, std::chrono::milliseconds(0));
+            if (!lock) {
+                if (waiting)
+                    waiting(folder);
+                lock = platform::FolderLock::Acquire(folder, left);
+            }
         } catch (const platform::Failure &) {
             // A folder that cannot be opened takes no temporary file either; the preparation
             // reports that failure itself.

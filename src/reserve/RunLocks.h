@@ -5,6 +5,7 @@
 // temporary files, the folder itself (nothing is left among the user's files), for the whole
 // run.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +22,11 @@ class RunLocks {
   public:
     // Locks the folders of these files, each once, in the order of their canonical paths so
     // that two runs never wait for each other crosswise; waits up to timeout in all. nullptr
-    // when the time passes (nothing stays locked), with busyFolder naming the folder.
-    static std::unique_ptr<RunLocks> Acquire(App &app, const std::vector<std::string> &files,
-                                             std::chrono::milliseconds timeout,
-                                             std::string &busyFolder);
+    // when the time passes (nothing stays locked), with busyFolder naming the folder. waiting
+    // (may be empty) hears of each folder another run holds before the wait for it begins.
+    static std::unique_ptr<RunLocks>
+    Acquire(App &app, const std::vector<std::string> &files, std::chrono::milliseconds timeout,
+            std::string &busyFolder, const std::function<void(const std::string &)> &waiting = {});
 
   private:
     RunLocks() = default;

@@ -461,9 +461,21 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
         other.reset();
     });
 
-    CheckOutFiles(app, list);
+    platform::controls::StatusBar statusBar(2);
+    RunProgress progress(&statusBar, nullptr, true);
+    std::string firstText;
+    std::thread watch([&] {
+        // The first text the run shows is the wait, while the other run still holds on.
+        while (statusBar.Panels(1).Text.empty() && other)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        firstText = statusBar.Panels(1).Text;
+    });
+    CheckOutFiles(app, list, &progress);
     release.join();
+    watch.join();
 
+    EXPECT_EQ(firstText, "Waiting for another check-out in " +
+                             std::filesystem::canonical(platform.projects).string() + " ...");
     EXPECT_TRUE(platform.dialogs->Shown.empty());
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(Holder(a)->User, "me");
