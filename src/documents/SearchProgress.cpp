@@ -7,10 +7,10 @@
 
 namespace {
 
-// Twips of an average character of a path in the status bar's font (8 pixels at 96 DPI,
-// wider than most lower-case text so that the end is not clipped) and of a panel's frame
-// and margins.
-constexpr int CharacterTwips = 120;
+// Twips of an average character of a path in the status bar's font (7 pixels at 96 DPI,
+// where a path of the usual desktop font takes about 6, so that the end is not clipped) and
+// of a panel's frame and margins.
+constexpr int CharacterTwips = 105;
 constexpr int PanelMarginTwips = 180;
 
 const char *const Ellipsis = "...";

@@ -205,6 +205,7 @@ TEST_F(FileProcessing, ADocumentThatCannotBeReadCostsOneErrorLine) {
         log.erase(at, line.size());
     }
     EXPECT_EQ(log, "");
+    EXPECT_EQ(unreadDocuments, 3);
     EXPECT_EQ(unwrittenLogLines, 0);
 }
 
