@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
+constexpr char32_t IllFormed = 0x110000; // beyond every character
 
 void Append(std::string &out, char32_t c) {
     if (c < 0x80) {
@@ -26,7 +27,7 @@ void Append(std::string &out, char32_t c) {
     }
 }
 
-// The character at bytes[i], advancing i past it; U+FFFD for an ill-formed sequence, which
+// The character at bytes[i], advancing i past it; IllFormed for an ill-formed sequence, which
 // ends before the first byte that cannot continue it (the well-formed ranges of UTF-8, so
 // overlong forms, surrogates and values beyond U+10FFFF are refused at their second byte).
 char32_t Next(std::string_view bytes, std::size_t &i) {
@@ -47,26 +48,33 @@ char32_t Next(std::string_view bytes, std::size_t &i) {
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return Replacement;
+        return IllFormed;
     }
     char32_t c = lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
         if (i >= bytes.size())
-            return Replacement;
+            return IllFormed;
         const std::uint8_t next = byte(i);
         if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-            return Replacement;
+            return IllFormed;
         c = (c << 6) | (next & 0x3F);
         ++i;
     }
     return c;
 }
 
+// What XML 1.0 cannot carry or read back unchanged (a CR would come back as LF).
+bool IsXmlCharacter(char32_t c) {
+    return c != IllFormed && (c >= 0x20 || c == '\t' || c == '\n') && c != 0xFFFE && c != 0xFFFF;
+}
+
 template <class Map> std::string Convert(std::string_view bytes, Map map) {
     std::string out;
     out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();)
-        Append(out, map(Next(bytes, i)));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char32_t c = Next(bytes, i);
+        Append(out, map(c == IllFormed ? Replacement : c));
+    }
     return out;
 }
 
@@ -76,7 +84,21 @@ std::string ValidUtf8(std::string_view bytes) {
     return Convert(bytes, [](char32_t c) { return c; });
 }
 
+bool AreXmlCharacters(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte < 0x80) {
+            ++i; // the common case, without decoding
+        } else if (!IsXmlCharacter(Next(bytes, i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string XmlCharacters(std::string_view bytes) {
+    if (AreXmlCharacters(bytes))
+        return std::string(bytes);
     return Convert(bytes, [](char32_t c) -> char32_t {
         if (c < 0x20 && c != '\t' && c != '\n')
             return 0x2400 + c;

@@ -14,5 +14,7 @@ std::string ValidUtf8(std::string_view bytes);
 // character other than tab and line feed becomes its visible picture (U+2400 + code, so NUL
 // is U+2400 and CR U+240D), U+FFFE and U+FFFF become U+FFFD.
 std::string XmlCharacters(std::string_view bytes);
+// True when XmlCharacters gives the bytes back unchanged.
+bool AreXmlCharacters(std::string_view bytes);
 
 } // namespace platform

@@ -319,7 +319,10 @@ class Worksheet : public SpreadsheetWorksheet {
             Refuse("Rows are written in order; row " + std::to_string(row) + " is done");
         // A file name from disk need not be UTF-8 nor free of control characters, and one such
         // byte would make the whole sheet unreadable.
-        const std::string value = XmlCharacters(typed);
+        std::string converted;
+        if (!AreXmlCharacters(typed))
+            converted = XmlCharacters(typed);
+        const std::string &value = converted.empty() ? typed : converted;
         const auto r = static_cast<lxw_row_t>(row - 1);
         const auto c = static_cast<lxw_col_t>(column - 1);
         const lxw_error error =
