@@ -1,6 +1,5 @@
 #include "documents/CollectDocuments.h"
 
-#include <cstdint>
 #include <exception>
 #include <vector>
 
