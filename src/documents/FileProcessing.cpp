@@ -74,9 +74,9 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Erro
     }
 }
 
-std::string BrowseForFolder(App &app) {
+std::string BrowseForFolder(App &app, const std::string &startFolder) {
     const std::string picked =
-        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:");
+        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
     if (picked.empty() || FileSystemOf(app).FolderExists(picked))
         return picked;
     return TrimBlanks(picked);

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "reports/SpreadsheetReport.h"
 #include "reports/TextReport.h"
+#include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
 
 namespace {
@@ -67,7 +68,7 @@ void ShowNotSaved(App &app, const std::string &path, const platform::Failure &fa
 
 std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed) {
     platform::controls::SaveDialogSettings &dialog = form.SaveDialog;
-    dialog.InitialFolder = app.ProgramFolder;
+    dialog.InitialFolder = dialog.LastFolder.empty() ? app.ProgramFolder : dialog.LastFolder;
     dialog.FileName = proposed;
     platform::FileDialogSettings settings;
     settings.Filter = dialog.Filter;
@@ -88,6 +89,7 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
         return {};
     dialog.FilterIndex = result.FilterIndex;
     dialog.FileName = result.FileName;
+    dialog.LastFolder = ParentFolderOf(app, dialog.FileName);
     const std::string typed = ExtensionOf(app, dialog.FileName);
     if (typed.empty()) {
         dialog.FileName += extensionOf(dialog.FilterIndex);
