@@ -15,6 +15,12 @@
 // read; ReadFile refuses a file over 64 MB (75). A path holding a NUL is refused (75), never
 // cut.
 //
+// Writes go through a temporary ".<name>.XXXXXX.tmp" beside the file, locked by its writer
+// until it is in place; a write removes the temporaries of its file's earlier writes that no
+// writer holds any more (left by a killed write). A copy has the original's permission bits,
+// with the owner's write bit added; a copy without overwrite creates its file only where no
+// file of that name is, also one made meanwhile (58).
+//
 // Path splitting (GetParentFolderName, GetFileName, GetDriveName) accepts "/" and "\" as
 // separators, since a path read from a project file may use either; the operations on files
 // use the path as it is given.
@@ -39,7 +45,7 @@ class LocalFileSystem : public FileSystem {
     void DeleteFile(const std::string &path) override;
     void CreateFolder(const std::string &path) override;
 
-    std::string CreateTempFileBeside(const std::string &target) override;
+    std::unique_ptr<PrivateFolder> CreatePrivateFolderBeside(const std::string &target) override;
     void ReplaceWith(const std::string &temporary, const std::string &target) override;
 
     std::string CurrentFolder() override;

@@ -5,9 +5,9 @@
 #include "ServerFixture.h"
 #include "cad/ServerErrors.h"
 #include "cad/ServerSettings.h"
-#include "platform/FolderLock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
+#include "support/HeldFolderLock.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ TEST(ServerSettingsWrite, ALockNotHadInTimeFailsAndKeepsTheOldValue) {
     const std::string before = ReadTestFile(settings.SettingsPath());
 
     {
-        const auto held =
-            platform::FolderLock::Acquire(settings.ServerFolder(), std::chrono::milliseconds(0));
-        ASSERT_TRUE(held);
+        const HeldFolderLock held(settings.ServerFolder());
+        ASSERT_TRUE(held.Held());
         const platform::Failure failure =
             FailureOf([&] { settings.Set("ReservationUser", "bert"); });
         EXPECT_EQ(failure.Number(), cad::ErrSettings);

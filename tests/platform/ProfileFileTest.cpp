@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/FolderLock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
+#include "support/HeldFolderLock.h"
 #include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
@@ -347,8 +347,8 @@ TEST(ProfileFile, AWriteWhoseLockIsNotHadInTimeIsRefused) {
     const auto path = temp / "project.kpj";
     const std::string before = "[A]\r\nk=1\r\n";
     WriteTestFile(path, before);
-    const auto held = platform::FolderLock::Acquire(temp.Path(), std::chrono::milliseconds(0));
-    ASSERT_TRUE(held);
+    const HeldFolderLock held(temp.Path());
+    ASSERT_TRUE(held.Held());
     platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>(),
                               std::chrono::milliseconds(50));
     EXPECT_FALSE(ini.WriteString("A", "k", "2", path));
