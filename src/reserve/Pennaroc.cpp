@@ -12,6 +12,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/RecoveryJournal.h"
 #include "project/TemporaryProject.h"
+#include "reserve/JournalledDocuments.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
@@ -73,6 +74,7 @@ struct Run {
     App &app;
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
+    JournalledDocuments &documents;
 };
 
 std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
@@ -85,13 +87,15 @@ std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
     return record;
 }
 
+std::string PathOf(Run &run, const clsFile &record) {
+    return FileSystemOf(run.app).BuildPath(record.FilePath(), record.FileName());
+}
+
 // Only the document opened for this row may receive the row's reservation calls.
 bool Open(Run &run, const clsFile &record) {
     run.document.reset();
-    return ContinuePast(run.app, [&] {
-        run.document = run.app.Server->OpenDocument(
-            FileSystemOf(run.app).BuildPath(record.FilePath(), record.FileName()));
-    });
+    return ContinuePast(run.app,
+                        [&] { run.document = run.app.Server->OpenDocument(PathOf(run, record)); });
 }
 
 void SetReservationUser(Run &run, const std::string &user) {
@@ -132,9 +136,10 @@ void CheckOutRow(Run &run, int row) {
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
     if (!record)
         return;
-    SetReservationUser(run, run.app.CurrentReservationUser.empty()
-                                ? platform::LoginName()
-                                : run.app.CurrentReservationUser);
+    const std::string user = run.app.CurrentReservationUser.empty()
+                                 ? platform::LoginName()
+                                 : run.app.CurrentReservationUser;
+    SetReservationUser(run, user);
     if (!Open(run, *record))
         return;
     cad::ServerDocument &document = *run.document;
@@ -142,36 +147,41 @@ void CheckOutRow(Run &run, int row) {
     ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
     if (reserved)
         return;
-    ContinuePast(run.app, [&] { document.SetReservationFlag(true); });
+    if (ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
+        run.documents.Add(platform::JournalAction::CheckedOut, user, PathOf(run, *record));
     WriteReservation(run, row, *record);
     bool held = true; // a failed read ticks the box
     ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
     SetChecked(run, row, held);
 }
 
-void Release(Run &run) {
+bool Release(Run &run) {
     std::int32_t major = 0;
     if (!ContinuePast(run.app, [&] { major = run.app.Server->ReleaseInfo().MajorNumber; }))
-        return;
+        return false;
     cad::ServerDocument &document = *run.document;
     if (major >= 6 && major <= 10)
-        ContinuePast(run.app, [&] { document.DropReservation(); });
-    else if (major == 11 || major == 12)
-        ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+        return ContinuePast(run.app, [&] { document.DropReservation(); });
+    if (major == 11 || major == 12)
+        return ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+    return false;
 }
 
 void CheckInRow(Run &run, int row) {
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
     if (!record)
         return;
-    SetReservationUser(run, record->CheckedOutBy());
+    const std::string holder = record->CheckedOutBy();
+    SetReservationUser(run, holder);
     if (!Open(run, *record))
         return;
-    Release(run);
+    const bool released = Release(run);
     // The release may have failed (another holder, a refusal): the row shows what the
     // server holds, never "available" for a document that is still reserved.
     bool stillReserved = false;
     ContinuePast(run.app, [&] { stillReserved = run.document->IsReserved(); });
+    if (released && !stillReserved)
+        run.documents.Add(platform::JournalAction::CheckedIn, holder, PathOf(run, *record));
     if (stillReserved)
         WriteReservation(run, row, *record);
     else
@@ -222,12 +232,15 @@ void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
     // Under any other project every reservation call fails: touch no row.
     const bool ready = MultiUserProjectActive(app);
     std::string refusedProject;
-    Run run{app, list, nullptr};
+    JournalledDocuments documents(app);
+    Run run{app, list, nullptr, documents};
     if (ready) {
+        documents.Begin();
         const int count = list.Count();
         for (int row = 1; row <= count; ++row)
             if (list.ListItems(row).Selected)
                 handleRow(run, row);
+        documents.Flush();
     } else {
         refusedProject = ActiveProjectText(app);
     }
@@ -239,6 +252,7 @@ void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
     DeleteTempProject(app, secondPath);
     SetPointer(app, platform::Pointer::Default);
     ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    documents.Clear();
     journal.RemoveAll();
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();
