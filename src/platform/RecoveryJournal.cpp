@@ -174,19 +174,20 @@ class Parser {
                 ended = true;
                 continue;
             }
-            const std::string value = Unescape(raw);
-            if (key == "TemporaryFile") {
-                content.TemporaryFiles.push_back(value);
-                continue;
-            }
             if (key == "CheckedOut" || key == "CheckedIn") {
-                const auto tab = value.find('\t');
+                // The separator is a raw tab: one inside a value is escaped.
+                const auto tab = raw.find('\t');
                 if (tab == std::string::npos) {
                     Damaged("the line \"" + Shown(line) + "\" has no user and path");
                 }
                 content.Documents.push_back(
                     {key == "CheckedOut" ? JournalAction::CheckedOut : JournalAction::CheckedIn,
-                     value.substr(0, tab), value.substr(tab + 1)});
+                     Unescape(raw.substr(0, tab)), Unescape(raw.substr(tab + 1))});
+                continue;
+            }
+            const std::string value = Unescape(raw);
+            if (key == "TemporaryFile") {
+                content.TemporaryFiles.push_back(value);
                 continue;
             }
             Once(key);
@@ -244,6 +245,10 @@ std::string RecoveryJournal::PathIn(const std::string &platformHome) {
     return (std::filesystem::path(platformHome) / "pennaroc.journal").string();
 }
 
+std::string RecoveryJournal::Sealed(const std::string &text) {
+    return text + EndLine(text);
+}
+
 bool RecoveryJournal::Exists() {
     return fileSystem_.FileExists(path_);
 }
@@ -266,8 +271,11 @@ JournalContent RecoveryJournal::ReadOrEmpty() {
 
 void RecoveryJournal::Write(const JournalContent &content) {
     std::string text = std::string(FirstLine) + "\n";
-    auto line = [&text](const std::string &key, const std::string &value) {
-        text += key + "=" + Escape(value) + "\n";
+    auto raw = [&text](const std::string &key, const std::string &escaped) {
+        text += key + "=" + escaped + "\n";
+    };
+    auto line = [&raw](const std::string &key, const std::string &value) {
+        raw(key, Escape(value));
     };
     if (content.Start) {
         const JournalStartValues &start = *content.Start;
@@ -292,10 +300,9 @@ void RecoveryJournal::Write(const JournalContent &content) {
         line("UnrecordedRows", std::to_string(content.UnrecordedRows));
     }
     for (const JournalDocument &document : content.Documents) {
-        line(ActionKey(document.Action), document.User + "\t" + document.Path);
+        raw(ActionKey(document.Action), Escape(document.User) + "\t" + Escape(document.Path));
     }
-    text += EndLine(text);
-    fileSystem_.WriteFile(path_, text);
+    fileSystem_.WriteFile(path_, Sealed(text));
 }
 
 void RecoveryJournal::WriteStart(const JournalStartValues &start) {
@@ -353,14 +360,18 @@ void RecoveryJournal::Remove() {
 JournalDocumentBatch::JournalDocumentBatch(RecoveryJournal &journal, int batchSize)
     : journal_(journal), batchSize_(std::max(batchSize, 1)) {}
 
+int JournalDocumentBatch::NextBatch() const {
+    return std::max(batchSize_, recorded_ / 4);
+}
+
 void JournalDocumentBatch::Begin() {
-    Write(batchSize_);
+    Write(NextBatch());
 }
 
 void JournalDocumentBatch::Add(JournalDocument document) {
     pending_.push_back(std::move(document));
-    if (static_cast<int>(pending_.size()) >= batchSize_) {
-        Write(batchSize_);
+    if (static_cast<int>(pending_.size()) >= NextBatch()) {
+        Write(NextBatch());
     }
 }
 
@@ -370,6 +381,7 @@ void JournalDocumentBatch::Flush() {
 
 void JournalDocumentBatch::Write(int unrecordedRows) {
     journal_.AddDocuments(pending_, unrecordedRows);
+    recorded_ += static_cast<int>(pending_.size());
     pending_.clear();
 }
 

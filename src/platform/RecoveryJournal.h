@@ -59,6 +59,8 @@ class RecoveryJournal {
     RecoveryJournal(FileSystem &fileSystem, const std::string &platformHome);
 
     static std::string PathIn(const std::string &platformHome);
+    // text followed by the end line that proves it complete.
+    static std::string Sealed(const std::string &text);
     const std::string &Path() const { return path_; }
 
     bool Exists();
@@ -90,7 +92,9 @@ class RecoveryJournal {
 
 // A run's documents, written to the journal in batches: a durable write per row would cost
 // the run more than the journal is worth, so up to a batch of rows may go unrecorded, and the
-// journal says how many. Each call raises what the journal's write raises.
+// journal says how many. Each write rewrites the whole journal, so a batch is batchSize rows
+// or a quarter of those already recorded, whichever is more: the writes of a long run stay a
+// small share of its time. Each call raises what the journal's write raises.
 class JournalDocumentBatch {
   public:
     JournalDocumentBatch(RecoveryJournal &journal, int batchSize);
@@ -102,10 +106,12 @@ class JournalDocumentBatch {
     void Flush();
 
   private:
+    int NextBatch() const;
     void Write(int unrecordedRows);
 
     RecoveryJournal &journal_;
     int batchSize_;
+    int recorded_ = 0;
     std::vector<JournalDocument> pending_;
 };
 
