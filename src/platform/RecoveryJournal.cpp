@@ -330,12 +330,13 @@ void RecoveryJournal::RemoveTemporaryFile(const std::string &path) {
     Write(content);
 }
 
-void RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &documents,
-                                   int unrecordedRows) {
+std::size_t RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &documents,
+                                          int unrecordedRows) {
     JournalContent content = ReadOrEmpty();
     content.Documents.insert(content.Documents.end(), documents.begin(), documents.end());
     content.UnrecordedRows = unrecordedRows;
     Write(content);
+    return content.Documents.size();
 }
 
 void RecoveryJournal::RemoveDocuments() {
@@ -358,30 +359,32 @@ void RecoveryJournal::Remove() {
 }
 
 JournalDocumentBatch::JournalDocumentBatch(RecoveryJournal &journal, int batchSize)
-    : journal_(journal), batchSize_(std::max(batchSize, 1)) {}
+    : journal_(journal), batchSize_(static_cast<std::size_t>(std::max(batchSize, 1))) {}
 
-int JournalDocumentBatch::NextBatch() const {
-    return std::max(batchSize_, recorded_ / 4);
+std::size_t JournalDocumentBatch::NextBatch() const {
+    return std::max(batchSize_, recorded_ / GrowthDivisor);
 }
 
 void JournalDocumentBatch::Begin() {
-    Write(NextBatch());
+    recorded_ = journal_.Exists() ? journal_.Read().Documents.size() : 0;
+    Write(true);
 }
 
 void JournalDocumentBatch::Add(JournalDocument document) {
     pending_.push_back(std::move(document));
-    if (static_cast<int>(pending_.size()) >= NextBatch()) {
-        Write(NextBatch());
+    if (pending_.size() >= NextBatch()) {
+        Write(true);
     }
 }
 
 void JournalDocumentBatch::Flush() {
-    Write(0);
+    Write(false);
 }
 
-void JournalDocumentBatch::Write(int unrecordedRows) {
-    journal_.AddDocuments(pending_, unrecordedRows);
-    recorded_ += static_cast<int>(pending_.size());
+void JournalDocumentBatch::Write(bool rowsToCome) {
+    recorded_ += pending_.size();
+    const int unrecorded = rowsToCome ? static_cast<int>(NextBatch()) : 0;
+    recorded_ = journal_.AddDocuments(pending_, unrecorded);
     pending_.clear();
 }
 

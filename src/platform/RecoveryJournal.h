@@ -74,8 +74,9 @@ class RecoveryJournal {
     // Kept once however often it is added.
     void AddTemporaryFile(const std::string &path);
     void RemoveTemporaryFile(const std::string &path);
-    // Adds the run's documents and replaces the count of rows it may handle unrecorded.
-    void AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
+    // Adds the run's documents and replaces the count of rows it may handle unrecorded; gives
+    // the number of documents the journal now holds.
+    std::size_t AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
     void RemoveDocuments();
     // Deletes the journal; nothing happens when there is none.
     void Remove();
@@ -93,8 +94,8 @@ class RecoveryJournal {
 // A run's documents, written to the journal in batches: a durable write per row would cost
 // the run more than the journal is worth, so up to a batch of rows may go unrecorded, and the
 // journal says how many. Each write rewrites the whole journal, so a batch is batchSize rows
-// or a quarter of those already recorded, whichever is more: the writes of a long run stay a
-// small share of its time. Each call raises what the journal's write raises.
+// or 1/GrowthDivisor of the documents already recorded, whichever is more: the writes of a
+// long run stay a small share of its time. Each call raises what the journal's write raises.
 class JournalDocumentBatch {
   public:
     JournalDocumentBatch(RecoveryJournal &journal, int batchSize);
@@ -105,13 +106,16 @@ class JournalDocumentBatch {
     // Writes what is pending; afterwards no row is unrecorded.
     void Flush();
 
+    static constexpr std::size_t GrowthDivisor = 256;
+
   private:
-    int NextBatch() const;
-    void Write(int unrecordedRows);
+    std::size_t NextBatch() const;
+    // rowsToCome: the journal says that up to a batch of rows may follow unrecorded.
+    void Write(bool rowsToCome);
 
     RecoveryJournal &journal_;
-    int batchSize_;
-    int recorded_ = 0;
+    std::size_t batchSize_;
+    std::size_t recorded_ = 0;
     std::vector<JournalDocument> pending_;
 };
 

@@ -22,7 +22,7 @@ class JournalledDocuments {
     void Clear();
 
     // Rows per durable write of the journal; see bench/reserve.cpp for what a write costs.
-    static constexpr int BatchSize = 16;
+    static constexpr int BatchSize = 4;
 
   private:
     App &app_;

@@ -162,24 +162,23 @@ TEST_F(JournalFixture, ARunsDocumentsAreWrittenInBatchesThatSayWhatMayBeMissing)
     ASSERT_TRUE(content.Start);
 }
 
-// Each batch is at least a quarter of what is already recorded, so a long run does not
-// rewrite its growing journal every few rows.
+// A batch is at least a share of what the journal already holds, so a long run does not
+// rewrite its growing journal every few rows, and the journal says so.
 TEST_F(JournalFixture, BatchesGrowWithTheRecord) {
+    const std::size_t held = 10 * platform::JournalDocumentBatch::GrowthDivisor;
+    journal.AddDocuments(
+        std::vector<JournalDocument>(held, {JournalAction::CheckedIn, "bob", "/d"}), 0);
     platform::JournalDocumentBatch batch(journal, 2);
-    int writes = 0;
-    std::size_t recorded = 0;
-    for (int i = 0; i < 200; ++i) {
-        batch.Add({JournalAction::CheckedIn, "bob", "/d/" + std::to_string(i)});
-        const std::size_t now = journal.Exists() ? journal.Read().Documents.size() : 0;
-        if (now != recorded) {
-            ++writes;
-            EXPECT_GE(now - recorded, std::max<std::size_t>(2, recorded / 4)) << i;
-            recorded = now;
-        }
+    batch.Begin();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 10);
+    for (int i = 0; i < 9; ++i) {
+        batch.Add({JournalAction::CheckedOut, "alice", "/e/" + std::to_string(i)});
     }
-    EXPECT_LT(writes, 30);
+    EXPECT_EQ(journal.Read().Documents.size(), held);
+    batch.Add({JournalAction::CheckedOut, "alice", "/e/9"});
+    EXPECT_EQ(journal.Read().Documents.size(), held + 10);
     batch.Flush();
-    EXPECT_EQ(journal.Read().Documents.size(), 200u);
+    EXPECT_EQ(journal.Read().UnrecordedRows, 0);
 }
 
 namespace {
@@ -215,8 +214,7 @@ TEST_F(JournalFixture, ACutOrDamagedJournalIsUnreadableWithWhatCouldBeRead) {
             EXPECT_EQ(*reading.Content.Start->StartProjectPath, "/p/Design.kpj") << length;
         }
         if (!reading.Content.TemporaryFiles.empty()) {
-            EXPECT_EQ(reading.Content.TemporaryFiles,
-                      std::vector<std::string>{"/w/Temp$$$00.kpj"})
+            EXPECT_EQ(reading.Content.TemporaryFiles, std::vector<std::string>{"/w/Temp$$$00.kpj"})
                 << length;
         }
         EXPECT_THROW(journal.Read(), platform::Failure) << length;
