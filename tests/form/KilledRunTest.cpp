@@ -88,8 +88,12 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
     form->Form_Load();
 
     ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
-    EXPECT_TRUE(platform.dialogs->Shown[0].Text.starts_with(
-        "Corvane Pennaroc did not end properly the last time it ran."));
+    // Two rows were reserved, within the first batch that the run had not yet recorded.
+    EXPECT_EQ(platform.dialogs->Shown[0].Text,
+              "Corvane Pennaroc did not end properly the last time it ran.\r"
+              "The settings it had changed have been given back.\r\r"
+              "A reservation run was under way. It may have checked out or in up to 4 more "
+              "documents that it had not recorded yet.");
     EXPECT_EQ(app.StartReservationUser, "me");
     EXPECT_EQ(app.CurrentProjectPath, project);
     EXPECT_EQ(platform.ServerSetting("ReservationUser"), "me");

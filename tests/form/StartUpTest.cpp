@@ -820,3 +820,36 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
                   "erin");
     }
 }
+
+// The notice counts the killed run's documents by user and names the file with the full list.
+TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
+    platform::RecoveryJournal journal(*p.app.FileSystem, p.home);
+    platform::JournalStartValues found;
+    found.StartReservationUser = "erin";
+    journal.WriteStart(found);
+    using platform::JournalAction;
+    journal.AddDocuments({{JournalAction::CheckedOut, "alice", "/w/a.kpt"},
+                          {JournalAction::CheckedIn, "bob", "/w/b.kpt"},
+                          {JournalAction::CheckedOut, "carl", "/w/c.kpt"},
+                          {JournalAction::CheckedOut, "alice", "/w/d.kpt"}},
+                         0);
+    const std::string list = p.app.LogFolder + "/Interrupted run.log";
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
+
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text, std::string(Recovered) +
+                                   "\r\rThe reservation run that was under way had checked out "
+                                   "2 documents for alice and 1 document for carl, and checked "
+                                   "in 1 document for bob; the server keeps them so.\r"
+                                   "The list of these documents is in " +
+                                   list + ".");
+    const std::string text = ReadTestFile(list);
+    for (const char *line :
+         {"Checked out for alice: /w/a.kpt\r\n", "Checked in for bob: /w/b.kpt\r\n",
+          "Checked out for carl: /w/c.kpt\r\n", "Checked out for alice: /w/d.kpt\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Documents.empty());
+}

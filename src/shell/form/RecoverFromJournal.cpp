@@ -95,8 +95,9 @@ std::string RunText(App &app, const JournalContent &content,
     }
     if (content.UnrecordedRows > 0) {
         text += std::string(text.empty() ? "A reservation run was under way. It" : "\rIt") +
-                " may have checked out or in up to " + Documents(content.UnrecordedRows) +
-                " more, which it had not recorded yet.";
+                " may have checked out or in up to " + std::to_string(content.UnrecordedRows) +
+                " more document" + (content.UnrecordedRows == 1 ? "" : "s") +
+                " that it had not recorded yet.";
     }
     return text;
 }
