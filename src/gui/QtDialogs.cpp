@@ -106,8 +106,11 @@ std::string WithFilterExtension(const std::string &path, const QString &nameFilt
 
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Buttons buttons,
                              Icon icon) {
+    // Before the window is shown (the boxes of start-up) a parent would centre the box on a
+    // window nobody sees, at the screen's corner; without one it is centred on the screen.
+    QWidget *parent = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
     QMessageBox box(QtIcon(icon), QString::fromStdString(title), ForDisplay(text),
-                    QtButtons(buttons), parent_);
+                    QtButtons(buttons), parent);
     box.setEscapeButton(EscapeButton(buttons));
     return ToAnswer(box.exec());
 }

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "gui/QtDialogs.h"
 #include "support/TempFolder.h"
@@ -92,6 +94,39 @@ class QtDialogsTest : public QObject {
         QVERIFY(result.Chosen);
         QCOMPARE(result.FileName, existing);
         QCOMPARE(result.FilterIndex, 2);
+    }
+
+    // The boxes of start-up come before the window is shown: they are centred on the screen,
+    // not on the hidden window at the screen's corner.
+    void aBoxBeforeTheWindowIsShownIsCentredOnTheScreen() {
+        // The save dialog's test may leave a timer that answers the next box.
+        QTest::qWait(50);
+        QWidget window;
+        window.setGeometry(0, 0, 200, 100);
+        QtDialogs dialogs;
+        dialogs.SetParent(&window);
+        std::optional<QPoint> centre;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible()) {
+                    centre = box->frameGeometry().center();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        poll.start(10);
+        dialogs.MessageBox("Corvane Pennaroc did not end properly the last time it ran.",
+                           "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Information);
+        QVERIFY(centre);
+        const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((*centre - screen).manhattanLength() < 40,
+                 qPrintable(QString("box at %1,%2, screen centre %3,%4")
+                                .arg(centre->x())
+                                .arg(centre->y())
+                                .arg(screen.x())
+                                .arg(screen.y())));
     }
 };
 
