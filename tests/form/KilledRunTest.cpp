@@ -421,8 +421,9 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
         }
         SCOPED_TRACE("killed before step " + std::to_string(killAt) + ": " + step + ", phase " +
                      std::to_string(phase));
-        if (phase == Workplace::StartingUp || phase == Workplace::ShuttingDown)
+        if (phase == Workplace::StartingUp || phase == Workplace::ShuttingDown) {
             EXPECT_EQ(place.HeldByAlice(), 0u);
+        }
         const bool journal = std::filesystem::exists(p.home + "/pennaroc.journal");
         const std::size_t held = place.HeldByAlice();
         if (journal)
