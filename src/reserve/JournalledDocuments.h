@@ -21,8 +21,9 @@ class JournalledDocuments {
     // The run has ended: its documents are no longer owed to anyone.
     void Clear();
 
-    // Rows per durable write of the journal; see bench/reserve.cpp for what a write costs.
-    static constexpr int BatchSize = 4;
+    // Rows per durable write of the journal: a write costs about a third of a row (bench_reserve,
+    // BM_JournalWrite against BM_CheckOutCheckIn), so eight rows a write keep it near 5 %.
+    static constexpr int BatchSize = 8;
 
   private:
     App &app_;

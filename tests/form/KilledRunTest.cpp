@@ -92,7 +92,7 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
     EXPECT_EQ(platform.dialogs->Shown[0].Text,
               "Corvane Pennaroc did not end properly the last time it ran.\r"
               "The settings it had changed have been given back.\r\r"
-              "A reservation run was under way. It may have checked out or in up to 4 more "
+              "A reservation run was under way. It may have checked out or in up to 8 more "
               "documents that it had not recorded yet.");
     EXPECT_EQ(app.StartReservationUser, "me");
     EXPECT_EQ(app.CurrentProjectPath, project);
