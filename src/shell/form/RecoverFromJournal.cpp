@@ -1,5 +1,6 @@
 #include "shell/form/RecoverFromJournal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -125,10 +126,8 @@ std::string ContentLines(const JournalContent &content) {
         text += (text.empty() ? "" : "\r") + std::string("A temporary project file: ") + file;
     }
     if (!content.Documents.empty()) {
-        text += (text.empty() ? "" : "\r") + std::string("A reservation run had ") +
-                (content.Documents.size() == 1
-                     ? "recorded 1 document."
-                     : "recorded " + std::to_string(content.Documents.size()) + " documents.");
+        text += (text.empty() ? "" : "\r") + std::string("A reservation run had recorded ") +
+                Documents(content.Documents.size()) + ".";
     }
     return text;
 }
