@@ -39,19 +39,12 @@ bool HasDisplay() {
     return false;
 }
 
-// The executable's folder, or the user's state folder when that cannot be written.
-std::string LogFolder() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (access(QFile::encodeName(programFolder).constData(), W_OK) == 0) {
-        return programFolder.toStdString();
-    }
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) {
-        state = QDir::homePath() + "/.local/state";
-    }
-    const QString folder = state + "/pennaroc";
+// The logs are this user's, in the platform home: the program's folder is shared by every
+// user of the machine and may not be writable.
+std::string LogFolder(const std::string &platformHome) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(platformHome)) + "/logs";
     QDir().mkpath(folder);
-    return folder.toStdString();
+    return platformHome + "/logs";
 }
 
 } // namespace
@@ -86,7 +79,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
-    app.LogFolder = LogFolder();
+    app.LogFolder = LogFolder(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
                                                            app.FileSystem);

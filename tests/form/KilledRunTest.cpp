@@ -9,11 +9,10 @@
 
 #include "ReservationFormFixture.h"
 #include "cad/StandInServer.h"
-#include "platform/FileLock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/RecoveryJournal.h"
 #include "platform/RegFileHive.h"
-#include "reserve/RunLocks.h"
+#include "support/OtherProcessLock.h"
 
 namespace {
 
@@ -108,9 +107,8 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
 // next start gives its own values back but leaves the copy to that run.
 TEST_F(KilledRunTest, NextStartLeavesACopyThatAnotherRunHolds) {
     KillARunPartWay();
-    const auto otherRun = platform::FileLock::Acquire(
-        platform.projects + "/" + RunLocks::LockFileName, std::chrono::milliseconds(0));
-    ASSERT_TRUE(otherRun);
+    const LockHeldElsewhere otherRun(platform.projects);
+    ASSERT_TRUE(otherRun.Held());
 
     platform.dialogs->QueueAnswer(platform::Answer::OK);
     form = std::make_unique<frmMain>(app);
@@ -395,12 +393,10 @@ std::size_t CountIn(const std::string &text, const std::string &what) {
     return 0;
 }
 
-// The files under folder, the run's lock files left out (they are another change's concern).
 std::set<std::string> FilesIn(const std::string &folder) {
     std::set<std::string> files;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().filename() != RunLocks::LockFileName)
-            files.insert(entry.path().string());
+        files.insert(entry.path().string());
     return files;
 }
 
