@@ -75,7 +75,7 @@ TEST(ListView, RowsCountFromOneAndOutsideIsError9) {
         EXPECT_EQ(ErrorNumberOf([&] { list.ListItems(row); }), 9) << row;
         EXPECT_EQ(ErrorNumberOf([&] { list.Remove(row); }), 9) << row;
     }
-    EXPECT_EQ(ErrorNumberOf([&] { list.SetText(1, 10, "x"); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { list.SetText(1, ListView::ColumnCount, "x"); }), 9);
     EXPECT_EQ(ErrorNumberOf([&] { list.SetSelectedRows({1, 3}); }), 9);
     EXPECT_FALSE(list.ListItems(1).Selected) << "a refused selection changes nothing";
     EXPECT_EQ(list.Count(), 2);
@@ -121,15 +121,18 @@ TEST(ListView, SortingOffKeepsTheOrderAndAFillWhileOnIsSorted) {
     EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"0", "a", "b", "c", "1"}));
 }
 
-TEST(ListView, ACompareHookReplacesTheTextOrder) {
+TEST(ListView, AColumnsCompareReplacesItsTextOrderAlone) {
     ListView list;
-    list.AddRows({Row("b", "10"), Row("a", "9")});
-    list.SetCompare([](const std::string &x, const std::string &y) {
-        return std::stoi(x) < std::stoi(y) ? -1 : (std::stoi(x) > std::stoi(y) ? 1 : 0);
+    list.AddRows({Row("b", "10"), Row("a", "9"), Row("C", "10")});
+    list.SetCompare(2, [](const ListItem &x, const ListItem &y, int column) {
+        const int a = std::stoi(x.ColumnText(column));
+        const int b = std::stoi(y.ColumnText(column));
+        return a < b ? -1 : (a > b ? 1 : 0);
     });
-    list.SetSortKey(2);
-    list.SetSorted(true);
-    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"a", "b"}));
+    list.SetSort(2, SortOrder::Ascending, true);
+    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"a", "b", "C"}));
+    list.SetSort(0, SortOrder::Descending, true);
+    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"C", "b", "a"}));
 }
 
 struct ComboRecorder : ComboBoxObserver {

@@ -31,16 +31,10 @@ frmMain::frmMain(App &app) : app(app) {
     Label1.Caption = "Project file:";
     Label1.Move(50, 144, 1056, 252);
     StatusBar1.Height = 312;
-    ListViewFiles.SetColumnHeaders({{"Checked Out By", 1500},
-                                    {"Checked Out Time", 1800},
-                                    {"Checked Out Version", 1800},
-                                    {"Dirty", 600},
-                                    {"Health", 1440},
-                                    {"Version first created", 2400},
-                                    {"Version last saved", 2400},
-                                    {"Browsername ", 1800},
-                                    {"Filename", 1800},
-                                    {"Filepath", 4000}});
+    ListViewFiles.SetColumnHeaders(DocumentColumnHeaders());
+    UseDocumentSortOrders(ListViewFiles);
+    FilterBar1.Height = 420;
+    StatusBar1.SetAutoSize(ShownPanel, platform::controls::PanelAutoSize::Contents);
     pupmnuListView.SetVisible(false);
 
     menuBar_ = {
@@ -57,7 +51,8 @@ frmMain::frmMain(App &app) : app(app) {
                        Item(mnuStopDocumentsSearch, &frmMain::mnuStopDocumentsSearch_Click)}),
         Menu(mnuView,
              {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
-                                  Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)})}),
+                                  Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)}),
+              Item(mnuFilter, &frmMain::mnuFilter_Click)}),
         Menu(mnuHelp, {Item(mnuInfo, &frmMain::mnuInfo_Click)}),
     };
     popupMenu_ = Menu(pupmnuListView,
@@ -88,6 +83,8 @@ void frmMain::OnSelectionChanged() {
 void frmMain::Form_Load() {
     // Start-up handles its own failures: it gives back what it switched and ends.
     EndProgram = !StartUp(*this);
+    if (!EndProgram)
+        Guarded([this] { RestoreFilterBar(*this); });
 }
 
 bool frmMain::Form_QueryUnload() {
@@ -107,7 +104,10 @@ void frmMain::Form_Unload() {
 }
 
 void frmMain::Form_Resize() {
-    Guarded([this] { ArrangeControls(*this); });
+    Guarded([this] {
+        ArrangeControls(*this);
+        ArrangeFilterBar(*this);
+    });
 }
 
 void frmMain::Combo1_Click() {
@@ -130,7 +130,10 @@ void frmMain::ListViewFiles_MouseDown(MouseButton button, int /*x*/, int /*y*/) 
 void frmMain::ListViewFiles_MouseUp(MouseButton button, int /*x*/, int /*y*/, int row) {
     if (button != MouseButton::Left)
         return;
-    Guarded([this, row] { RestoreCheckBox(ListViewFiles, row); });
+    Guarded([this, row] {
+        if (row >= 1 && row <= ListViewFiles.ShownCount())
+            RestoreCheckBox(ListViewFiles, ListViewFiles.ShownRow(row));
+    });
 }
 
 void frmMain::mnuNew_Click() {
@@ -150,11 +153,17 @@ void frmMain::mnuReserveForUser_Click() {
 }
 
 void frmMain::mnuReserveSelectedFiles_Click() {
-    Guarded([this] { ReserveSelection(app, ListViewFiles, true); });
+    ReserveAndRefilter(true);
 }
 
 void frmMain::mnuUnreserveSelectedFiles_Click() {
-    Guarded([this] { ReserveSelection(app, ListViewFiles, false); });
+    ReserveAndRefilter(false);
+}
+
+void frmMain::ReserveAndRefilter(bool checkOut) {
+    Guarded([this, checkOut] { ReserveSelection(app, ListViewFiles, checkOut); });
+    // The rows the run changed may no longer be what the filter shows.
+    Guarded([this] { Refilter(*this); });
 }
 
 void frmMain::mnuSave_Click() {
@@ -216,6 +225,14 @@ void frmMain::mnuGridlinesOff_Click() {
         mnuGridlinesOff.SetChecked(true);
         mnuGridlinesOn.SetChecked(false);
     });
+}
+
+void frmMain::mnuFilter_Click() {
+    Guarded([this] { ToggleFilterBar(*this); });
+}
+
+void frmMain::FilterBar_Change(const ListFilter &criteria) {
+    Guarded([this, &criteria] { ChangeFilter(*this, criteria); });
 }
 
 void frmMain::mnuInfo_Click() {
