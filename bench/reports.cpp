@@ -161,15 +161,15 @@ BENCHMARK(BM_SpreadsheetReport)->Unit(benchmark::kMillisecond);
 // where it holds one, the filter and the fitted widths.
 void WritePlain(const std::string &path) {
     static const std::array<const char *, ReportColumnCount> headers = {"Checked Out By",
-                                                                            "Checked Out Time",
-                                                                            "Checked Out Version",
-                                                                            "Dirty",
-                                                                            "Health",
-                                                                            "Version first created",
-                                                                            "Version last saved",
-                                                                            "Browser Name",
-                                                                            "File Name",
-                                                                            "File Path"};
+                                                                        "Checked Out Time",
+                                                                        "Checked Out Version",
+                                                                        "Dirty",
+                                                                        "Health",
+                                                                        "Version first created",
+                                                                        "Version last saved",
+                                                                        "Browser Name",
+                                                                        "File Name",
+                                                                        "File Path"};
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
@@ -193,8 +193,7 @@ void WritePlain(const std::string &path) {
             longest[c] = std::max(longest[c], text.size());
         }
     }
-    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(list.Count()),
-                         ReportColumnCount - 1);
+    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(list.Count()), ReportColumnCount - 1);
     for (lxw_col_t c = 0; c < ReportColumnCount; ++c)
         worksheet_set_column(sheet, c, c, static_cast<double>(longest[c]) + 1, nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)

@@ -86,9 +86,9 @@ bool DocumentRowFilter::Shows(const ListItem &row) const {
         return false;
     if (filter_.MoreThanDays > 0 && (!checkedOut || row.Tag.empty() || !(row.Tag < before_)))
         return false;
-    const std::array<const std::string *, 4> fields = {
-        &row.Text, &row.SubItem(BrowserNameSubItem), &row.SubItem(FileNameSubItem),
-        &row.SubItem(FilePathSubItem)};
+    const std::array<const std::string *, 4> fields = {&row.Text, &row.SubItem(BrowserNameSubItem),
+                                                       &row.SubItem(FileNameSubItem),
+                                                       &row.SubItem(FilePathSubItem)};
     return std::all_of(words_.begin(), words_.end(), [&](const std::string &word) {
         return std::any_of(fields.begin(), fields.end(),
                            [&](const std::string *field) { return Contains(*field, word); });

@@ -56,9 +56,9 @@ int CompareNumbers(const ListItem &a, const ListItem &b, int column) {
 }
 
 int CompareReleases(const ListItem &a, const ListItem &b, int column) {
-    return ThenText(CompareValues(ReleaseNumberOf(a.ColumnText(column)),
-                                  ReleaseNumberOf(b.ColumnText(column))),
-                    a, b, column);
+    return ThenText(
+        CompareValues(ReleaseNumberOf(a.ColumnText(column)), ReleaseNumberOf(b.ColumnText(column))),
+        a, b, column);
 }
 
 int CompareTimes(const ListItem &a, const ListItem &b, int column) {

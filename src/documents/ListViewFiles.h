@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/DocumentStatus.h"
 #include "cad/ServerTime.h"
+#include "documents/DocumentStatus.h"
 #include "documents/clsFile.h"
 #include "platform/controls/ListView.h"
 #include "shell/Declarations.h"

@@ -44,8 +44,7 @@ FilterBarWidget::FilterBarWidget(frmMain &form, QWidget *parent) : QWidget(paren
     layout->addWidget(days_);
 
     connect(words_, &QLineEdit::textChanged, this, &FilterBarWidget::CriteriaChanged);
-    connect(reservation_, &QComboBox::currentIndexChanged, this,
-            &FilterBarWidget::CriteriaChanged);
+    connect(reservation_, &QComboBox::currentIndexChanged, this, &FilterBarWidget::CriteriaChanged);
     connect(days_, &QSpinBox::valueChanged, this, &FilterBarWidget::CriteriaChanged);
 
     setVisible(form_.FilterBar1.Visible());

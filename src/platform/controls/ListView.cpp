@@ -286,8 +286,8 @@ std::vector<int> ListView::SortRows() {
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = compare(rows_[static_cast<std::size_t>(a)],
-                              rows_[static_cast<std::size_t>(b)], key);
+        const int c =
+            compare(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)], key);
         return descending ? c > 0 : c < 0;
     });
     std::vector<ListItem> sorted;

@@ -49,10 +49,9 @@ frmMain::frmMain(App &app) : app(app) {
                        Item(mnuSpacer4), Item(mnuSelectAll, &frmMain::mnuSelectAll_Click),
                        Item(mnuDeleteItems, &frmMain::mnuDeleteItems_Click), Item(mnuSpacer5),
                        Item(mnuStopDocumentsSearch, &frmMain::mnuStopDocumentsSearch_Click)}),
-        Menu(mnuView,
-             {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
-                                  Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)}),
-              Item(mnuFilter, &frmMain::mnuFilter_Click)}),
+        Menu(mnuView, {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
+                                           Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)}),
+                       Item(mnuFilter, &frmMain::mnuFilter_Click)}),
         Menu(mnuHelp, {Item(mnuInfo, &frmMain::mnuInfo_Click)}),
     };
     popupMenu_ = Menu(pupmnuListView,
