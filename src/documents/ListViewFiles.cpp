@@ -98,7 +98,7 @@ std::vector<platform::controls::ColumnHeader> DocumentColumnHeaders() {
             {"Browsername ", 1800},
             {"Filename", 1800},
             {"Filepath", 4000},
-            {"Checked Out For", 1400}};
+            {"Checked Out For", 1700}};
 }
 
 void UseDocumentSortOrders(ListView &list) {

@@ -33,7 +33,7 @@ FilterBarWidget::FilterBarWidget(frmMain &form, QWidget *parent) : QWidget(paren
     days_ = new QSpinBox(this);
     days_->setObjectName("FilterDays");
     days_->setRange(0, MostDays);
-    days_->setSpecialValueText("any number of");
+    days_->setSpecialValueText("(any)");
     days_->setSuffix(" days");
     daysLabel->setBuddy(days_);
 

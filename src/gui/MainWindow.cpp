@@ -409,6 +409,7 @@ void MainWindow::OnPanelChanged(int panel) {
     const auto &model = form_.StatusBar1.Panels(panel);
     QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
     label->setText(QString::fromStdString(model.Text));
+    label->setVisible(!model.Text.empty()); // an empty panel would show as a bare frame
     if (model.AutoSize == PanelAutoSize::Contents) {
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         label->setMaximumWidth(label->sizeHint().width());
