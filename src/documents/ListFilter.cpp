@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <ctime>
 #include <utility>
 
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
+#include "documents/ReservationAge.h"
 
 using platform::controls::ListItem;
 
@@ -52,22 +52,6 @@ bool Contains(const std::string &text, const std::string &word) {
     return false;
 }
 
-// The tag of the time `days` days before `now`.
-std::string DaysBefore(const cad::DateTime &now, int days) {
-    std::tm tm{};
-    tm.tm_year = now.Year - 1900;
-    tm.tm_mon = now.Month - 1;
-    tm.tm_mday = now.Day;
-    tm.tm_hour = now.Hour;
-    tm.tm_min = now.Minute;
-    tm.tm_sec = now.Second;
-    const std::time_t at = ::timegm(&tm) - static_cast<std::time_t>(days * SecondsPerDay);
-    std::tm before{};
-    ::gmtime_r(&at, &before);
-    return TimeTag(cad::DateTime{before.tm_year + 1900, before.tm_mon + 1, before.tm_mday,
-                                 before.tm_hour, before.tm_min, before.tm_sec});
-}
-
 } // namespace
 
 DocumentRowFilter::DocumentRowFilter(const ListFilter &filter, std::function<cad::DateTime()> now)
@@ -75,7 +59,7 @@ DocumentRowFilter::DocumentRowFilter(const ListFilter &filter, std::function<cad
 
 void DocumentRowFilter::BeginPass() {
     if (filter_.MoreThanDays > 0)
-        before_ = DaysBefore(now_(), filter_.MoreThanDays);
+        before_ = TimeTag(SecondsBefore(now_(), filter_.MoreThanDays * SecondsPerDay));
 }
 
 bool DocumentRowFilter::Shows(const ListItem &row) const {

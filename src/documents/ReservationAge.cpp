@@ -26,6 +26,13 @@ std::int64_t SecondsBetween(const cad::DateTime &since, const cad::DateTime &now
     return SecondsOf(now) - SecondsOf(since);
 }
 
+cad::DateTime SecondsBefore(const cad::DateTime &time, std::int64_t seconds) {
+    const auto at = static_cast<std::time_t>(SecondsOf(time) - seconds);
+    std::tm tm{};
+    ::gmtime_r(&at, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 std::string AgeText(std::int64_t seconds) {
     if (seconds < Hour)
         return "< 1 h";

@@ -11,6 +11,9 @@
 // Seconds from `since` to `now`, both local times as the server gives them.
 std::int64_t SecondsBetween(const cad::DateTime &since, const cad::DateTime &now);
 
+// The local time that many seconds before `time`.
+cad::DateTime SecondsBefore(const cad::DateTime &time, std::int64_t seconds);
+
 // A time after now (another machine's clock) counts as just now.
 std::string AgeText(std::int64_t seconds);
 

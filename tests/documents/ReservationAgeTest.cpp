@@ -38,6 +38,7 @@ TEST(ReservationAge, MeasuredBetweenLocalTimesAcrossMonthsAndLeapDays) {
     const cad::DateTime since{2024, 2, 28, 22, 0, 0};
     EXPECT_EQ(SecondsBetween(since, {2024, 3, 1, 22, 0, 0}), 2 * D) << "29 February counts";
     EXPECT_EQ(SecondsBetween(since, {2025, 2, 28, 22, 0, 0}), 366 * D);
+    EXPECT_EQ(SecondsBefore({2024, 3, 1, 0, 30, 0}, D + 2 * H + 30 * 60), since);
     EXPECT_EQ(AgeText(since, {2024, 2, 29, 1, 30, 0}), "3 h");
     EXPECT_EQ(AgeText(std::nullopt, {2024, 2, 29, 1, 30, 0}), "") << "nobody holds it";
 }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ReservationFormFixture.h"
 #include "cad/ServerTime.h"
+#include "documents/ReservationAge.h"
 #include "shell/Registry.h"
 #include "support/PlatformApp.h"
 #include "support/TempFolder.h"
@@ -161,19 +161,7 @@ TEST_F(FilterBarForm, AClickRestoresTheCheckBoxOfTheRowShownThere) {
 }
 
 cad::DateTime DaysAgo(int days) {
-    const cad::DateTime now = cad::LocalNow();
-    std::tm tm{};
-    tm.tm_year = now.Year - 1900;
-    tm.tm_mon = now.Month - 1;
-    tm.tm_mday = now.Day - days;
-    tm.tm_hour = now.Hour;
-    tm.tm_min = now.Minute;
-    tm.tm_sec = now.Second;
-    const std::time_t at = ::timegm(&tm);
-    std::tm back{};
-    ::gmtime_r(&at, &back);
-    return {back.tm_year + 1900, back.tm_mon + 1, back.tm_mday,
-            back.tm_hour,        back.tm_min,     back.tm_sec};
+    return SecondsBefore(cad::LocalNow(), days * std::int64_t{24 * 3600});
 }
 
 class FilteredRun : public ReservationFormFixture {};
