@@ -5,6 +5,7 @@
 
 #include "documents/ReservationAge.h"
 #include "documents/clsFiles.h"
+#include "shell/FileFunctions.h"
 
 using platform::controls::ListItem;
 using platform::controls::ListView;
@@ -155,6 +156,10 @@ std::int32_t RecordOfRow(App &app, const ListItem &row) {
         return -1;
     return app.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
                                           row.SubItem(FileNameSubItem));
+}
+
+std::string PathOfRow(App &app, const ListItem &row) {
+    return FileSystemOf(app).BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
 }
 
 void SortColumns(ListView &list, int column) {

@@ -17,6 +17,7 @@
 #include "platform/controls/ListView.h"
 #include "shell/Declarations.h"
 
+// The sub-items that link a row to its record, the words of a filter and the age.
 inline constexpr int BrowserNameSubItem = 7;
 inline constexpr int FileNameSubItem = 8;
 inline constexpr int FilePathSubItem = 9;
@@ -45,6 +46,8 @@ std::string TimeTag(const std::optional<cad::DateTime> &since);
 // Position in app.Files of the record behind a row (the first with the row's folder and file
 // name: a name alone is ambiguous across folders), -1 when there is none.
 std::int32_t RecordOfRow(App &app, const platform::controls::ListItem &row);
+// The path of the document a row shows, from its folder and file name columns.
+std::string PathOfRow(App &app, const platform::controls::ListItem &row);
 
 void SortColumns(platform::controls::ListView &list, int column);
 // Selects every row shown; hidden rows stay unselected.

@@ -160,7 +160,11 @@ void frmMain::mnuUnreserveSelectedFiles_Click() {
 }
 
 void frmMain::ReserveAndRefilter(bool checkOut) {
-    Guarded([this, checkOut] { ReserveSelection(app, ListViewFiles, checkOut); });
+    bool changed = false;
+    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, checkOut, changed); });
+    // Rows that changed make the list one that was never saved.
+    if (changed)
+        DisplaySaved = false;
     // The rows the run changed may no longer be what the filter shows.
     Guarded([this] { Refilter(*this); });
 }
