@@ -74,6 +74,8 @@ void Refilter(frmMain &form) {
 }
 
 void ArrangeFilterBar(frmMain &form) {
+    if (form.Form.Minimised)
+        return;
     const int width = form.PBoxRight.ScaleWidth();
     const int height = form.PBoxRight.ScaleHeight();
     form.FilterBar1.Move(0, 0, width, form.FilterBar1.Height);
