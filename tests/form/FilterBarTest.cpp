@@ -115,6 +115,19 @@ TEST_F(FilterBarForm, ThePanelCountsWhateverChangesTheRows) {
     EXPECT_EQ(Panel(), "1 of 2 documents shown");
 }
 
+TEST_F(FilterBarForm, OtherRowsShownMakeTheListUnsaved) {
+    Fill({{"gear.kpt"}, {"shaft.kpt"}});
+    form.DisplaySaved = true;
+    form.mnuFilter_Click(); // nothing typed yet: the same rows
+    form.FilterBar_Change({"KPT", ReservationChoice::All, 0});
+    EXPECT_TRUE(form.DisplaySaved);
+    form.FilterBar_Change({"gear", ReservationChoice::All, 0});
+    EXPECT_FALSE(form.DisplaySaved) << "the saved report holds rows no longer shown";
+    form.DisplaySaved = true;
+    form.mnuFilter_Click(); // every row back
+    EXPECT_FALSE(form.DisplaySaved);
+}
+
 TEST(ShownDocumentsText, GroupsThousands) {
     EXPECT_EQ(ShownDocumentsText(0, 7), "0 of 7 documents shown");
     EXPECT_EQ(ShownDocumentsText(999, 1000), "999 of 1,000 documents shown");

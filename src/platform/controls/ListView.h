@@ -87,6 +87,7 @@ class ListView : public Control {
 
     // The rows not hidden, in order: position 1 to ShownCount.
     int ShownCount() const { return static_cast<int>(shown_.size()); }
+    const std::vector<int> &ShownRows() const { return shown_; }
     // The row at a position among the shown rows; raises error 9 outside 1 to ShownCount.
     int ShownRow(int position) const;
     // The position of a row among the shown rows, 0 when hidden; raises error 9 outside.

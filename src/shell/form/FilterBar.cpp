@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "cad/ServerTime.h"
 #include "shell/Registry.h"
@@ -18,12 +19,17 @@ std::string Grouped(int number) {
     return digits;
 }
 
+// A saved report holds the rows shown when it was saved: other rows shown make a list that
+// was not saved.
 void ApplyCriteria(frmMain &form) {
+    const std::vector<int> before = form.ListViewFiles.ShownRows();
     if (form.FilterBar1.Visible())
         form.ListViewFiles.SetFilter(
             std::make_shared<DocumentRowFilter>(form.FilterBar1.Criteria(), cad::LocalNow));
     else
         form.ListViewFiles.SetFilter(nullptr);
+    if (form.ListViewFiles.ShownRows() != before)
+        form.DisplaySaved = false;
 }
 
 } // namespace

@@ -47,7 +47,7 @@ void ShowFilterBar(frmMain &form, bool shown);
 void ToggleFilterBar(frmMain &form);
 // The state the last run left; hidden when none is remembered.
 void RestoreFilterBar(frmMain &form);
-// New criteria from the bar.
+// New criteria from the bar. Whatever shows other rows than before makes the list unsaved.
 void ChangeFilter(frmMain &form, const ListFilter &criteria);
 // Tests every row again, after rows changed (a reservation run).
 void Refilter(frmMain &form);
