@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in server's settings, <platform home>/server/server.ini, read and written through
 // the private-profile layer: section "Server" (ReleaseMajor, ReleaseText, ServerSwitch,
-// ReservationUser, ActiveProject, Store) and section "Projects" (the known project files).
-// Every write goes to the file at once.
+// ReservationUser, ActiveProject, Store, AuditFolder) and section "Projects" (the known project
+// files). Every write goes to the file at once.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +37,9 @@ class ServerSettings {
     // The store the settings name, or the default store when they name none.
     std::string StorePath();
     bool StoreIsExplicit();
+
+    // The folder of the audit log the settings name (AuditFolder), else logFolder.
+    std::string AuditFolder(const std::string &logFolder);
 
     // Section "Projects", in file order.
     std::vector<std::string> KnownProjects();

@@ -76,9 +76,9 @@ std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &fold
     return unwritten;
 }
 
-std::string BrowseForFolder(App &app) {
+std::string BrowseForFolder(App &app, const std::string &startFolder) {
     const std::string picked =
-        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:");
+        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
     if (picked.empty() || FileSystemOf(app).FolderExists(picked))
         return picked;
     return TrimBlanks(picked);

@@ -26,5 +26,6 @@ std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &fold
 bool IsDocumentName(const std::string &name);
 
 // The folder the user picks in app.Dialogs' folder browser, "" on Cancel. Blanks around a
-// typed path are removed unless the path with them is a folder.
-std::string BrowseForFolder(App &app);
+// typed path are removed unless the path with them is a folder. It opens at startFolder, or
+// at the user's home when that is "".
+std::string BrowseForFolder(App &app, const std::string &startFolder);

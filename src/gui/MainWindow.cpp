@@ -28,9 +28,6 @@ using platform::controls::SortOrder;
 
 namespace {
 
-constexpr int FirstWidth = 11436; // twips
-constexpr int FirstHeight = 7044;
-
 MouseButton ButtonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::RightButton:
@@ -233,13 +230,98 @@ void MainWindow::ApplyItem(const MenuItem &item) {
     action->setChecked(item.Checked());
 }
 
-void MainWindow::PlaceAtFirstSize() {
-    resize(twips_.ToPixelsX(FirstWidth), twips_.ToPixelsY(FirstHeight));
-    if (QScreen *screen = this->screen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
+void MainWindow::Restore(const RememberedWindow &remembered) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QScreen *pointerScreen = QGuiApplication::screenAt(QCursor::pos());
+    if (!pointerScreen) {
+        pointerScreen = QGuiApplication::primaryScreen();
     }
+    std::vector<TwipsRect> areas;
+    std::size_t pointer = 0;
+    for (const QScreen *screen : screens) {
+        if (screen == pointerScreen) {
+            pointer = areas.size();
+        }
+        areas.push_back(ToTwips(screen->availableGeometry()));
+    }
+    std::vector<int> firstWidths;
+    for (const auto &column : form_.ListViewFiles.ColumnHeaders()) {
+        firstWidths.push_back(column.Width);
+    }
+    const WindowPlacement placement = PlaceWindow(remembered, areas, pointer, firstWidths);
+
+    QHeaderView *header = listViewFiles_->horizontalHeader();
+    for (std::size_t column = 0; column < placement.ColumnWidths.size(); ++column) {
+        header->resizeSection(static_cast<int>(column),
+                              twips_.ToPixelsX(placement.ColumnWidths[column]));
+    }
+    const QRect frame = ToPixels(placement.Frame);
+    // Qt places the frame at a position given before the window exists; its size is the
+    // inside's until the window manager has framed the window.
+    resize(frame.size());
+    move(frame.topLeft());
+    pendingFrame_ = frame;
+    FitPendingFrame();
+
+    form_.SaveDialog.LastFolder = remembered.SaveFolder;
+    form_.LastSearchFolder = remembered.SearchFolder;
+}
+
+RememberedWindow MainWindow::Remembered() const {
+    return closedAs_ ? *closedAs_ : Current();
+}
+
+RememberedWindow MainWindow::Current() const {
+    RememberedWindow remembered;
+    // A maximised window keeps the frame it comes back to.
+    remembered.Frame = ToTwips(normalGeometry().marginsAdded(FrameMargins()));
+    const QHeaderView *header = listViewFiles_->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        remembered.ColumnWidths.push_back(twips_.FromPixelsX(header->sectionSize(column)));
+    }
+    remembered.SaveFolder = form_.SaveDialog.LastFolder;
+    remembered.SearchFolder = form_.LastSearchFolder;
+    return remembered;
+}
+
+TwipsRect MainWindow::ToTwips(const QRect &pixels) const {
+    return {twips_.FromPixelsX(pixels.left()), twips_.FromPixelsY(pixels.top()),
+            twips_.FromPixelsX(pixels.width()), twips_.FromPixelsY(pixels.height())};
+}
+
+QRect MainWindow::ToPixels(const TwipsRect &twips) const {
+    return {twips_.ToPixelsX(twips.Left), twips_.ToPixelsY(twips.Top),
+            twips_.ToPixelsX(twips.Width), twips_.ToPixelsY(twips.Height)};
+}
+
+QMargins MainWindow::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void MainWindow::FitPendingFrame() {
+    const QMargins margins = FrameMargins();
+    if (!pendingFrame_ || !isVisible() || margins.isNull()) {
+        return;
+    }
+    const QRect frame = *pendingFrame_;
+    pendingFrame_.reset();
+    if (!isMaximized() && !isFullScreen()) {
+        resize(frame.size().shrunkBy(margins));
+        move(frame.topLeft());
+    }
+}
+
+bool MainWindow::event(QEvent *event) {
+    const bool handled = QMainWindow::event(event);
+    // The window manager tells its frame by moving the window into it.
+    if (pendingFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                          event->type() == QEvent::Show)) {
+        FitPendingFrame();
+    }
+    return handled;
 }
 
 void MainWindow::FormResized() {
@@ -351,6 +433,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     form_.Form_Unload();
+    closedAs_ = Current();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <iostream>
@@ -9,10 +10,12 @@
 #include <unistd.h>
 
 #include "cad/StandInServer.h"
+#include "gui/GuardedApplication.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtMessagePump.h"
 #include "gui/QtMousePointer.h"
+#include "gui/RuntimeFolder.h"
 #include "platform/DirFileSearch.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/PlatformHome.h"
@@ -21,6 +24,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/XlsxSpreadsheet.h"
 #include "shell/Declarations.h"
+#include "shell/form/RememberedWindow.h"
 #include "shell/form/frmMain.h"
 
 namespace {
@@ -57,9 +61,12 @@ int main(int argc, char *argv[]) {
         std::cerr << "Pennaroc needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
         return 1;
     }
-    QApplication application(argc, argv);
+    const PrivateRuntimeFolder runtimeFolder;
+    GuardedApplication application(argc, argv);
     QApplication::setApplicationName("Pennaroc");
     QApplication::setApplicationVersion(PENNAROC_VERSION);
+    // Boxes shown before the window, and without it, carry the program's icon too.
+    QApplication::setWindowIcon(QIcon(":/pennaroc/pennaroc.png"));
 
     auto dialogs = std::make_shared<QtDialogs>();
     App app;
@@ -93,6 +100,7 @@ int main(int argc, char *argv[]) {
         return std::make_shared<cad::StandInServer>(home);
     };
 
+    application.ReportFailuresTo(app);
     frmMain form(app);
     MainWindow window(form);
     dialogs->SetParent(&window);
@@ -100,7 +108,9 @@ int main(int argc, char *argv[]) {
     if (form.EndProgram) {
         return 1;
     }
-    window.PlaceAtFirstSize();
+    window.Restore(ReadRememberedWindow(*app.Registry));
     window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    WriteRememberedWindow(*app.Registry, window.Remembered());
+    return exitCode;
 }

@@ -8,6 +8,7 @@
 #include "platform/MousePointer.h"
 #include "reports/SpreadsheetReport.h"
 #include "reports/TextReport.h"
+#include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
 
 namespace {
@@ -61,7 +62,7 @@ void ShowNotSaved(App &app, const std::string &path, const platform::Failure &fa
 
 std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed) {
     platform::controls::SaveDialogSettings &dialog = form.SaveDialog;
-    dialog.InitialFolder = app.ProgramFolder;
+    dialog.InitialFolder = dialog.LastFolder.empty() ? app.ProgramFolder : dialog.LastFolder;
     dialog.FileName = proposed;
     platform::FileDialogSettings settings;
     settings.Filter = dialog.Filter;
@@ -76,6 +77,7 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
         return {};
     dialog.FilterIndex = result.FilterIndex;
     dialog.FileName = result.FileName;
+    dialog.LastFolder = ParentFolderOf(app, dialog.FileName);
     if (!HasExtension(app, dialog.FileName))
         dialog.FileName += FilterExtension(dialog.Filter, dialog.FilterIndex);
     return dialog.FileName;

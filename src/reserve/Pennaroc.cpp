@@ -1,5 +1,6 @@
 #include "reserve/Pennaroc.h"
 
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/RecoveryJournal.h"
 #include "project/TemporaryProject.h"
+#include "reserve/RunAudit.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
@@ -83,6 +85,20 @@ RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
                           : PathOfRow(run.app, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
+}
+
+// The record's reservation as the audit gives it: nobody is "", not "available".
+std::string HolderOf(const clsFile &record) {
+    return record.CheckedOutBy() == AvailableText ? "" : record.CheckedOutBy();
+}
+
+std::optional<std::int32_t> VersionOf(const clsFile &record) {
+    const std::string &text = record.CheckedOutVersion();
+    std::int32_t version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return version;
 }
 
 void Fail(Run &run, RowOutcome &outcome) {
@@ -182,8 +198,9 @@ void CheckOutRow(Run &run, int row) {
     ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
     if (reserved) {
         outcome.Result = RowResult::Skipped;
-        outcome.Holder = ShowServerState(run, row, *record);
+        outcome.Holder = outcome.HolderBefore = ShowServerState(run, row, *record);
         outcome.Reason = "held by " + outcome.Holder;
+        outcome.Version = VersionOf(*record);
         return;
     }
     if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
@@ -192,7 +209,8 @@ void CheckOutRow(Run &run, int row) {
     bool held = true; // a failed read ticks the box
     ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
     SetChecked(run, row, held);
-    outcome.Holder = record->CheckedOutBy();
+    outcome.Holder = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
 }
 
 // False when the release call failed or the server's release has no release call.
@@ -214,6 +232,8 @@ void CheckInRow(Run &run, int row) {
     RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
         return Fail(run, outcome);
+    outcome.Holder = outcome.HolderBefore = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
     SetReservationUser(run, record->CheckedOutBy());
     if (!Open(run, *record))
         return Fail(run, outcome);
@@ -229,11 +249,14 @@ void CheckInRow(Run &run, int row) {
     SetChecked(run, row, stillReserved);
     if (stillReserved) {
         Fail(run, outcome);
-        outcome.Holder = record->CheckedOutBy();
-    } else if (!released) {
-        // Free after a refused release: nobody held it (any more).
-        outcome.Result = RowResult::Skipped;
-        outcome.Reason = "not checked out";
+        outcome.Holder = HolderOf(*record);
+    } else {
+        outcome.Holder.clear();
+        if (!released) {
+            // Free after a refused release: nobody held it (any more).
+            outcome.Result = RowResult::Skipped;
+            outcome.Reason = "not checked out";
+        }
     }
 }
 
@@ -311,6 +334,7 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();
     locks.reset();
+    AuditRun(app, run.results);
 
     if (!ready)
         Tell(app, "The temporary reservation project could not be made the server's active "

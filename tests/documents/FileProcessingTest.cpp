@@ -258,8 +258,9 @@ TEST_F(FileProcessing, BrowseForFolderTrimsOnlyWhatIsNoFolder) {
     };
     for (const auto &[answer, picked] : cases) {
         dialogs->QueueFolder(answer);
-        EXPECT_EQ(BrowseForFolder(app), picked) << "'" << answer << "'";
+        EXPECT_EQ(BrowseForFolder(app, tree), picked) << "'" << answer << "'";
         EXPECT_EQ(dialogs->Shown.back().Kind, "folder");
+        EXPECT_EQ(dialogs->Shown.back().File.InitialFolder, tree);
         EXPECT_EQ(dialogs->Shown.back().Text, "Select Directory for search Corvane Files:");
     }
 }

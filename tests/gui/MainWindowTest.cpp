@@ -73,7 +73,7 @@ class MainWindowTest : public QObject {
         app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
         form_ = std::make_unique<frmMain>(*app_);
         window_ = std::make_unique<MainWindow>(*form_);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }

@@ -19,16 +19,26 @@ TEST(GroupedNumberTest, GroupsThousandsWithCommas) {
         EXPECT_EQ(GroupedNumber(number), text) << number;
 }
 
+RowOutcome Row(const std::string &path, RowResult result, const std::string &holder,
+               const std::string &reason) {
+    RowOutcome row;
+    row.Path = path;
+    row.Result = result;
+    row.Holder = holder;
+    row.Reason = reason;
+    return row;
+}
+
 RowOutcome Skipped(const std::string &holder) {
-    return {"/w/" + holder, RowResult::Skipped, holder, "held by " + holder};
+    return Row("/w/" + holder, RowResult::Skipped, holder, "held by " + holder);
 }
 
 RowOutcome Failed(const std::string &reason) {
-    return {"/w/f", RowResult::Failed, "", reason};
+    return Row("/w/f", RowResult::Failed, "", reason);
 }
 
 TEST(SummaryTextTest, NoBoxWhenEveryRowWasDone) {
-    RunResults results{true, {{"/w/a", RowResult::Done, "me", ""}}};
+    RunResults results{true, {Row("/w/a", RowResult::Done, "me", "")}};
     EXPECT_EQ(SummaryText(results), "");
     EXPECT_EQ(SummaryText(RunResults{}), "");
 }
@@ -40,7 +50,7 @@ TEST(SummaryTextTest, NamesTheFiveMostFrequentHolders) {
              {"ann", 1}, {"bob", 3}, {"cy", 1}, {"dee", 2}, {"eve", 1}, {"fay", 1}, {"gus", 1}})
         for (int i = 0; i < times; ++i)
             results.Rows.push_back(Skipped(holder));
-    results.Rows.push_back({"/w/mine", RowResult::Done, "me", ""});
+    results.Rows.push_back(Row("/w/mine", RowResult::Done, "me", ""));
     EXPECT_EQ(SummaryText(results),
               "1 document checked out of 11 selected.\r10 documents skipped, already checked "
               "out: bob (3), dee (2), ann (1), cy (1), eve (1), and 2 more\r\rWrite the result "
@@ -50,12 +60,9 @@ TEST(SummaryTextTest, NamesTheFiveMostFrequentHolders) {
 // The first three different reasons of the failed rows, each once.
 TEST(SummaryTextTest, GivesTheFirstDifferentReasonsOfTheFailures) {
     RunResults results{false,
-                       {Failed("Permission denied"),
-                        Failed("Permission denied"),
-                        Failed("File not found"),
-                        Failed(""),
-                        Failed("Disk full"),
-                        {"/w/x", RowResult::Skipped, "", "not checked out"}}};
+                       {Failed("Permission denied"), Failed("Permission denied"),
+                        Failed("File not found"), Failed(""), Failed("Disk full"),
+                        Row("/w/x", RowResult::Skipped, "", "not checked out")}};
     EXPECT_EQ(SummaryText(results),
               "0 documents checked in of 6 selected.\r1 document skipped, not checked out\r"
               "5 documents failed:\r    Permission denied\r    File not found\r"
@@ -64,8 +71,8 @@ TEST(SummaryTextTest, GivesTheFirstDifferentReasonsOfTheFailures) {
 }
 
 TEST(DetailsTextTest, OneTabSeparatedLinePerRow) {
-    RunResults results{true,
-                       {{"/w/a", RowResult::Done, "me", ""}, Skipped("bob"), Failed("Disk full")}};
+    RunResults results{
+        true, {Row("/w/a", RowResult::Done, "me", ""), Skipped("bob"), Failed("Disk full")}};
     EXPECT_EQ(DetailsText(results), "Document\tResult\tHolder or reason\r\n"
                                     "/w/a\tchecked out\tme\r\n"
                                     "/w/bob\tskipped\theld by bob\r\n"

@@ -91,6 +91,8 @@ class frmMain : private platform::controls::ComboBoxObserver {
     // Set by Form_Load when the program must end without showing the window.
     bool EndProgram = false;
     std::string SearchPath;
+    // The folder browser opens here; "" for the user's home.
+    std::string LastSearchFolder;
     // The folders still to be walked by the running search.
     FolderQueue ListBoxDirs;
     // A search is walking its tree; the window's events run between its entries.
