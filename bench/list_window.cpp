@@ -37,7 +37,7 @@ struct Window {
             app.Files->Add(record);
         }
         ListRecords(app, form.ListViewFiles);
-        window.PlaceAtFirstSize();
+        window.Restore({});
         window.show();
         form.mnuFilter_Click();
         QApplication::processEvents();

@@ -121,7 +121,7 @@ void frmMain::ListViewFiles_MouseDown(MouseButton button, int /*x*/, int /*y*/) 
     if (button != MouseButton::Right)
         return;
     Guarded([this] {
-        pupmnuDeleteItems.SetEnabled(ListViewFiles.Count() > 0);
+        pupmnuDeleteItems.SetEnabled(ListViewFiles.ShownCount() > 0);
         Form.PopupMenu(pupmnuListView.Name());
     });
 }
