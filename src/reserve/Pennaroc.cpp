@@ -36,8 +36,9 @@ void Tell(App &app, const std::string &text) {
                             platform::Icon::Exclamation);
 }
 
-// The temporary files of the run in the recovery journal, so that the next start deletes
-// them and gives the server back its project and user when this process is killed.
+// The temporary files of the run in the recovery journal, each once this run has made it (and
+// only then), so that the next start deletes them and gives the server back its project and
+// user when this process is killed.
 class JournalEntries {
   public:
     explicit JournalEntries(App &app) : app_(app) {
@@ -272,6 +273,15 @@ std::string ActiveProjectText(App &app) {
     return path.empty() ? "(none)" : path;
 }
 
+// The run stops before any row when its temporary project could not be built.
+std::string NotBuiltText(const platform::Failure &failure) {
+    std::string text = "The temporary reservation project could not be built:\r" + failure.Text();
+    if (failure.Number() == platform::ErrFileAlreadyExists)
+        text += "\rThis file may be left from a run that ended early; delete it when no "
+                "reservation run is using it.";
+    return text + "\r\rNo document was checked out or in.";
+}
+
 RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *progress) {
     RunResults results;
     results.CheckOut = checkOut;
@@ -279,10 +289,14 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
         return results;
     SetPointer(app, platform::Pointer::Hourglass);
 
-    const std::vector<std::string> expected = TemporaryFilesOfRun(app, app.CurrentProjectPath);
     std::string busyFolder;
-    std::unique_ptr<RunLocks> locks = RunLocks::Acquire(
-        app, expected, std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder);
+    std::unique_ptr<RunLocks> locks =
+        RunLocks::Acquire(app, TemporaryFilesOfRun(app, app.CurrentProjectPath),
+                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder,
+                          [progress](const std::string &folder) {
+                              if (progress)
+                                  progress->Waiting(folder);
+                          });
     if (!locks) {
         SetPointer(app, platform::Pointer::Default);
         Tell(app, "Another reservation run is using the temporary project files in:\r" +
@@ -292,35 +306,35 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
 
     JournalEntries journal(app);
     ClearActiveProject(app);
-    for (const std::string &path : expected)
-        journal.Add(path);
     std::string firstPath;
     std::string secondPath;
-    PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath);
-    journal.Add(firstPath);
-    journal.Add(secondPath);
-    ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
-    SetPointer(app, platform::Pointer::Hourglass);
-
+    const std::optional<platform::Failure> notBuilt =
+        PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath,
+                                  [&](const std::string &path) { journal.Add(path); });
     // Under any other project every reservation call fails: touch no row.
-    const bool ready = MultiUserProjectActive(app);
+    bool ready = false;
     std::string refusedProject;
     Run run{app, list, nullptr, std::move(results)};
-    if (ready) {
-        const int count = list.Count();
-        int total = 0;
-        for (int row = 1; row <= count; ++row)
-            total += list.ListItems(row).Selected ? 1 : 0;
-        int number = 0;
-        for (int row = 1; row <= count; ++row) {
-            if (!list.ListItems(row).Selected)
-                continue;
-            if (progress)
-                progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
-            checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+    if (!notBuilt) {
+        ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
+        SetPointer(app, platform::Pointer::Hourglass);
+        ready = MultiUserProjectActive(app);
+        if (ready) {
+            const int count = list.Count();
+            int total = 0;
+            for (int row = 1; row <= count; ++row)
+                total += list.ListItems(row).Selected ? 1 : 0;
+            int number = 0;
+            for (int row = 1; row <= count; ++row) {
+                if (!list.ListItems(row).Selected)
+                    continue;
+                if (progress)
+                    progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
+                checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+            }
+        } else {
+            refusedProject = ActiveProjectText(app);
         }
-    } else {
-        refusedProject = ActiveProjectText(app);
     }
 
     ContinuePast(
@@ -336,7 +350,9 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     locks.reset();
     AuditRun(app, run.results);
 
-    if (!ready)
+    if (notBuilt)
+        Tell(app, NotBuiltText(*notBuilt));
+    else if (!ready)
         Tell(app, "The temporary reservation project could not be made the server's active "
                   "project; the server's active project was:\r" +
                       refusedProject + "\r\rNo document was checked out or in.");

@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include "ReservationFormFixture.h"
-#include "platform/FileLock.h"
 #include "platform/RecoveryJournal.h"
-#include "reserve/RunLocks.h"
+#include "support/OtherProcessLock.h"
 
 namespace {
 
@@ -98,9 +97,8 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
 // next start gives its own values back but leaves the copy to that run.
 TEST_F(KilledRunTest, NextStartLeavesACopyThatAnotherRunHolds) {
     KillARunPartWay();
-    const auto otherRun = platform::FileLock::Acquire(
-        platform.projects + "/" + RunLocks::LockFileName, std::chrono::milliseconds(0));
-    ASSERT_TRUE(otherRun);
+    const LockHeldElsewhere otherRun(platform.projects);
+    ASSERT_TRUE(otherRun.Held());
 
     platform.dialogs->QueueAnswer(platform::Answer::OK);
     form = std::make_unique<frmMain>(app);
