@@ -153,7 +153,7 @@ void BM_SpreadsheetReport(benchmark::State &state) {
     Measure(
         state,
         [&](const std::string &path) { WriteSpreadsheetReport(window.app, window.report, path); },
-        "report.xls");
+        "report.xlsx");
 }
 BENCHMARK(BM_SpreadsheetReport)->Unit(benchmark::kMillisecond);
 

@@ -149,9 +149,10 @@ Workbench &Bench() {
 
 void Walk(App &app, const std::string &tree) {
     FolderQueue queue;
+    ErrorLog log(app);
     QueueFolder(app, queue, tree);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front());
+        FindDocuments(app, queue, queue.Front(), log);
         queue.PopFront();
     }
 }

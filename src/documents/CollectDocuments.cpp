@@ -1,18 +1,20 @@
 #include "documents/CollectDocuments.h"
 
-#include <cstdint>
 #include <exception>
 #include <vector>
 
 #include "documents/DocumentStatus.h"
 #include "documents/FileProcessing.h"
 #include "documents/ListViewFiles.h"
+#include "documents/LogFiles.h"
+#include "documents/SearchProgress.h"
 #include "documents/clsFiles.h"
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ProjectSelection.h"
 #include "shell/ClearFileCollection.h"
+#include "shell/CountText.h"
 #include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/UpdateStatusbar.h"
@@ -26,45 +28,64 @@ void Notice(App &app, const std::string &text, platform::Icon icon) {
     app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, icon);
 }
 
-// The walk of the tree below folder, breadth-first; the error-log lines it could not write.
-std::int32_t SearchTree(App &app, const CollectionControls &controls, const std::string &folder) {
+// The walk of the tree below folder, breadth-first, each folder announced in panel 1 with the
+// count so far.
+void SearchTree(App &app, const CollectionControls &controls, const std::string &folder,
+                ErrorLog &log) {
     FolderQueue &queue = controls.ListBoxDirs;
     queue.Clear();
     QueueFolder(app, queue, folder);
-    std::int32_t unwritten = 0;
+    const int room = PanelRoom(controls.StatusBar1, 1);
     while (!queue.Empty()) {
-        controls.StatusBar1.SetText(1, Searching + queue.Front());
-        unwritten += FindDocuments(app, queue, queue.Front());
+        controls.StatusBar1.SetText(1, SearchProgressText(app.Files->Count(), queue.Front(), room));
+        FindDocuments(app, queue, queue.Front(), log);
         queue.PopFront();
     }
-    return unwritten;
+}
+
+// Once per search: a list that leaves documents out says so, and where to find them.
+void TellUnread(App &app, const ErrorLog &log) {
+    if (log.Unread() == 0)
+        return;
+    const std::string unread = CountOf(log.Unread(), "document", "documents");
+    if (log.Unwritten() == 0) {
+        Notice(app,
+               unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
+                   " not in the list. The error log names " + (log.Unread() == 1 ? "it" : "them") +
+                   ":\r" + ErrorLogPath(app),
+               platform::Icon::Exclamation);
+    } else {
+        // Otherwise the documents that failed would leave no trace at all.
+        Notice(app,
+               unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
+                   " not in the list, and the error log could not be written:\r" +
+                   ErrorLogPath(app),
+               platform::Icon::Exclamation);
+    }
 }
 
 void Collect(App &app, const CollectionControls &controls, bool singleFile,
              const std::string &path) {
     ClearFileCollection(app);
     controls.ListViewFiles.Clear();
-    std::int32_t unwritten = 0;
+    ErrorLog log(app);
     bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
         infoLogUnwritten = !ReadSingleDocument(app, path);
     } else {
-        unwritten = SearchTree(app, controls, path);
+        SearchTree(app, controls, path, log);
     }
     ListRecords(app, controls.ListViewFiles);
     if (app.InfoLogWritten) {
-        Notice(app, "File 'Info.log' has been written to your application directory.",
+        // The Part's line, and where the log now is: a folder of this user's, not the
+        // program's.
+        Notice(app,
+               "File 'Info.log' has been written to your application directory.\r" +
+                   InfoLogPath(app),
                platform::Icon::Information);
     }
-    if (unwritten > 0) {
-        // Otherwise the documents that failed would leave no trace at all.
-        Notice(app,
-               "Some documents could not be read, and the error log 'Pennaroc.err' could not "
-               "be written in the folder '" +
-                   app.LogFolder + "'.",
-               platform::Icon::Exclamation);
-    }
+    TellUnread(app, log);
     if (infoLogUnwritten) {
         Notice(app,
                "The document could not be opened, and the log 'Info.log' could not be written "

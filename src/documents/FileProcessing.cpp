@@ -49,16 +49,15 @@ bool IsDocumentName(const std::string &name) {
     return false;
 }
 
-std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &folder) {
+void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, ErrorLog &log) {
     if (app.StopSearch)
-        return 0;
+        return;
     std::string folderPath = folder;
     if (folderPath.empty() || folderPath.back() != Separator)
         folderPath += Separator;
     const std::unique_ptr<platform::FileListing> listing = app.Search->FindFirst(folderPath);
     if (!listing)
-        return 0;
-    std::int32_t unwritten = 0;
+        return;
     platform::FoundEntry entry;
     while (listing->Next(entry)) {
         const std::string fullPath = folderPath + entry.Name;
@@ -67,13 +66,12 @@ std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &fold
                 QueueFolder(app, queue, fullPath);
         } else if (IsDocumentName(fullPath)) {
             if (app.StopSearch)
-                return unwritten;
-            if (!RecordDocument(app, fullPath) && !AppendErrorLog(app, fullPath))
-                ++unwritten;
+                return;
+            if (!RecordDocument(app, fullPath))
+                log.Add(fullPath);
         }
         app.Pump->DoEvents();
     }
-    return unwritten;
 }
 
 std::string BrowseForFolder(App &app, const std::string &startFolder) {

@@ -3,10 +3,10 @@
 //
 // The search command queues the picked folder with QueueFolder, then calls FindDocuments
 // for the head of the queue and pops it, until the queue is empty; the walk is breadth-first.
-#include <cstdint>
 #include <string>
 
 #include "documents/FolderQueue.h"
+#include "documents/LogFiles.h"
 #include "shell/Declarations.h"
 
 // Appends folder to the queue, by its identity through app.Search; false when a folder of
@@ -15,11 +15,11 @@ bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder);
 
 // Lists one folder (with or without a trailing separator): queues its sub-folders unless
 // their name begins with ".", opens every document (IsDocumentName) through app.Server and
-// records it in app.Files, and writes one "Pennaroc.err" line for each that cannot be
-// opened or read. Runs app.Pump once per entry; returns at once, closing the listing, when
+// records it in app.Files, and gives the search's error log each that cannot be opened or
+// read. Runs app.Pump once per entry; returns at once, closing the listing, when
 // app.StopSearch is set at the start or before a document. Every name is used as listed:
-// nothing is trimmed. Returns the number of error-log lines that could not be written.
-std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &folder);
+// nothing is trimmed.
+void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, ErrorLog &log);
 
 // The last three characters of the name, in any case, are KPT, KAM, KDW, KPN or KDV (no dot
 // needed).

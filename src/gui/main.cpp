@@ -1,7 +1,5 @@
 // The composition: the stand-in platform, the Qt ports, the form and its view.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -39,21 +37,6 @@ bool HasDisplay() {
     return false;
 }
 
-// The executable's folder, or the user's state folder when that cannot be written.
-std::string LogFolder() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (access(QFile::encodeName(programFolder).constData(), W_OK) == 0) {
-        return programFolder.toStdString();
-    }
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) {
-        state = QDir::homePath() + "/.local/state";
-    }
-    const QString folder = state + "/pennaroc";
-    QDir().mkpath(folder);
-    return folder.toStdString();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -86,7 +69,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
-    app.LogFolder = LogFolder();
+    app.LogFolder = platform::LogFolderOf(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
                                                            app.FileSystem);

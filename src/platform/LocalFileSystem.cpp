@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/PrivateFolder.h"
 
 namespace platform {
 
@@ -393,19 +394,24 @@ void LocalFileSystem::WriteFile(const std::string &path, const std::string &byte
 }
 
 void LocalFileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    // Only a regular file of its own is appended to: never the file a link leads to, never a
+    // FIFO or device, which could block or swallow the lines.
     struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
+    const bool existed = ::lstat(path.c_str(), &st) == 0;
     if (existed) {
-        if (S_ISDIR(st.st_mode) || NoWriteBit(st.st_mode))
+        if (!S_ISREG(st.st_mode) || NoWriteBit(st.st_mode))
             Raise(ErrPermissionDenied, path);
     } else {
         if (errno != ENOENT)
             RaiseErrno(errno, path);
         CheckFolderWritable(RealFolderOf(path), path);
     }
-    Descriptor out(OpenRetrying(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
+    Descriptor out(
+        OpenRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644));
     if (!out.Valid())
-        RaiseErrno(errno, path);
+        RaiseErrno(errno == ELOOP || errno == ENXIO ? EACCES : errno, path);
+    if (::fstat(out.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        Raise(ErrPermissionDenied, path);
     if (!existed)
         ::fchmod(out.Get(), 0644);
     WriteAll(out.Get(), bytes.data(), bytes.size(), path);
@@ -468,12 +474,11 @@ void LocalFileSystem::CreateFolder(const std::string &path) {
         RaiseErrno(errno, path);
 }
 
-std::string LocalFileSystem::CreateTempFileBeside(const std::string &target) {
+std::unique_ptr<PrivateFolder>
+LocalFileSystem::CreatePrivateFolderBeside(const std::string &target) {
     const std::string folder = RealFolderOf(target);
     CheckFolderWritable(folder, target);
-    auto [temporary, fd] = MakeTemporary(folder, RealNameOf(target), target);
-    ::close(fd);
-    return temporary;
+    return PosixPrivateFolder::Create(folder, RealNameOf(target));
 }
 
 void LocalFileSystem::ReplaceWith(const std::string &temporary, const std::string &target) {

@@ -40,7 +40,7 @@ class LocalFileSystem : public FileSystem {
     void DeleteFile(const std::string &path) override;
     void CreateFolder(const std::string &path) override;
 
-    std::string CreateTempFileBeside(const std::string &target) override;
+    std::unique_ptr<PrivateFolder> CreatePrivateFolderBeside(const std::string &target) override;
     void ReplaceWith(const std::string &temporary, const std::string &target) override;
 
     std::string CurrentFolder() override;

@@ -45,11 +45,14 @@ void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
 
 void DocumentsFixture::Walk(const std::string &folder) {
     FolderQueue queue;
+    ::ErrorLog log(app);
     QueueFolder(app, queue, folder);
     while (!queue.Empty()) {
-        unwrittenLogLines += FindDocuments(app, queue, queue.Front());
+        FindDocuments(app, queue, queue.Front(), log);
         queue.PopFront();
     }
+    unreadDocuments += log.Unread();
+    unwrittenLogLines += log.Unwritten();
 }
 
 std::vector<std::string> DocumentsFixture::Recorded() const {

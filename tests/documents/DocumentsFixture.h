@@ -36,6 +36,7 @@ class DocumentsFixture : public ::testing::Test {
     std::shared_ptr<ScriptedPump> pump = std::make_shared<ScriptedPump>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
     App app;
+    std::int32_t unreadDocuments = 0;
     std::int32_t unwrittenLogLines = 0;
 
   private:

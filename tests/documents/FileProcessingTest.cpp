@@ -118,7 +118,9 @@ TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
     app.Search = std::make_shared<ScriptedSearch>(std::vector<platform::FoundEntry>{
         {"first.kpt", false}, {"sub", true}, {"notes.txt", false}, {"last.kdv", false}});
     FolderQueue queue;
-    EXPECT_EQ(FindDocuments(app, queue, tree), 0);
+    ::ErrorLog log(app);
+    FindDocuments(app, queue, tree, log);
+    EXPECT_EQ(log.Unread(), 0);
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"first.kpt", "last.kdv"}));
     ASSERT_EQ(queue.Size(), 1u);
     EXPECT_EQ(queue.Front(), tree + "/sub");
@@ -129,7 +131,8 @@ TEST_F(FileProcessing, AFolderOfSubFoldersQueuesThemAsListed) {
     for (const char *name : {"s1", "s 2 ", ".git", ".."})
         fs::create_directories(tree + "/top/" + name);
     FolderQueue queue;
-    EXPECT_EQ(FindDocuments(app, queue, tree + "/top/"), 0);
+    ::ErrorLog log(app);
+    FindDocuments(app, queue, tree + "/top/", log);
     std::vector<std::string> queued;
     for (; !queue.Empty(); queue.PopFront())
         queued.push_back(queue.Front());
@@ -202,6 +205,7 @@ TEST_F(FileProcessing, ADocumentThatCannotBeReadCostsOneErrorLine) {
         log.erase(at, line.size());
     }
     EXPECT_EQ(log, "");
+    EXPECT_EQ(unreadDocuments, 3);
     EXPECT_EQ(unwrittenLogLines, 0);
 }
 

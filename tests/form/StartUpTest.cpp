@@ -193,7 +193,8 @@ TEST_F(StartUpTest, StartUpShowsTheProjectsUserAndModeAndJournalsWhatItFound) {
     EXPECT_EQ(form.StatusBar1.Panels(1).Text, "User name: erin");
     EXPECT_EQ(form.StatusBar1.Panels(2).Text, "Multi-User mode: Shared");
     EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - Unnamed");
-    EXPECT_EQ(form.SaveDialog.Filter, "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt");
+    EXPECT_EQ(form.SaveDialog.Filter,
+              "Excel Workbook (*.xlsx)|*.xlsx|Pennaroc Report (*.txt)|*.txt");
     EXPECT_EQ(form.SaveDialog.FilterIndex, 1);
     EXPECT_FALSE(form.mnuSave.Enabled());
     EXPECT_FALSE(form.mnuSaveAs.Enabled());

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -163,8 +164,8 @@ TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
          [](LocalFileSystem &fs, const TempFolder &t) { fs.DeleteFile(t / "d/f"); }},
         {"CreateFolder in a protected folder", Condition::ProtectedFolder, "d/sub",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateFolder(t / "d/sub"); }},
-        {"CreateTempFileBeside in a protected folder", Condition::ProtectedFolder, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateTempFileBeside(t / "d/f"); }},
+        {"CreatePrivateFolderBeside in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreatePrivateFolderBeside(t / "d/f"); }},
     };
 
     for (const auto &c : cases) {
@@ -321,9 +322,9 @@ TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
         {"CopyFile", [&](const std::string &link) { fs.CopyFile(t / "src", link, true); }},
         {"ReplaceWith",
          [&](const std::string &link) {
-             const std::string temporary = fs.CreateTempFileBeside(link);
-             WriteTestFile(temporary, "replaced");
-             fs.ReplaceWith(temporary, link);
+             const auto folder = fs.CreatePrivateFolderBeside(link);
+             WriteTestFile(folder->PathOf("new"), "replaced");
+             fs.ReplaceWith(folder->PathOf("new"), link);
          }},
     };
     for (const auto &[label, write] : writes) {
@@ -344,32 +345,67 @@ TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(ReadTestFile(t / "real"), "original");
 }
 
-TEST(LocalFileSystem, TemporaryBesideIsPutInPlaceWithReplaceWith) {
-    TempFolder t;
-    WriteTestFile(t / "d/report.xls", "old");
-    ::chmod((t / "d/report.xls").c_str(), 0600);
-    LocalFileSystem fs;
-    const std::string temporary = fs.CreateTempFileBeside(t / "d/report.xls");
-    EXPECT_EQ(fs.GetParentFolderName(temporary), t / "d");
-    EXPECT_TRUE(fs.FileExists(temporary));
-    EXPECT_EQ(ReadTestFile(temporary), "");
-    // A dot file ending in ".tmp": a folder walk never takes it for a document.
-    EXPECT_EQ(fs.GetFileName(temporary).front(), '.');
-    EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
-    EXPECT_NE(fs.CreateTempFileBeside(t / "d/report.xls"), temporary); // unique
-    WriteTestFile(temporary, "new");
-    fs.ReplaceWith(temporary, t / "d/report.xls");
-    EXPECT_EQ(ReadTestFile(t / "d/report.xls"), "new");
-    EXPECT_EQ(ModeOf(t / "d/report.xls"), 0600u);
-    EXPECT_FALSE(fs.FileExists(temporary));
+// The dot folders in folder.
+std::set<std::string> PrivateFoldersIn(const std::string &folder) {
+    std::set<std::string> found;
+    for (const std::string &name : Names(folder))
+        if (name.front() == '.' && std::filesystem::is_directory(folder + "/" + name))
+            found.insert(name);
+    return found;
+}
 
-    const std::string fresh = fs.CreateTempFileBeside(t / "d/new.xls");
-    fs.ReplaceWith(fresh, t / "d/new.xls");
-    EXPECT_EQ(ModeOf(t / "d/new.xls"), 0644u);
-    EXPECT_EQ(FailureOf([&] { fs.ReplaceWith(fresh, t / "d/new.xls"); }).first,
+TEST(LocalFileSystem, PrivateFolderBesideHoldsTheFileUntilReplaceWithPutsItInPlace) {
+    TempFolder t;
+    WriteTestFile(t / "d/report.xlsx", "old");
+    ::chmod((t / "d/report.xlsx").c_str(), 0600);
+    LocalFileSystem fs;
+    {
+        const auto folder = fs.CreatePrivateFolderBeside(t / "d/report.xlsx");
+        const std::string inside = folder->PathOf("book.xlsx");
+        const std::set<std::string> made = PrivateFoldersIn(t / "d");
+        ASSERT_EQ(made.size(), 1u);
+        // A dot folder (a walk passes over it) that only this user can enter.
+        const std::string path = t / ("d/" + *made.begin());
+        EXPECT_EQ(ModeOf(path), 0700u);
+        EXPECT_TRUE(made.begin()->starts_with(".report.xlsx.")) << *made.begin();
+        EXPECT_NE(fs.CreatePrivateFolderBeside(t / "d/report.xlsx")->PathOf("book.xlsx"),
+                  inside); // unique
+
+        WriteTestFile(inside, "new");
+        fs.ReplaceWith(inside, t / "d/report.xlsx");
+        EXPECT_EQ(ReadTestFile(t / "d/report.xlsx"), "new");
+        EXPECT_EQ(ModeOf(t / "d/report.xlsx"), 0600u);
+        WriteTestFile(folder->PathOf("left over"), "x");
+    }
+    EXPECT_EQ(Names(t / "d"), std::set<std::string>{"report.xlsx"}); // gone with what it held
+
+    const auto fresh = fs.CreatePrivateFolderBeside(t / "d/new.xlsx");
+    WriteTestFile(fresh->PathOf("f"), "");
+    fs.ReplaceWith(fresh->PathOf("f"), t / "d/new.xlsx");
+    EXPECT_EQ(ModeOf(t / "d/new.xlsx"), 0644u);
+    EXPECT_EQ(FailureOf([&] { fs.ReplaceWith(fresh->PathOf("f"), t / "d/new.xlsx"); }).first,
               platform::ErrFileNotFound);
-    EXPECT_EQ(FailureOf([&] { fs.CreateTempFileBeside(t / "missing/x.xls"); }).first,
+    EXPECT_EQ(FailureOf([&] { fs.CreatePrivateFolderBeside(t / "missing/x.xlsx"); }).first,
               platform::ErrPathNotFound);
+}
+
+TEST(LocalFileSystem, APrivateFolderSwappedForAFolderOfLinksIsStillTheOneWrittenInto) {
+    TempFolder t;
+    WriteTestFile(t / "victim", "precious");
+    ASSERT_EQ(::mkdir((t / "d").c_str(), 0755), 0);
+    LocalFileSystem fs;
+    const auto folder = fs.CreatePrivateFolderBeside(t / "d/report.xlsx");
+    const std::string path = t / ("d/" + *PrivateFoldersIn(t / "d").begin());
+    // Whoever may write in the report folder moves ours aside and puts links in its place.
+    ASSERT_EQ(::rename(path.c_str(), (t / "d/moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink((t / "victim").c_str(), (path + "/book.xlsx").c_str()), 0);
+
+    WriteTestFile(folder->PathOf("book.xlsx"), "report");
+    fs.ReplaceWith(folder->PathOf("book.xlsx"), t / "d/report.xlsx");
+    EXPECT_EQ(ReadTestFile(t / "victim"), "precious");
+    EXPECT_EQ(ReadTestFile(t / "d/report.xlsx"), "report");
+    EXPECT_TRUE(IsLink(path + "/book.xlsx"));
 }
 
 // ---- Append, copy, delete, folders ------------------------------------------------------
@@ -388,6 +424,22 @@ TEST(LocalFileSystem, AppendCreatesAndAppends) {
     EXPECT_EQ(ReadTestFile(t / "Pennaroc.err"), "first\r\nsecond\r\nthird\r\n");
     EXPECT_EQ(FailureOf([&] { fs.AppendFile(t / "missing/Info.log", "x"); }).first,
               platform::ErrPathNotFound);
+}
+
+TEST(LocalFileSystem, AppendNeverWritesThroughALinkNorWaitsOnAFifo) {
+    TempFolder t;
+    WriteTestFile(t / "other", "someone's file");
+    ASSERT_EQ(::symlink((t / "other").c_str(), (t / "Pennaroc.err").c_str()), 0);
+    ASSERT_EQ(::symlink((t / "nowhere").c_str(), (t / "Info.log").c_str()), 0);
+    ASSERT_EQ(::mkfifo((t / "fifo.log").c_str(), 0644), 0);
+    LocalFileSystem fs;
+    for (const char *name : {"Pennaroc.err", "Info.log", "fifo.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FailureOf([&] { fs.AppendFile(t / name, "line\r\n"); }).first,
+                  platform::ErrPermissionDenied);
+    }
+    EXPECT_EQ(ReadTestFile(t / "other"), "someone's file");
+    EXPECT_FALSE(std::filesystem::exists(t / "nowhere"));
 }
 
 TEST(LocalFileSystem, CopyRules) {

@@ -169,7 +169,7 @@ struct ReportFixture : testing::Test {
         app.Pointer = pointer;
         app.ProgramFolder = temp / "program";
         form.SetCaption(UnnamedReportCaption);
-        saveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        saveDialog.Filter = ReportSaveFilter;
         saveDialog.FilterIndex = 1;
     }
 

@@ -185,7 +185,7 @@ bool StartUp(frmMain &form) {
         SelectProjectInCombo(app, app.CurrentProjectPath, form.Combo1);
 
         form.Form.SetCaption(UnnamedCaption);
-        form.SaveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        form.SaveDialog.Filter = ReportSaveFilter;
         form.SaveDialog.FilterIndex = 1;
         UpdateStatusbar(app, form.StatusBar1);
         ApplyWindowState(form, WindowState::StartUp);
