@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "cad/ServerTime.h"
+#include "shell/CountText.h"
 #include "shell/Registry.h"
 #include "shell/form/frmMain.h"
 
 using platform::controls::PanelAutoSize;
 
 namespace {
-
-std::string Grouped(int number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
 
 // A saved report holds the rows shown when it was saved: other rows shown make a list that
 // was not saved.
@@ -42,7 +36,7 @@ void FilterBar::SetVisible(bool visible) {
 }
 
 std::string ShownDocumentsText(int shown, int total) {
-    return Grouped(shown) + " of " + Grouped(total) + " documents shown";
+    return CountText(shown) + " of " + CountText(total) + " documents shown";
 }
 
 void ShowFilterBar(frmMain &form, bool shown) {
