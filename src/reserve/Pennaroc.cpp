@@ -140,7 +140,12 @@ void WriteReservation(Run &run, int row, clsFile &record) {
     ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
     ContinuePast(run.app,
                  [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
-    ContinuePast(run.app, [&] { record.SetCheckedOutTime(DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] {
+        const cad::DateTime since = document.ReservedSince();
+        record.SetCheckedOutTime(DateText(since));
+        record.SetCheckedOutSince(since);
+        WriteReservationAge(run.list, row, since);
+    });
     ContinuePast(run.app, [&] {
         run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
     });
@@ -154,6 +159,8 @@ void WriteAvailable(Run &run, int row, clsFile &record) {
     record.SetCheckedOutBy(AvailableText);
     ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
     record.SetCheckedOutTime(AvailableText);
+    record.SetCheckedOutSince(std::nullopt);
+    ContinuePast(run.app, [&] { WriteReservationAge(run.list, row, std::nullopt); });
     ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
     record.SetCheckedOutVersion(AvailableText);
 }
