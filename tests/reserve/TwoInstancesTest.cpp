@@ -130,8 +130,9 @@ TEST(TwoInstancesTest, SameDocumentsAtOnceEndWithOneHolderEach) {
                 // Rows the other user took show that user (the box as ReservationHeld says
                 // when the two raced): a list that said "available" here would be saved as
                 // a wrong report, unless the run reported the row failed.
-                if (!rows[i].ends_with("|failed"))
+                if (!rows[i].ends_with("|failed")) {
                     EXPECT_TRUE(rows[i].starts_with(holder->User + "|")) << rows[i];
+                }
             }
             platform::LocalFileSystem files;
             platform::RecoveryJournal journal(files, temp / (user + "-home"));
