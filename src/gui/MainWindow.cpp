@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include "gui/FilterBarWidget.h"
 #include "gui/ListViewModel.h"
 
 using platform::controls::Control;
@@ -107,6 +108,9 @@ void MainWindow::BuildControls() {
 
     pboxRight_ = new QWidget(frame1_);
     pboxRight_->setObjectName("PBoxRight");
+    filterBar_ = new FilterBarWidget(form_, pboxRight_);
+    form_.FilterBar1.Height = twips_.FromPixelsY(filterBar_->sizeHint().height());
+    connect(filterBar_, &FilterBarWidget::VisibleChanged, this, &MainWindow::FormResized);
 
     listViewFiles_ = new QTableView(pboxRight_);
     listViewFiles_->setObjectName("ListViewFiles");
@@ -136,7 +140,7 @@ void MainWindow::BuildControls() {
         }
         std::vector<int> rows;
         for (const QModelIndex &index : listViewFiles_->selectionModel()->selectedRows()) {
-            rows.push_back(index.row() + 1);
+            rows.push_back(form_.ListViewFiles.ShownRow(index.row() + 1));
         }
         syncingSelection_ = true;
         form_.ListViewFiles.SetSelectedRows(rows);
@@ -346,6 +350,7 @@ void MainWindow::ApplyLayout() {
     place(frame1_, form_.Frame1, twips_.ToPixelsY(form_.Frame1.Height));
     place(combo1_, form_.Combo1, combo1_->sizeHint().height());
     place(pboxRight_, form_.PBoxRight, twips_.ToPixelsY(form_.PBoxRight.Height));
+    place(filterBar_, form_.FilterBar1, twips_.ToPixelsY(form_.FilterBar1.Height));
     place(listViewFiles_, form_.ListViewFiles, twips_.ToPixelsY(form_.ListViewFiles.Height));
     const int barHeight = twips_.ToPixelsY(form_.StatusBar1.Height);
     statusBar1_->setGeometry(0, client_->height() - barHeight, client_->width(), barHeight);
@@ -357,15 +362,18 @@ void MainWindow::ApplySelection() {
     QItemSelection selection;
     const auto &list = form_.ListViewFiles;
     const int last = listModel_->columnCount() - 1;
-    for (int row = 1; row <= list.Count(); ++row) {
-        if (!list.ListItems(row).Selected) {
+    const auto selected = [&list](int position) {
+        return list.ListItems(list.ShownRow(position)).Selected;
+    };
+    for (int position = 1; position <= list.ShownCount(); ++position) {
+        if (!selected(position)) {
             continue;
         }
-        const int first = row;
-        while (row < list.Count() && list.ListItems(row + 1).Selected) {
-            ++row;
+        const int first = position;
+        while (position < list.ShownCount() && selected(position + 1)) {
+            ++position;
         }
-        selection.select(listModel_->index(first - 1, 0), listModel_->index(row - 1, last));
+        selection.select(listModel_->index(first - 1, 0), listModel_->index(position - 1, last));
     }
     syncingSelection_ = true;
     QItemSelectionModel *model = listViewFiles_->selectionModel();
@@ -459,6 +467,10 @@ void MainWindow::OnSortChanged() {
     ApplySelection();
 }
 
+void MainWindow::OnLayoutChanged(const std::vector<int> & /*moved*/) {
+    ApplySelection();
+}
+
 void MainWindow::OnGridLinesChanged() {
     listViewFiles_->setShowGrid(form_.ListViewFiles.GridLines());
 }
@@ -480,6 +492,7 @@ void MainWindow::OnPanelChanged(int panel) {
     const auto &model = form_.StatusBar1.Panels(panel);
     QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
     label->setText(QString::fromStdString(model.Text));
+    label->setVisible(!model.Text.empty()); // an empty panel would show as a bare frame
     if (model.AutoSize == PanelAutoSize::Contents) {
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         label->setMaximumWidth(label->sizeHint().width());

@@ -19,6 +19,7 @@ class QMenu;
 class QStatusBar;
 class QTableView;
 class ListViewModel;
+class FilterBarWidget;
 
 class MainWindow : public QMainWindow,
                    private platform::controls::FormObserver,
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow,
     void OnReset() override;
     void OnSelectionChanged() override; // from both the list and the drop-down
     void OnSortChanged() override;
+    void OnLayoutChanged(const std::vector<int> &moved) override;
     void OnGridLinesChanged() override;
     void OnEntriesChanged() override;
     void OnEnabledChanged() override;
@@ -83,6 +85,7 @@ class MainWindow : public QMainWindow,
     QLabel *label1_ = nullptr;
     QComboBox *combo1_ = nullptr;
     QWidget *pboxRight_ = nullptr;
+    FilterBarWidget *filterBar_ = nullptr;
     QTableView *listViewFiles_ = nullptr;
     ListViewModel *listModel_ = nullptr;
     QStatusBar *statusBar1_ = nullptr;

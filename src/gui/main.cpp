@@ -1,7 +1,5 @@
 // The composition: the stand-in platform, the Qt ports, the form and its view.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -39,14 +37,6 @@ bool HasDisplay() {
     return false;
 }
 
-// The logs are this user's, in the platform home: the program's folder is shared by every
-// user of the machine and may not be writable.
-std::string LogFolder(const std::string &platformHome) {
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(platformHome)) + "/logs";
-    QDir().mkpath(folder);
-    return platformHome + "/logs";
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -79,7 +69,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
-    app.LogFolder = LogFolder(app.PlatformHome);
+    app.LogFolder = platform::LogFolderOf(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
                                                            app.FileSystem);

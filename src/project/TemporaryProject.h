@@ -12,7 +12,8 @@
 inline constexpr const char *FirstTempName = "Temp$$$00.kpj";
 inline constexpr const char *SecondTempName = "Temp$$$01.kpj";
 
-// Told the path of each copy as soon as it has been created, and so belongs to this run.
+// Told the path of each copy just before this run makes it, where no file of that name is; a
+// name already taken is never told.
 using CreatedCopy = std::function<void(const std::string &path)>;
 
 // Sets the server's active project to "", ignoring and clearing any failure.

@@ -13,6 +13,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/RecoveryJournal.h"
 #include "project/TemporaryProject.h"
+#include "reserve/JournalledDocuments.h"
 #include "reserve/RunAudit.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
@@ -77,6 +78,7 @@ struct Run {
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
     RunResults results;
+    JournalledDocuments &documents;
 };
 
 // The row's outcome, with the pending error's text as the reason of a failure.
@@ -138,7 +140,12 @@ void WriteReservation(Run &run, int row, clsFile &record) {
     ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
     ContinuePast(run.app,
                  [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
-    ContinuePast(run.app, [&] { record.SetCheckedOutTime(DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] {
+        const cad::DateTime since = document.ReservedSince();
+        record.SetCheckedOutTime(DateText(since));
+        record.SetCheckedOutSince(since);
+        WriteReservationAge(run.list, row, since);
+    });
     ContinuePast(run.app, [&] {
         run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
     });
@@ -152,6 +159,8 @@ void WriteAvailable(Run &run, int row, clsFile &record) {
     record.SetCheckedOutBy(AvailableText);
     ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
     record.SetCheckedOutTime(AvailableText);
+    record.SetCheckedOutSince(std::nullopt);
+    ContinuePast(run.app, [&] { WriteReservationAge(run.list, row, std::nullopt); });
     ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
     record.SetCheckedOutVersion(AvailableText);
 }
@@ -182,9 +191,10 @@ void CheckOutRow(Run &run, int row) {
     RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
         return Fail(run, outcome);
-    SetReservationUser(run, run.app.CurrentReservationUser.empty()
-                                ? platform::LoginName()
-                                : run.app.CurrentReservationUser);
+    const std::string user = run.app.CurrentReservationUser.empty()
+                                 ? platform::LoginName()
+                                 : run.app.CurrentReservationUser;
+    SetReservationUser(run, user);
     if (!Open(run, *record))
         return Fail(run, outcome);
     cad::ServerDocument &document = *run.document;
@@ -199,6 +209,8 @@ void CheckOutRow(Run &run, int row) {
     }
     if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
         Fail(run, outcome);
+    else
+        run.documents.Add(platform::JournalAction::CheckedOut, user, outcome.Path);
     WriteReservation(run, row, *record);
     bool held = true; // a failed read ticks the box
     ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
@@ -228,7 +240,8 @@ void CheckInRow(Run &run, int row) {
         return Fail(run, outcome);
     outcome.Holder = outcome.HolderBefore = HolderOf(*record);
     outcome.Version = VersionOf(*record);
-    SetReservationUser(run, record->CheckedOutBy());
+    const std::string holder = record->CheckedOutBy();
+    SetReservationUser(run, holder);
     if (!Open(run, *record))
         return Fail(run, outcome);
     const bool released = Release(run);
@@ -241,6 +254,8 @@ void CheckInRow(Run &run, int row) {
     else
         WriteAvailable(run, row, *record);
     SetChecked(run, row, stillReserved);
+    if (released && !stillReserved)
+        run.documents.Add(platform::JournalAction::CheckedIn, holder, outcome.Path);
     if (stillReserved) {
         Fail(run, outcome);
         outcome.Holder = HolderOf(*record);
@@ -307,12 +322,14 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     // Under any other project every reservation call fails: touch no row.
     bool ready = false;
     std::string refusedProject;
-    Run run{app, list, nullptr, std::move(results)};
+    JournalledDocuments documents(app);
+    Run run{app, list, nullptr, std::move(results), documents};
     if (!notBuilt) {
         ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
         SetPointer(app, platform::Pointer::Hourglass);
         ready = MultiUserProjectActive(app);
         if (ready) {
+            documents.Begin();
             const int count = list.Count();
             int total = 0;
             for (int row = 1; row <= count; ++row)
@@ -325,6 +342,7 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
                     progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
                 checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
             }
+            documents.Flush();
         } else {
             refusedProject = ActiveProjectText(app);
         }
@@ -337,6 +355,7 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     DeleteTempProject(app, secondPath);
     SetPointer(app, platform::Pointer::Default);
     ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    documents.Clear();
     journal.RemoveAll();
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();

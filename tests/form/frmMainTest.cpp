@@ -85,6 +85,7 @@ TEST(frmMain, MenusHoldTheItemsInOrder) {
                     "  mnuGridlines Gridlines\n"
                     "    mnuGridlinesOn &On\n"
                     "    mnuGridlinesOff O&ff\n"
+                    "  mnuFilter &Filter [Ctrl+Shift+F]\n"
                     "mnuHelp &?\n"
                     "  mnuInfo &Info...\n"
                     "pupmnuListView ListviewMenu\n"

@@ -293,6 +293,27 @@ class QtDialogsTest : public QObject {
         QCOMPARE(result.FileName, folder / "Gearbox.kam");
         QCOMPARE(result.FilterIndex, 2);
     }
+
+    // The boxes of start-up come before the window is shown: they are centred on the screen,
+    // not on the hidden window at the screen's corner.
+    void aBoxBeforeTheWindowIsShownIsCentredOnTheScreen() {
+        QWidget window;
+        window.setGeometry(0, 0, 200, 100);
+        QtDialogs dialogs;
+        dialogs.SetParent(&window);
+        QPoint centre(-1000, -1000);
+        WhenShown<MessageBoxDialog>(
+            [&centre](MessageBoxDialog &box) { centre = box.frameGeometry().center(); });
+        dialogs.MessageBox("Corvane Pennaroc did not end properly the last time it ran.",
+                           "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Information);
+        const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((centre - screen).manhattanLength() < 40,
+                 qPrintable(QString("box at %1,%2, screen centre %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screen.x())
+                                .arg(screen.y())));
+    }
 };
 
 QTEST_MAIN(QtDialogsTest)

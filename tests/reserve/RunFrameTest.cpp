@@ -371,11 +371,15 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         EXPECT_EQ(left, inTheWay);
         for (const auto &[file, bytes] : before)
             EXPECT_EQ(ReadTestFile(file), bytes) << file;
-        // Only a first copy that this run made was ever journalled.
-        std::set<std::string> journalled;
-        if (c.firstCopyMade)
-            journalled.insert(ParentFolderOf(app, app.CurrentProjectPath) + "/Temp$$$00.kpj");
-        EXPECT_EQ(files->Journalled, journalled);
+        // A file in the way was never journalled (the next start would delete it); a first
+        // copy this run made always was.
+        for (const std::string &file : inTheWay)
+            EXPECT_EQ(files->Journalled.count(file), 0u) << file;
+        if (c.firstCopyMade) {
+            EXPECT_EQ(files->Journalled.count(ParentFolderOf(app, app.CurrentProjectPath) +
+                                              "/Temp$$$00.kpj"),
+                      1u);
+        }
     }
 }
 
