@@ -361,8 +361,8 @@ void RecoveryJournal::Remove() {
 JournalDocumentBatch::JournalDocumentBatch(RecoveryJournal &journal, int batchSize)
     : journal_(journal), batchSize_(static_cast<std::size_t>(std::max(batchSize, 1))) {}
 
-std::size_t JournalDocumentBatch::NextBatch() const {
-    return std::max(batchSize_, recorded_ / GrowthDivisor);
+std::size_t JournalDocumentBatch::BatchAfter(std::size_t recorded) const {
+    return std::max(batchSize_, recorded / GrowthDivisor);
 }
 
 void JournalDocumentBatch::Begin() {
@@ -372,7 +372,7 @@ void JournalDocumentBatch::Begin() {
 
 void JournalDocumentBatch::Add(JournalDocument document) {
     pending_.push_back(std::move(document));
-    if (pending_.size() >= NextBatch()) {
+    if (pending_.size() >= BatchAfter(recorded_)) {
         Write(true);
     }
 }
@@ -382,8 +382,10 @@ void JournalDocumentBatch::Flush() {
 }
 
 void JournalDocumentBatch::Write(bool rowsToCome) {
-    recorded_ += pending_.size();
-    const int unrecorded = rowsToCome ? static_cast<int>(NextBatch()) : 0;
+    // The rows to come are the batch that follows this write, so it is sized by the record
+    // as it will be once the pending documents are in it.
+    const int unrecorded =
+        rowsToCome ? static_cast<int>(BatchAfter(recorded_ + pending_.size())) : 0;
     recorded_ = journal_.AddDocuments(pending_, unrecorded);
     pending_.clear();
 }

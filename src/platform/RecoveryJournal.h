@@ -109,7 +109,8 @@ class JournalDocumentBatch {
     static constexpr std::size_t GrowthDivisor = 256;
 
   private:
-    std::size_t NextBatch() const;
+    // The rows of the batch that follows a record of this many documents.
+    std::size_t BatchAfter(std::size_t recorded) const;
     // rowsToCome: the journal says that up to a batch of rows may follow unrecorded.
     void Write(bool rowsToCome);
 
