@@ -306,7 +306,27 @@ void RecoveryJournal::Write(const JournalContent &content) {
 }
 
 void RecoveryJournal::WriteStart(const JournalStartValues &start) {
-    Write(JournalContent{start, {}, {}, 0});
+    JournalContent content{start, {}, {}, 0};
+    if (Exists()) {
+        // A journal that cannot be read has nothing to keep; the write says why it fails.
+        JournalReading old = ReadWhatItCan();
+        if (!old.Damage) {
+            content.Documents = std::move(old.Content.Documents);
+            content.UnrecordedRows = old.Content.UnrecordedRows;
+        }
+    }
+    Write(content);
+}
+
+void RecoveryJournal::KeepOnly(const JournalStartValues &owed) {
+    if (owed.Empty()) {
+        const JournalContent content = ReadOrEmpty();
+        if (content.Documents.empty() && content.UnrecordedRows == 0) {
+            Remove();
+            return;
+        }
+    }
+    WriteStart(owed);
 }
 
 void RecoveryJournal::AddTemporaryFile(const std::string &path) {
@@ -339,16 +359,16 @@ std::size_t RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &do
     return content.Documents.size();
 }
 
-void RecoveryJournal::RemoveDocuments() {
+void RecoveryJournal::RemoveDocuments(std::size_t keptDocuments, int keptRows) {
     if (!Exists()) {
         return;
     }
     JournalContent content = Read();
-    if (content.Documents.empty() && content.UnrecordedRows == 0) {
+    if (content.Documents.size() <= keptDocuments && content.UnrecordedRows == keptRows) {
         return;
     }
-    content.Documents.clear();
-    content.UnrecordedRows = 0;
+    content.Documents.resize(std::min(content.Documents.size(), keptDocuments));
+    content.UnrecordedRows = keptRows;
     Write(content);
 }
 
@@ -356,6 +376,12 @@ void RecoveryJournal::Remove() {
     if (Exists()) {
         fileSystem_.DeleteFile(path_);
     }
+}
+
+std::string RecoveryJournal::SetAside() {
+    const std::string damaged = (std::filesystem::path(path_).parent_path() / DamagedName).string();
+    fileSystem_.ReplaceWith(path_, damaged);
+    return damaged;
 }
 
 JournalDocumentBatch::JournalDocumentBatch(RecoveryJournal &journal, int batchSize)
@@ -366,7 +392,9 @@ std::size_t JournalDocumentBatch::BatchAfter(std::size_t recorded) const {
 }
 
 void JournalDocumentBatch::Begin() {
-    recorded_ = journal_.Exists() ? journal_.Read().Documents.size() : 0;
+    const JournalContent content = journal_.Exists() ? journal_.Read() : JournalContent{};
+    recorded_ = keptDocuments_ = content.Documents.size();
+    keptRows_ = content.UnrecordedRows;
     Write(true);
 }
 
@@ -381,11 +409,15 @@ void JournalDocumentBatch::Flush() {
     Write(false);
 }
 
+void JournalDocumentBatch::Clear() {
+    journal_.RemoveDocuments(keptDocuments_, keptRows_);
+}
+
 void JournalDocumentBatch::Write(bool rowsToCome) {
     // The rows to come are the batch that follows this write, so it is sized by the record
     // as it will be once the pending documents are in it.
     const int unrecorded =
-        rowsToCome ? static_cast<int>(BatchAfter(recorded_ + pending_.size())) : 0;
+        keptRows_ + (rowsToCome ? static_cast<int>(BatchAfter(recorded_ + pending_.size())) : 0);
     recorded_ = journal_.AddDocuments(pending_, unrecorded);
     pending_.clear();
 }

@@ -69,17 +69,26 @@ class RecoveryJournal {
     JournalContent Read();
     // Never raises for a damaged journal: says what is wrong and gives what could be read.
     JournalReading ReadWhatItCan();
-    // Replaces the whole journal: start-up's values and nothing of a run.
+    // Replaces start-up's values and drops the temporary files. The documents and unrecorded
+    // rows stay: they are a killed run's that could not be recorded elsewhere yet.
     void WriteStart(const JournalStartValues &start);
+    // The values still owed and the documents stay; the journal goes when that is nothing.
+    void KeepOnly(const JournalStartValues &owed);
     // Kept once however often it is added.
     void AddTemporaryFile(const std::string &path);
     void RemoveTemporaryFile(const std::string &path);
     // Adds the run's documents and replaces the count of rows it may handle unrecorded; gives
     // the number of documents the journal now holds.
     std::size_t AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
-    void RemoveDocuments();
+    // Keeps the first documents and unrecorded rows: those a run found when it began.
+    void RemoveDocuments(std::size_t keptDocuments = 0, int keptRows = 0);
     // Deletes the journal; nothing happens when there is none.
     void Remove();
+    // Renames a damaged journal to DamagedName beside it, replacing an older one, so that
+    // what could be read survives the start's own journal; gives the new path.
+    std::string SetAside();
+
+    static constexpr const char *DamagedName = "pennaroc.journal.damaged";
 
     static constexpr std::int32_t ErrJournalDamaged = static_cast<std::int32_t>(0x80040210);
 
@@ -99,12 +108,15 @@ class RecoveryJournal {
 class JournalDocumentBatch {
   public:
     JournalDocumentBatch(RecoveryJournal &journal, int batchSize);
-    // Before the first row: the rows to come are unrecorded.
+    // Before the first row: the rows to come are unrecorded. What the journal holds of a
+    // killed run stays, with its unrecorded rows.
     void Begin();
     // Writes when a batch is full; until then the document is pending.
     void Add(JournalDocument document);
-    // Writes what is pending; afterwards no row is unrecorded.
+    // Writes what is pending; afterwards no row of this run is unrecorded.
     void Flush();
+    // The run has ended: drops its documents, keeping what Begin found.
+    void Clear();
 
     static constexpr std::size_t GrowthDivisor = 256;
 
@@ -117,6 +129,8 @@ class JournalDocumentBatch {
     RecoveryJournal &journal_;
     std::size_t batchSize_;
     std::size_t recorded_ = 0;
+    std::size_t keptDocuments_ = 0;
+    int keptRows_ = 0;
     std::vector<JournalDocument> pending_;
 };
 

@@ -26,6 +26,6 @@ void JournalledDocuments::Flush() {
 }
 
 void JournalledDocuments::Clear() {
-    if (journal_)
-        ContinuePast(app_, [&] { journal_->RemoveDocuments(); });
+    if (batch_)
+        ContinuePast(app_, [&] { batch_->Clear(); });
 }

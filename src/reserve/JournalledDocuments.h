@@ -18,7 +18,8 @@ class JournalledDocuments {
     void Add(platform::JournalAction action, const std::string &user, const std::string &path);
     // The per-row loop has ended: every document is in the journal.
     void Flush();
-    // The run has ended: its documents are no longer owed to anyone.
+    // The run has ended: its documents are no longer owed to anyone. A killed run's that the
+    // journal held before this run began stay.
     void Clear();
 
     // Rows per durable write of the journal: a write costs about a third of a row (bench_reserve,

@@ -100,6 +100,7 @@ TEST_F(JournalFixture, ValuesEndingInWhatALineBasedFileUsesComeBackUnchanged) {
         start.RegistryKey = std::string("Software\\Key") + end;
         start.StartProjectPath = std::string("/p/a.kpj") + end;
         start.StartReservationUser = end;
+        journal.Remove();
         journal.WriteStart(start);
         journal.AddTemporaryFile(std::string("/w/Temp$$$00.kpj") + end);
         journal.AddDocuments(
@@ -160,6 +161,44 @@ TEST_F(JournalFixture, ARunsDocumentsAreWrittenInBatchesThatSayWhatMayBeMissing)
     content = journal.Read();
     EXPECT_TRUE(content.Documents.empty());
     ASSERT_TRUE(content.Start);
+}
+
+// The documents of a killed run that could not be recorded elsewhere stay in the journal
+// through the next start's journal, its runs and its shut-down, until they are recorded.
+TEST_F(JournalFixture, AKilledRunsUnrecordedDocumentsOutliveTheNextSession) {
+    const std::vector<JournalDocument> killed{{JournalAction::CheckedOut, "alice", "/d/1"},
+                                              {JournalAction::CheckedIn, "bob", "/d/2"}};
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    journal.AddDocuments(killed, 5);
+
+    journal.WriteStart(Awkward());
+    JournalContent content = journal.Read();
+    EXPECT_EQ(content.Documents, killed);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+    EXPECT_TRUE(content.TemporaryFiles.empty());
+
+    platform::JournalDocumentBatch batch(journal, 3);
+    batch.Begin();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 5 + 3);
+    const JournalDocument mine{JournalAction::CheckedOut, "carl", "/d/3"};
+    batch.Add(mine);
+    batch.Flush();
+    content = journal.Read();
+    EXPECT_EQ(content.Documents.size(), 3u);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+    batch.Clear();
+    content = journal.Read();
+    EXPECT_EQ(content.Documents, killed);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+
+    journal.KeepOnly({});
+    ASSERT_TRUE(journal.Exists());
+    content = journal.Read();
+    EXPECT_FALSE(content.Start && !content.Start->Empty());
+    EXPECT_EQ(content.Documents, killed);
+    journal.RemoveDocuments();
+    journal.KeepOnly({});
+    EXPECT_FALSE(journal.Exists());
 }
 
 // A batch is at least a share of what the journal already holds, so a long run does not

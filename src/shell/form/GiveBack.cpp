@@ -89,12 +89,7 @@ GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRu
 void KeepOwed(App &app, const platform::JournalStartValues &owed,
               std::vector<platform::Failure> &failures) {
     try {
-        platform::RecoveryJournal journal(FileSystemOf(app), app.PlatformHome);
-        if (owed.Empty()) {
-            journal.Remove();
-        } else {
-            journal.WriteStart(owed);
-        }
+        platform::RecoveryJournal(FileSystemOf(app), app.PlatformHome).KeepOnly(owed);
     } catch (...) {
         failures.push_back(platform::CurrentFailure(std::current_exception()));
     }

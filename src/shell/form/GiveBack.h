@@ -31,7 +31,8 @@ struct GivenBack {
 
 GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRule rule);
 
-// The journal keeps only what is still owed, and goes when nothing is.
+// The journal keeps only what is still owed, and the documents of a killed run that could not
+// be recorded elsewhere; it goes when there is nothing of either.
 void KeepOwed(App &app, const platform::JournalStartValues &owed,
               std::vector<platform::Failure> &failures);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/TemporaryProject.h"
+#include "reserve/AuditTrail.h"
 #include "reserve/RunLocks.h"
 #include "shell/FailureMessage.h"
 #include "shell/FileFunctions.h"
@@ -74,10 +75,43 @@ std::string WriteRunLog(App &app, const std::vector<JournalDocument> &documents)
     return path;
 }
 
-// What the killed run had done to documents; "" when no run was under way.
-std::string RunText(App &app, const JournalContent &content,
+// The run's own audit lines were to be appended at its end, which it never reached.
+void AuditRun(App &app, const JournalContent &content) {
+    const std::string folder =
+        AuditFolder(app.PlatformHome, app.FileSystem, app.Profile, app.LogFolder);
+    // Without a setting or a log folder there is no trail to keep (a bare composition).
+    if (folder.empty()) {
+        return;
+    }
+    const std::string startUser =
+        content.Start ? content.Start->StartReservationUser.value_or("") : "";
+    std::vector<AuditEntry> entries;
+    for (const JournalDocument &document : content.Documents) {
+        const bool out = document.Action == JournalAction::CheckedOut;
+        AuditEntry entry = NewAuditEntry(!out ? AuditAction::CheckInForHolder
+                                         : startUser.empty() || document.User == startUser
+                                             ? AuditAction::CheckOut
+                                             : AuditAction::CheckOutForUser,
+                                         document.Path);
+        entry.HolderBefore = out ? "" : document.User;
+        entry.HolderAfter = out ? document.User : "";
+        entry.Result = AuditDone() + " (run was interrupted)";
+        entries.push_back(std::move(entry));
+    }
+    AppendAuditEntries(folder, entries);
+}
+
+struct RunRecord {
+    std::string Text; // "" when no run was under way
+    // The documents are in the list file and the audit trail: the journal may drop them.
+    bool Recorded = true;
+};
+
+// What the killed run had done to documents.
+RunRecord RecordRun(App &app, const JournalContent &content,
                     std::vector<platform::Failure> &failures) {
-    std::string text;
+    RunRecord record;
+    std::string &text = record.Text;
     const std::string out = CountsByUser(content.Documents, JournalAction::CheckedOut);
     const std::string in = CountsByUser(content.Documents, JournalAction::CheckedIn);
     if (!out.empty() || !in.empty()) {
@@ -92,6 +126,14 @@ std::string RunText(App &app, const JournalContent &content,
         } catch (...) {
             failures.push_back(platform::CurrentFailure(std::current_exception()));
             text += "\rThe list of these documents could not be written.";
+            record.Recorded = false;
+        }
+        try {
+            AuditRun(app, content);
+        } catch (...) {
+            failures.push_back(platform::CurrentFailure(std::current_exception()));
+            text += "\rThe audit trail could not be written.";
+            record.Recorded = false;
         }
     }
     if (content.UnrecordedRows > 0) {
@@ -100,7 +142,12 @@ std::string RunText(App &app, const JournalContent &content,
                 " more document" + (content.UnrecordedRows == 1 ? "" : "s") +
                 " that it had not recorded yet.";
     }
-    return text;
+    if (!record.Recorded) {
+        text += "\rThe documents are kept in " +
+                platform::RecoveryJournal::PathIn(app.PlatformHome) +
+                " to be recorded at the next start.";
+    }
+    return record;
 }
 
 std::string DeleteTemporaryFiles(App &app, const std::vector<std::string> &files) {
@@ -155,6 +202,13 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
         std::string text = "Its record of the settings it had changed could not be read:\r" +
                            FailureLines({*reading.Damage}) +
                            "\r\rNothing was given back from it; please check the settings.";
+        // The start's own journal takes its place.
+        try {
+            text += "\rIt is kept as " + journal.SetAside() + ".";
+        } catch (...) {
+            text += "\rIt could not be kept:\r" +
+                    FailureLines({platform::CurrentFailure(std::current_exception())});
+        }
         const std::string read = ContentLines(reading.Content);
         if (!read.empty()) {
             text += "\r\rWhat could be read of it:\r" + read;
@@ -168,7 +222,14 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
         result = GiveBack(app, *content.Start, ProjectRule::AsFound);
     }
     const std::string left = DeleteTemporaryFiles(app, content.TemporaryFiles);
-    const std::string run = RunText(app, content, result.Failures);
+    const RunRecord run = RecordRun(app, content, result.Failures);
+    if (run.Recorded) {
+        try {
+            journal.RemoveDocuments();
+        } catch (...) {
+            result.Failures.push_back(platform::CurrentFailure(std::current_exception()));
+        }
+    }
     KeepOwed(app, result.Owed, result.Failures);
 
     std::string text = "The settings it had changed have been given back.";
@@ -176,11 +237,11 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
     if (!notGiven.empty()) {
         text += "\r\rExcept for these:\r" + notGiven;
     }
-    for (const std::string &part : {left, run}) {
+    for (const std::string &part : {left, run.Text}) {
         if (!part.empty()) {
             text += "\r\r" + part;
         }
     }
-    Tell(app, text, !notGiven.empty() || !left.empty());
+    Tell(app, text, !notGiven.empty() || !left.empty() || !run.Recorded);
     return result.Owed;
 }
