@@ -16,6 +16,7 @@
 #include "platform/LocalFileSystem.h"
 #include "platform/RecoveryJournal.h"
 #include "platform/RegFileHive.h"
+#include "reserve/AuditTrail.h"
 #include "shell/form/frmMain.h"
 #include "support/PlatformApp.h"
 
@@ -853,4 +854,99 @@ TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_TRUE(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Documents.empty());
+
+    // The run never reached its own audit append: recovery makes it, one line per document.
+    const std::vector<AuditEntry> audited = ReadAuditEntries(p.app.LogFolder).Entries;
+    struct Line {
+        AuditAction Action;
+        const char *Path, *Before, *After;
+    };
+    const Line expected[] = {{AuditAction::CheckOutForUser, "/w/a.kpt", "", "alice"},
+                             {AuditAction::CheckInForHolder, "/w/b.kpt", "bob", ""},
+                             {AuditAction::CheckOutForUser, "/w/c.kpt", "", "carl"},
+                             {AuditAction::CheckOutForUser, "/w/d.kpt", "", "alice"}};
+    ASSERT_EQ(audited.size(), std::size(expected));
+    for (std::size_t i = 0; i < audited.size(); ++i) {
+        EXPECT_EQ(audited[i].Action, expected[i].Action) << i;
+        EXPECT_EQ(audited[i].Path, expected[i].Path) << i;
+        EXPECT_EQ(audited[i].HolderBefore, expected[i].Before) << i;
+        EXPECT_EQ(audited[i].HolderAfter, expected[i].After) << i;
+        EXPECT_EQ(audited[i].Result, "done (run was interrupted)") << i;
+        EXPECT_EQ(audited[i].Version, std::nullopt) << i;
+    }
+}
+
+// When the list or the audit lines cannot be written, the documents stay in the journal
+// through the start and its close, and the next start that can write records them.
+TEST_F(StartUpTest, AKilledRunsDocumentsThatCannotBeRecordedStayInTheJournal) {
+    using platform::JournalAction;
+    const std::vector<platform::JournalDocument> documents{
+        {JournalAction::CheckedOut, "erin", "/w/a.kpt"},
+        {JournalAction::CheckedIn, "bob", "/w/b.kpt"}};
+    const std::string audit = p.temp / "audit";
+    const std::string logs = p.app.LogFolder;
+    struct Case {
+        const char *Name;
+        std::string LogFolder, AuditFolder;
+        const char *Notice;
+    };
+    const Case cases[] = {
+        {"list", p.temp / "no logs", audit, "The list of these documents could not be written."},
+        {"audit", logs, p.temp / "no audit", "The audit trail could not be written."},
+    };
+    platform::LocalFileSystem files; // the app's goes at each close
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(audit);
+        std::filesystem::create_directories(audit);
+        std::filesystem::remove(logs + "/Interrupted run.log");
+        std::filesystem::remove(logs + "/Audit.jsonl");
+        platform::RecoveryJournal journal(files, p.home);
+        platform::JournalStartValues found;
+        found.StartReservationUser = "erin";
+        journal.WriteStart(found);
+        journal.AddDocuments(documents, 3);
+        p.app.LogFolder = c.LogFolder;
+        p.SetServerSetting("AuditFolder", c.AuditFolder);
+        p.dialogs->Shown.clear();
+        p.dialogs->QueueAnswer(Answer::OK);
+        frmMain first(p.app);
+
+        first.Form_Load();
+
+        ASSERT_FALSE(first.EndProgram) << c.Name;
+        ASSERT_EQ(Shown().size(), 1u) << c.Name;
+        const std::string &text = Shown()[0].Text;
+        EXPECT_NE(text.find(c.Notice), std::string::npos) << text;
+        EXPECT_NE(text.find("up to 3 more documents"), std::string::npos) << text;
+        EXPECT_NE(text.find("The documents are kept in " + journal.Path() +
+                            " to be recorded at the next start."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation) << c.Name;
+        for (const char *when : {"after the start", "after the close"}) {
+            const platform::JournalContent content = journal.Read();
+            EXPECT_EQ(content.Documents, documents) << c.Name << ", " << when;
+            EXPECT_EQ(content.UnrecordedRows, 3) << c.Name << ", " << when;
+            first.Form_QueryUnload();
+            first.Form_Unload();
+        }
+
+        p.app.LogFolder = logs;
+        p.SetServerSetting("AuditFolder", audit);
+        p.dialogs->Shown.clear();
+        p.dialogs->QueueAnswer(Answer::OK);
+        frmMain next(p.app);
+        next.Form_Load();
+        ASSERT_EQ(Shown().size(), 1u) << c.Name;
+        EXPECT_NE(Shown()[0].Text.find("The list of these documents is in"), std::string::npos)
+            << Shown()[0].Text;
+        EXPECT_NE(ReadTestFile(logs + "/Interrupted run.log").find("Checked in for bob: /w/b.kpt"),
+                  std::string::npos)
+            << c.Name;
+        // Once: no audit line is written while the list cannot be.
+        EXPECT_EQ(ReadAuditEntries(audit).Entries.size(), 2u) << c.Name;
+        next.Form_QueryUnload();
+        next.Form_Unload();
+        EXPECT_FALSE(JournalExists()) << c.Name;
+    }
 }

@@ -128,8 +128,11 @@ RunRecord RecordRun(App &app, const JournalContent &content,
             text += "\rThe list of these documents could not be written.";
             record.Recorded = false;
         }
+        // Only after the list: a list written twice does no harm, audit lines twice would.
         try {
-            AuditRun(app, content);
+            if (record.Recorded) {
+                AuditRun(app, content);
+            }
         } catch (...) {
             failures.push_back(platform::CurrentFailure(std::current_exception()));
             text += "\rThe audit trail could not be written.";
