@@ -787,6 +787,8 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
         fresh.SetServerSetting("ReservationUser", "erin");
         fresh.SetServerSetting("ServerSwitch", "0");
         WriteTestFile(fresh.home + "/pennaroc.journal", c.Text);
+        const std::string damaged = fresh.home + "/pennaroc.journal.damaged";
+        WriteTestFile(damaged, "an older damaged journal\n");
         fresh.dialogs->QueueAnswer(Answer::OK);
         frmMain run(fresh.app);
 
@@ -802,6 +804,9 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
                   0u)
             << text;
         EXPECT_NE(text.find("Nothing was given back from it"), std::string::npos) << text;
+        // It survives the start's own journal, in place of an older one.
+        EXPECT_NE(text.find("It is kept as " + damaged + "."), std::string::npos) << text;
+        EXPECT_EQ(ReadTestFile(damaged), c.Text) << c.Name;
         if (c.Read) {
             EXPECT_NE(text.find(std::string("What could be read of it:\r")), std::string::npos)
                 << text;
