@@ -355,12 +355,15 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     DeleteTempProject(app, secondPath);
     SetPointer(app, platform::Pointer::Default);
     ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
-    documents.Clear();
     journal.RemoveAll();
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();
     locks.reset();
     AuditRun(app, run.results);
+    // Only after the audit lines: a kill before them leaves the documents to the next start,
+    // which audits them. Its failure is passed over like the others.
+    documents.Clear();
+    app.Err.Clear();
 
     if (notBuilt)
         Tell(app, NotBuiltText(*notBuilt));

@@ -12,6 +12,7 @@
 #include "platform/LocalFileSystem.h"
 #include "platform/RecoveryJournal.h"
 #include "platform/RegFileHive.h"
+#include "reserve/AuditTrail.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
@@ -479,6 +480,28 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
                 EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
                           1 + out + in)
                     << text;
+            }
+            // Each document the store shows changed is in the audit trail, unless the run may
+            // not have recorded it; recovery marks the lines it adds for the killed run.
+            const std::vector<AuditEntry> audited = std::filesystem::exists(p.app.LogFolder)
+                                                        ? ReadAuditEntries(p.app.LogFolder).Entries
+                                                        : std::vector<AuditEntry>{};
+            auto lines = [&](bool checkIn, const std::string &result) {
+                return static_cast<std::size_t>(
+                    std::count_if(audited.begin(), audited.end(), [&](const AuditEntry &entry) {
+                        return (entry.Action == AuditAction::CheckInForHolder) == checkIn &&
+                               entry.Result == result;
+                    }));
+            };
+            const std::string interrupted = "done (run was interrupted)";
+            EXPECT_EQ(lines(false, interrupted) + lines(true, interrupted), out + in);
+            const std::size_t checkedOut = lines(false, "done") + lines(false, interrupted);
+            const std::size_t checkedIn = lines(true, "done") + lines(true, interrupted);
+            if (phase == Workplace::CheckingOut)
+                EXPECT_LE(held, checkedOut + unrecorded);
+            if (phase == Workplace::CheckingIn) {
+                EXPECT_EQ(lines(false, "done"), 3u);
+                EXPECT_LE(3 - held, checkedIn + unrecorded);
             }
         }
 
