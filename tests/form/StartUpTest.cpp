@@ -948,8 +948,12 @@ TEST_F(StartUpTest, AKilledRunsDocumentsThatCannotBeRecordedStayInTheJournal) {
         EXPECT_NE(ReadTestFile(logs + "/Interrupted run.log").find("Checked in for bob: /w/b.kpt"),
                   std::string::npos)
             << c.Name;
-        // Once: no audit line is written while the list cannot be.
-        EXPECT_EQ(ReadAuditEntries(audit).Entries.size(), 2u) << c.Name;
+        // Once: no audit line is written while the list cannot be. The start's own user
+        // checked out for itself.
+        const std::vector<AuditEntry> audited = ReadAuditEntries(audit).Entries;
+        ASSERT_EQ(audited.size(), 2u) << c.Name;
+        EXPECT_EQ(audited[0].Action, AuditAction::CheckOut) << c.Name;
+        EXPECT_EQ(audited[1].Action, AuditAction::CheckInForHolder) << c.Name;
         next.Form_QueryUnload();
         next.Form_Unload();
         EXPECT_FALSE(JournalExists()) << c.Name;

@@ -75,8 +75,18 @@ std::string WriteRunLog(App &app, const std::vector<JournalDocument> &documents)
     return path;
 }
 
+// As the run would have named it: a check-out for another than the start's user is one "for
+// user".
+AuditAction ActionOf(const JournalDocument &document, const std::string &startUser) {
+    if (document.Action == JournalAction::CheckedIn) {
+        return AuditAction::CheckInForHolder;
+    }
+    return startUser.empty() || document.User == startUser ? AuditAction::CheckOut
+                                                           : AuditAction::CheckOutForUser;
+}
+
 // The run's own audit lines were to be appended at its end, which it never reached.
-void AuditRun(App &app, const JournalContent &content) {
+void AuditKilledRun(App &app, const JournalContent &content) {
     const std::string folder =
         AuditFolder(app.PlatformHome, app.FileSystem, app.Profile, app.LogFolder);
     // Without a setting or a log folder there is no trail to keep (a bare composition).
@@ -88,11 +98,7 @@ void AuditRun(App &app, const JournalContent &content) {
     std::vector<AuditEntry> entries;
     for (const JournalDocument &document : content.Documents) {
         const bool out = document.Action == JournalAction::CheckedOut;
-        AuditEntry entry = NewAuditEntry(!out ? AuditAction::CheckInForHolder
-                                         : startUser.empty() || document.User == startUser
-                                             ? AuditAction::CheckOut
-                                             : AuditAction::CheckOutForUser,
-                                         document.Path);
+        AuditEntry entry = NewAuditEntry(ActionOf(document, startUser), document.Path);
         entry.HolderBefore = out ? "" : document.User;
         entry.HolderAfter = out ? document.User : "";
         entry.Result = AuditDone() + " (run was interrupted)";
@@ -131,7 +137,7 @@ RunRecord RecordRun(App &app, const JournalContent &content,
         // Only after the list: a list written twice does no harm, audit lines twice would.
         try {
             if (record.Recorded) {
-                AuditRun(app, content);
+                AuditKilledRun(app, content);
             }
         } catch (...) {
             failures.push_back(platform::CurrentFailure(std::current_exception()));
