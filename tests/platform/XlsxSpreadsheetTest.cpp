@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
@@ -193,6 +196,92 @@ TEST_F(StandIn, TheLibrarysWriteCannotBeRedirectedThroughTheReportFolder) {
 
     EXPECT_EQ(ReadTestFile(victim), "precious");
     EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
+}
+
+// A save killed midway leaves its private folder beside the report; the next save of that
+// report removes it, never a live save's folder nor anything else.
+TEST_F(StandIn, ASaveRemovesThePrivateFoldersOfKilledSavesOfItsReport) {
+    const std::string path = temp / "report.xlsx";
+    book->Sheets()->Add()->SetCell(1, 1, "report");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        rlimit noCore{0, 0}, limit{16, 16};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        book->Close(true, path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::set<std::string> left = FolderEntries(temp.Path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left.begin()->starts_with(".report.xlsx.")) << *left.begin();
+
+    // A save that is still at work, in another process.
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t live = ::fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        ::close(release[1]);
+        {
+            const auto folder = platform::LocalFileSystem().CreatePrivateFolderBeside(path);
+            WriteTestFile(folder->PathOf("workbook.xlsx"), "half");
+            char ignored = 'y';
+            if (::write(held[1], &ignored, 1) == 1)
+                while (::read(release[0], &ignored, 1) > 0) {
+                }
+        }
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(held[0], &ok, 1), 1);
+    std::set<std::string> liveOnes;
+    for (const std::string &name : FolderEntries(temp.Path()))
+        if (!left.contains(name))
+            liveOnes.insert(name);
+    ASSERT_EQ(liveOnes.size(), 1u);
+
+    const auto privateFolder = [&](const std::string &name) {
+        ASSERT_EQ(::mkdir((temp / name).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((temp / name).c_str(), 0700), 0);
+    };
+    privateFolder(".report.xlsx.Dead01");
+    WriteTestFile(temp / ".report.xlsx.Dead01/workbook.xlsx", "left by another kill");
+    const std::set<std::string> kept = {
+        ".other.xlsx.Dead02",  ".report.xlsx.Dead2",  ".report.xlsx.Dead-3", ".report.xlsx.Open04",
+        ".report.xlsx.Sub005", ".report.xlsx.File06", ".report.xlsx.Link07", "elsewhere"};
+    for (const char *name : {".other.xlsx.Dead02", ".report.xlsx.Dead2", ".report.xlsx.Dead-3",
+                             ".report.xlsx.Sub005", "elsewhere"})
+        privateFolder(name);
+    ASSERT_EQ(::mkdir((temp / ".report.xlsx.Open04").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((temp / ".report.xlsx.Open04").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((temp / ".report.xlsx.Sub005/inner").c_str(), 0700), 0);
+    WriteTestFile(temp / ".report.xlsx.Sub005/notes", "a user's");
+    WriteTestFile(temp / ".report.xlsx.File06", "a file");
+    WriteTestFile(temp / "elsewhere/kept", "linked to");
+    ASSERT_EQ(::symlink((temp / "elsewhere").c_str(), (temp / ".report.xlsx.Link07").c_str()), 0);
+
+    book->Close(true, path);
+
+    std::set<std::string> expected = kept;
+    expected.insert("report.xlsx");
+    expected.insert(*liveOnes.begin());
+    EXPECT_EQ(FolderEntries(temp.Path()), expected);
+    EXPECT_EQ(FolderEntries(temp / ".report.xlsx.Sub005"),
+              (std::set<std::string>{"inner", "notes"}));
+    EXPECT_EQ(ReadTestFile(temp / "elsewhere/kept"), "linked to");
+    EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
+
+    // The live save's folder goes when that save is done.
+    ::close(release[1]);
+    ::waitpid(live, &status, 0);
+    expected.erase(*liveOnes.begin());
+    EXPECT_EQ(FolderEntries(temp.Path()), expected);
 }
 
 // A file that is not a whole workbook is never put in place nor reported saved.
