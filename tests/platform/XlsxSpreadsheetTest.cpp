@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/XlsxSpreadsheet.h"
+#include "support/ChildProcess.h"
 #include "support/FolderEntries.h"
 #include "support/TempFolder.h"
 #include "support/XlsxReader.h"
@@ -203,43 +201,18 @@ TEST_F(StandIn, TheLibrarysWriteCannotBeRedirectedThroughTheReportFolder) {
 TEST_F(StandIn, ASaveRemovesThePrivateFoldersOfKilledSavesOfItsReport) {
     const std::string path = temp / "report.xlsx";
     book->Sheets()->Add()->SetCell(1, 1, "report");
-    const pid_t killed = ::fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        rlimit noCore{0, 0}, limit{16, 16};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        book->Close(true, path);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(killed, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(KilledMidWrite([&] { book->Close(true, path); }));
     const std::set<std::string> left = FolderEntries(temp.Path());
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(left.begin()->starts_with(".report.xlsx.")) << *left.begin();
 
     // A save that is still at work, in another process.
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t live = ::fork();
-    ASSERT_GE(live, 0);
-    if (live == 0) {
-        ::close(release[1]);
-        {
-            const auto folder = platform::LocalFileSystem().CreatePrivateFolderBeside(path);
-            WriteTestFile(folder->PathOf("workbook.xlsx"), "half");
-            char ignored = 'y';
-            if (::write(held[1], &ignored, 1) == 1)
-                while (::read(release[0], &ignored, 1) > 0) {
-                }
-        }
-        ::_exit(0);
-    }
-    ::close(release[0]);
-    char ok = 0;
-    ASSERT_EQ(::read(held[0], &ok, 1), 1);
+    ChildAtWork live([&](const ChildAtWork::Hold &hold) {
+        const auto folder = platform::LocalFileSystem().CreatePrivateFolderBeside(path);
+        WriteTestFile(folder->PathOf("workbook.xlsx"), "half");
+        hold();
+    });
+    ASSERT_TRUE(live.AtWork());
     std::set<std::string> liveOnes;
     for (const std::string &name : FolderEntries(temp.Path()))
         if (!left.contains(name))
@@ -278,8 +251,7 @@ TEST_F(StandIn, ASaveRemovesThePrivateFoldersOfKilledSavesOfItsReport) {
     EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
 
     // The live save's folder goes when that save is done.
-    ::close(release[1]);
-    ::waitpid(live, &status, 0);
+    live.Finish();
     expected.erase(*liveOnes.begin());
     EXPECT_EQ(FolderEntries(temp.Path()), expected);
 }
