@@ -10,25 +10,13 @@
 #include "platform/FileLock.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
+#include "support/DuringRun.h"
 #include "support/FolderEntries.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a step when a row first changes, that is in the middle of the run.
-class DuringRun : public platform::controls::ListViewObserver {
-  public:
-    explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {}
-    void OnRowChanged(int) override {
-        if (step_)
-            std::exchange(step_, nullptr)();
-    }
-
-  private:
-    std::function<void()> step_;
-};
 
 class RunLocksTest : public ReserveFixture {
   protected:
