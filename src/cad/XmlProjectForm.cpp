@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "platform/Utf8Text.h"
 
 namespace cad {
 

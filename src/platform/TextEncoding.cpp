@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Text.h"
+#include "platform/Utf8Text.h"
 
 namespace platform {
 
@@ -196,58 +197,6 @@ std::optional<std::string> Utf8ToEightBit(std::string_view utf8, Charset charset
             out += reference(*c);
     }
     return out;
-}
-
-std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos) {
-    const auto lead = static_cast<unsigned char>(utf8[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || pos + length > utf8.size())
-        return std::nullopt;
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(utf8[pos + k]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and what lies beyond Unicode are not UTF-8.
-    static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[length] || IsSurrogate(c) || c > 0x10FFFF)
-        return std::nullopt;
-    pos += length;
-    return c;
-}
-
-void AppendUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();)
-        if (!NextCodePoint(text, pos))
-            return false;
-    return true;
 }
 
 } // namespace platform

@@ -40,11 +40,4 @@ std::string EightBitToUtf8(std::string_view bytes, Charset charset);
 std::optional<std::string> Utf8ToEightBit(std::string_view utf8, Charset charset,
                                           std::string (*reference)(char32_t));
 
-// ---- UTF-8 ------------------------------------------------------------------------------
-
-// The code point at pos, which moves past it; nullopt for an invalid or cut sequence.
-std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos);
-bool IsValidUtf8(std::string_view text);
-void AppendUtf8(std::string &out, char32_t c);
-
 } // namespace platform

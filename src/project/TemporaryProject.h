@@ -22,9 +22,9 @@ void ClearActiveProject(App &app);
 std::string ResetActiveProject(App &app);
 // Switches the server to projectPath and builds the copies: "Temp$$$00.kpj" beside
 // projectPath and, when it includes a project, "Temp$$$01.kpj" beside that. Each copy is
-// created new (a file already in its place is never taken over), and only then is its path
-// set and passed to created. The first failure goes to ShowError and is returned; a run must
-// not go on after one.
+// created new (a file already in its place is never taken over); its path is passed to
+// created just before, and set once it exists. The first failure goes to ShowError and is
+// returned; a run must not go on after one.
 std::optional<platform::Failure> PrepareReservationProject(App &app, const std::string &projectPath,
                                                            std::string &firstPath,
                                                            std::string &secondPath,

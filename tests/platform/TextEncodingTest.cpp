@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/TextEncoding.h"
+#include "platform/Utf8Text.h"
 
 using namespace std::string_literals;
 using platform::Charset;
