@@ -497,8 +497,9 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
             EXPECT_EQ(lines(false, interrupted) + lines(true, interrupted), out + in);
             const std::size_t checkedOut = lines(false, "done") + lines(false, interrupted);
             const std::size_t checkedIn = lines(true, "done") + lines(true, interrupted);
-            if (phase == Workplace::CheckingOut)
+            if (phase == Workplace::CheckingOut) {
                 EXPECT_LE(held, checkedOut + unrecorded);
+            }
             if (phase == Workplace::CheckingIn) {
                 EXPECT_EQ(lines(false, "done"), 3u);
                 EXPECT_LE(3 - held, checkedIn + unrecorded);
