@@ -1,5 +1,6 @@
 #include "cad/ServerState.h"
 
+#include "cad/ServerPaths.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
 
@@ -19,6 +20,16 @@ ReservationStore &ServerState::Store() {
                                                         ? ReservationStore::Mode::OpenExisting
                                                         : ReservationStore::Mode::CreateIfMissing);
     return *store_;
+}
+
+std::shared_ptr<FolderVisit> ServerState::VisitFor(const std::string &folder,
+                                                   const std::string &name) {
+    const FolderVisit::Clock::time_point now = FolderVisit::Clock::now();
+    if (!visit_ || visit_->Folder() != folder || !visit_->Admit(name, now)) {
+        visit_ = std::make_shared<FolderVisit>(folder, CanonicalPath(folder), now);
+        visit_->Admit(name, now);
+    }
+    return visit_;
 }
 
 std::string ServerState::ReservationUser() {
