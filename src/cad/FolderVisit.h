@@ -35,9 +35,8 @@ class FolderVisit {
 
     // The reservation of the document canonicalPath (in this folder), from the folder's
     // reservations as last read from store.
-    std::optional<Reservation> ReservationOf(ReservationStore &store,
-                                             const std::string &canonicalPath,
-                                             Clock::time_point now);
+    std::optional<Reservation>
+    ReservationOf(ReservationStore &store, const std::string &canonicalPath, Clock::time_point now);
 
   private:
     std::string folder_;

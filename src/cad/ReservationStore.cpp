@@ -208,8 +208,8 @@ std::optional<std::uint32_t> ReservationStore::ChangeCounter() {
     // a second descriptor of the file would drop the connection's locks when closed.
     constexpr int CounterOffset = 24;
     sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods)
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
         return std::nullopt;
     unsigned char bytes[4];
     if (file->pMethods->xRead(file, bytes, sizeof bytes, CounterOffset) != SQLITE_OK)

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <optional>
 #include <filesystem>
+#include <optional>
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
