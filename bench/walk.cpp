@@ -148,12 +148,14 @@ Workbench &Bench() {
 }
 
 void Walk(App &app, const std::string &tree) {
+    DocumentWalk walk;
     FolderQueue queue;
     QueueFolder(app, queue, tree);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front());
+        FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
+    walk.Finish(app);
 }
 
 void ReportDocuments(benchmark::State &state, std::int64_t documents) {

@@ -26,38 +26,45 @@ void Notice(App &app, const std::string &text, platform::Icon icon) {
     app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, icon);
 }
 
-// The walk of the tree below folder, breadth-first; the error-log lines it could not write.
-std::int32_t SearchTree(App &app, const CollectionControls &controls, const std::string &folder) {
+// The walk of the tree below folder, breadth-first.
+void SearchTree(App &app, const CollectionControls &controls, const std::string &folder,
+                DocumentWalk &walk) {
     FolderQueue &queue = controls.ListBoxDirs;
     queue.Clear();
     QueueFolder(app, queue, folder);
-    std::int32_t unwritten = 0;
     while (!queue.Empty()) {
         controls.StatusBar1.SetText(1, Searching + queue.Front());
-        unwritten += FindDocuments(app, queue, queue.Front());
+        FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
-    return unwritten;
+    walk.Finish(app);
 }
 
 void Collect(App &app, const CollectionControls &controls, bool singleFile,
              const std::string &path) {
     ClearFileCollection(app);
     controls.ListViewFiles.Clear();
-    std::int32_t unwritten = 0;
+    DocumentWalk walk;
     bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
         infoLogUnwritten = !ReadSingleDocument(app, path);
     } else {
-        unwritten = SearchTree(app, controls, path);
+        SearchTree(app, controls, path, walk);
     }
     ListRecords(app, controls.ListViewFiles);
     if (app.InfoLogWritten) {
         Notice(app, "File 'Info.log' has been written to your application directory.",
                platform::Icon::Information);
     }
-    if (unwritten > 0) {
+    if (!walk.StoreFailure().empty()) {
+        // Otherwise a store that is not there looks like a folder without documents.
+        Notice(app,
+               "The reservations could not be read, so documents are missing from the list:\r" +
+                   walk.StoreFailure(),
+               platform::Icon::Exclamation);
+    }
+    if (walk.UnwrittenLogLines() > 0) {
         // Otherwise the documents that failed would leave no trace at all.
         Notice(app,
                "Some documents could not be read, and the error log 'Pennaroc.err' could not "

@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <utility>
 
+#include "cad/ServerErrors.h"
 #include "documents/DocumentStatus.h"
 #include "documents/LogFiles.h"
 #include "shell/FileFunctions.h"
@@ -19,18 +21,43 @@ std::string TrimBlanks(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Opens and records one document; false when it could not be opened or read.
-bool RecordDocument(App &app, const std::string &fullPath) {
+// Opens and records one document; an error-log line when it could not be opened or read.
+void RecordDocument(App &app, const std::string &fullPath, DocumentWalk &walk) {
     try {
         const std::shared_ptr<cad::ServerDocument> document = app.Server->OpenDocument(fullPath);
         ReadDocumentStatus(app, *document);
-        return true;
     } catch (...) {
-        return false;
+        const platform::Failure failure = platform::CurrentFailure(std::current_exception());
+        walk.DocumentFailed(failure, AppendErrorLog(app, fullPath));
     }
 }
 
 } // namespace
+
+DocumentWalk::DocumentWalk(Clock clock) : clock_(std::move(clock)) {}
+
+void DocumentWalk::Run(App &app) {
+    app.Pump->DoEvents();
+    lastPump_ = clock_();
+    entriesSincePump_ = false;
+}
+
+void DocumentWalk::PumpIfDue(App &app) {
+    if (!lastPump_ || clock_() - *lastPump_ >= PumpInterval)
+        Run(app);
+}
+
+void DocumentWalk::Finish(App &app) {
+    if (!lastPump_ || entriesSincePump_)
+        Run(app);
+}
+
+void DocumentWalk::DocumentFailed(const platform::Failure &failure, bool logged) {
+    if (!logged)
+        ++unwritten_;
+    if (failure.Number() == cad::ErrStore && storeFailure_.empty())
+        storeFailure_ = failure.Text();
+}
 
 bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder) {
     return queue.Push(folder, app.Search->IdentityOf(folder));
@@ -49,16 +76,16 @@ bool IsDocumentName(const std::string &name) {
     return false;
 }
 
-std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &folder) {
+void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk) {
     if (app.StopSearch)
-        return 0;
+        return;
     std::string folderPath = folder;
     if (folderPath.empty() || folderPath.back() != Separator)
         folderPath += Separator;
     const std::unique_ptr<platform::FileListing> listing = app.Search->FindFirst(folderPath);
     if (!listing)
-        return 0;
-    std::int32_t unwritten = 0;
+        return;
+    walk.PumpIfDue(app);
     platform::FoundEntry entry;
     while (listing->Next(entry)) {
         const std::string fullPath = folderPath + entry.Name;
@@ -67,13 +94,12 @@ std::int32_t FindDocuments(App &app, FolderQueue &queue, const std::string &fold
                 QueueFolder(app, queue, fullPath);
         } else if (IsDocumentName(fullPath)) {
             if (app.StopSearch)
-                return unwritten;
-            if (!RecordDocument(app, fullPath) && !AppendErrorLog(app, fullPath))
-                ++unwritten;
+                return;
+            RecordDocument(app, fullPath, walk);
         }
-        app.Pump->DoEvents();
+        walk.EntryHandled();
+        walk.PumpIfDue(app);
     }
-    return unwritten;
 }
 
 std::string BrowseForFolder(App &app) {

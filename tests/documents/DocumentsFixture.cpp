@@ -5,7 +5,6 @@
 
 #include "cad/ServerState.h"
 #include "cad/StandInServer.h"
-#include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
 #include "platform/DirFileSearch.h"
@@ -43,13 +42,21 @@ void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
     ASSERT_FALSE(state.Store().Reserve(reservation));
 }
 
+DocumentWalk DocumentsFixture::NewWalk() {
+    return DocumentWalk([this] { return now += step; });
+}
+
 void DocumentsFixture::Walk(const std::string &folder) {
+    DocumentWalk walk = NewWalk();
     FolderQueue queue;
     QueueFolder(app, queue, folder);
     while (!queue.Empty()) {
-        unwrittenLogLines += FindDocuments(app, queue, queue.Front());
+        FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
+    walk.Finish(app);
+    unwrittenLogLines += walk.UnwrittenLogLines();
+    storeFailure = walk.StoreFailure();
 }
 
 std::vector<std::string> DocumentsFixture::Recorded() const {

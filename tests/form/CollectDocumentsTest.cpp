@@ -213,6 +213,23 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheErrorLogCannotBeWritten) {
     EXPECT_EQ(Log("Pennaroc.err"), "");
 }
 
+TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheStoreCannotBeRead) {
+    const std::string tree = Tree({"a.kpt", "b.kpt", "sub/c.kpt"});
+    const std::string store = p.temp / "share/reservations.sqlite";
+    p.SetServerSetting("Store", store);
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    Search(tree);
+
+    EXPECT_EQ(form.ListViewFiles.Count(), 0);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{ScopeNotice,
+                                        "The reservations could not be read, so documents are "
+                                        "missing from the list:\rReservation store not found: " +
+                                            store}));
+    EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
+}
+
 // Stopped at the first pump, after the tree's only entry (a folder) was handled.
 class StoppedSearch : public CollectDocumentsTest, public ::testing::WithParamInterface<bool> {};
 
@@ -413,7 +430,7 @@ class RefusedDuringSearch : public CollectDocumentsTest,
 TEST_P(RefusedDuringSearch, LeavesTheWalkAlone) {
     bool refused = false;
     pump->OnRun = [&](int run) {
-        if (run == 3) {
+        if (run == 1) { // before the walk's first entry
             const std::size_t shown = p.dialogs->Shown.size();
             p.dialogs->QueueAnswer(Answer::OK);
             (form.*GetParam())();
