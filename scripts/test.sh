@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: the normal build, then the whole suite again in
 # the sanitizer build, then every benchmark once at a tiny size. Fails on a skipped or
-# disabled test.
+# disabled test. Started as root, it builds as root and runs every test as an unprivileged
+# user, since root passes permission checks that the tests rely on being refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -15,13 +16,41 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1"
 unset DISPLAY
 
+TEST_USER=pennaroc-test
+if [[ $(id -u) -eq 0 ]]; then
+    id "$TEST_USER" >/dev/null 2>&1 ||
+        useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
+    if setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups test -r "$ROOT/CMakeLists.txt"
+    then
+        TEST_HOME=$(mktemp -d)
+        chown "$TEST_USER:" "$TEST_HOME"
+        trap 'rm -rf "$TEST_HOME"' EXIT
+    else
+        echo "warning: $TEST_USER cannot reach $ROOT; the tests run as root, so the permission" \
+            "cases are not really exercised" >&2
+        TEST_USER=
+    fi
+fi
+
+# Runs a command as the test user when started as root, as is otherwise.
+as_tester() {
+    if [[ -z $TEST_USER || $(id -u) -ne 0 ]]; then
+        "$@"
+        return
+    fi
+    setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups \
+        env HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" \
+        XDG_STATE_HOME="$TEST_HOME/.local/state" "$@"
+}
+
 run_suite() {
     local build=$1
     shift
     cmake -S . -B "$build" -G Ninja "$@" >/dev/null
     cmake --build "$build" -j "$JOBS"
+    [[ -z $TEST_USER || $(id -u) -ne 0 ]] || chown -R "$TEST_USER:" "$build"
     local log="$build/ctest.log"
-    (cd "$build" && ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log"
+    (cd "$build" && as_tester ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log"
     if grep -Eq '\(Skipped\)|\(Disabled\)|Not Run|\[  SKIPPED \]' "$log"; then
         echo "A test was skipped or disabled; that counts as a failure." >&2
         exit 1
@@ -43,6 +72,6 @@ export PENNAROC_BENCH_TINY=1
 for bench in build/release/bench/bench_*; do
     [[ -x "$bench" ]] || continue
     echo "-- $bench"
-    "$bench" --benchmark_min_time=0.001 >/dev/null
+    as_tester "$bench" --benchmark_min_time=0.001 >/dev/null
 done
 echo "All tests and benchmarks passed."

@@ -47,6 +47,11 @@ class Statement {
     void Bind(int index, std::int32_t value) { sqlite3_bind_int(stmt_, index, value); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return sqlite3_step(stmt_); }
+    // Ready to be bound and stepped again.
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     std::string Text(int column) const {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
         return text ? std::string(text,
@@ -219,51 +224,67 @@ std::optional<std::uint32_t> ReservationStore::ChangeCounter() {
 }
 
 std::optional<Reservation> ReservationStore::Reserve(const Reservation &reservation) {
+    return ReserveAll({reservation}).front();
+}
+
+std::optional<Reservation> ReservationStore::Release(const std::string &documentPath,
+                                                     const std::string &user) {
+    return ReleaseAll({documentPath}, &user).front();
+}
+
+std::optional<Reservation> ReservationStore::ForceRelease(const std::string &documentPath) {
+    return ReleaseAll({documentPath}, nullptr).front();
+}
+
+std::vector<std::optional<Reservation>>
+ReservationStore::ReserveAll(const std::vector<Reservation> &wanted) {
     Transaction transaction(db_);
     // IMMEDIATE takes the write lock first, so two reservers are serialised before either
     // looks for a holder.
     Execute("BEGIN IMMEDIATE");
     transaction.Began();
-    if (std::optional<Reservation> holder = Find(reservation.Path))
-        return holder;
     Statement insert(db_, "INSERT INTO reservations (path, user, since, version) "
                           "VALUES (?1, ?2, ?3, ?4)");
     if (!insert.Ok())
         Fail("cannot reserve");
-    insert.Bind(1, reservation.Path);
-    insert.Bind(2, reservation.User);
-    insert.Bind(3, FormatServerTime(reservation.Since));
-    insert.Bind(4, reservation.Version);
-    if (insert.Step() != SQLITE_DONE)
-        Fail("cannot reserve");
+    std::vector<std::optional<Reservation>> holders;
+    holders.reserve(wanted.size());
+    for (const Reservation &reservation : wanted) {
+        holders.push_back(Find(reservation.Path));
+        if (holders.back())
+            continue;
+        insert.Reset();
+        insert.Bind(1, reservation.Path);
+        insert.Bind(2, reservation.User);
+        insert.Bind(3, FormatServerTime(reservation.Since));
+        insert.Bind(4, reservation.Version);
+        if (insert.Step() != SQLITE_DONE)
+            Fail("cannot reserve");
+    }
     Execute("COMMIT");
     transaction.Committed();
-    return std::nullopt;
+    return holders;
 }
 
-std::optional<Reservation> ReservationStore::Release(const std::string &documentPath,
-                                                     const std::string &user) {
-    return Remove(documentPath, &user);
-}
-
-std::optional<Reservation> ReservationStore::ForceRelease(const std::string &documentPath) {
-    return Remove(documentPath, nullptr);
-}
-
-std::optional<Reservation> ReservationStore::Remove(const std::string &documentPath,
-                                                    const std::string *user) {
+std::vector<std::optional<Reservation>>
+ReservationStore::ReleaseAll(const std::vector<std::string> &paths, const std::string *user) {
     Transaction transaction(db_);
     Execute("BEGIN IMMEDIATE");
     transaction.Began();
-    std::optional<Reservation> found = Find(documentPath);
-    if (!found || (user && found->User != *user))
-        return found;
     Statement remove(db_, "DELETE FROM reservations WHERE path = ?1");
     if (!remove.Ok())
         Fail("cannot release");
-    remove.Bind(1, documentPath);
-    if (remove.Step() != SQLITE_DONE)
-        Fail("cannot release");
+    std::vector<std::optional<Reservation>> found;
+    found.reserve(paths.size());
+    for (const std::string &path : paths) {
+        found.push_back(Find(path));
+        if (!found.back() || (user && found.back()->User != *user))
+            continue;
+        remove.Reset();
+        remove.Bind(1, path);
+        if (remove.Step() != SQLITE_DONE)
+            Fail("cannot release");
+    }
     Execute("COMMIT");
     transaction.Committed();
     return found;

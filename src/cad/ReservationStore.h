@@ -61,6 +61,13 @@ class ReservationStore {
     // Removes whoever's reservation there is; gives it.
     std::optional<Reservation> ForceRelease(const std::string &documentPath);
 
+    // Reserve of each, in one transaction: what Reserve gives, in the same order.
+    std::vector<std::optional<Reservation>> ReserveAll(const std::vector<Reservation> &wanted);
+    // Release in user's name (any holder's for nullptr, as ForceRelease) of each path, in one
+    // transaction: what Release gives, in the same order.
+    std::vector<std::optional<Reservation>> ReleaseAll(const std::vector<std::string> &paths,
+                                                       const std::string *user);
+
     // Ordered by path.
     std::vector<Reservation> List();
 
@@ -70,8 +77,6 @@ class ReservationStore {
     void CheckUsable();
     // No table at all: a new file, or one left empty.
     bool IsEmpty();
-    // Removes the document's reservation when user holds it (any holder for nullptr).
-    std::optional<Reservation> Remove(const std::string &documentPath, const std::string *user);
 
     std::string path_;
     sqlite3 *db_ = nullptr;

@@ -82,6 +82,7 @@ void ServerSettings::EnsureInitialised() {
         {"ReleaseMajor", "12"}, {"ReleaseText", "R2008"},
         {"ServerSwitch", "1"},  {"ReservationUser", platform::LoginName()},
         {"ActiveProject", ""},  {"Store", ""},
+        {"AuditFolder", ""},
     };
     for (const auto &[key, value] : defaults)
         if (std::find(present.begin(), present.end(), platform::LowerCase(key)) == present.end())
@@ -145,6 +146,11 @@ std::string ServerSettings::StorePath() {
 
 bool ServerSettings::StoreIsExplicit() {
     return !Get("Store").empty();
+}
+
+std::string ServerSettings::AuditFolder(const std::string &logFolder) {
+    std::string named = Get("AuditFolder");
+    return named.empty() ? logFolder : named;
 }
 
 std::vector<std::string> ServerSettings::KnownProjects() {

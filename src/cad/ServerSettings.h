@@ -1,10 +1,10 @@
 #pragma once
 // The stand-in server's settings, <platform home>/server/server.ini, read and written through
 // the private-profile layer: section "Server" (ReleaseMajor, ReleaseText, ServerSwitch,
-// ReservationUser, ActiveProject, Store) and section "Projects" (the known project files).
-// Every change goes to the file at once; a put of the value the file already holds writes
-// nothing. Values of "Server" are kept as read while the file's status shows that nobody has
-// written it since, so other processes' changes are seen at the next read.
+// ReservationUser, ActiveProject, Store, AuditFolder) and section "Projects" (the known project
+// files). Every change goes to the file at once; a put of the value the file already holds
+// writes nothing. Values of "Server" are kept as read while the file's status shows that
+// nobody has written it since, so other processes' changes are seen at the next read.
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +42,9 @@ class ServerSettings {
     // The store the settings name, or the default store when they name none.
     std::string StorePath();
     bool StoreIsExplicit();
+
+    // The folder of the audit log the settings name (AuditFolder), else logFolder.
+    std::string AuditFolder(const std::string &logFolder);
 
     // Section "Projects", in file order.
     std::vector<std::string> KnownProjects();

@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "documents/clsFiles.h"
+#include "shell/FileFunctions.h"
 
 using platform::controls::ListItem;
 using platform::controls::ListView;
 using platform::controls::SortOrder;
 
 namespace {
-constexpr int FileNameSubItem = 8;
-constexpr int FilePathSubItem = 9;
 
 void CopyTexts(ListItem &item, const clsFile &record) {
     item.Text = record.CheckedOutBy();
@@ -55,6 +54,10 @@ std::int32_t RecordOfRow(App &app, const ListItem &row) {
         return -1;
     return app.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
                                           row.SubItem(FileNameSubItem));
+}
+
+std::string PathOfRow(App &app, const ListItem &row) {
+    return FileSystemOf(app).BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
 }
 
 void SortColumns(ListView &list, int column) {

@@ -10,6 +10,10 @@
 #include "platform/controls/ListView.h"
 #include "shell/Declarations.h"
 
+// The sub-items that link a row to its record.
+inline constexpr int FileNameSubItem = 8;
+inline constexpr int FilePathSubItem = 9;
+
 // The row of record n: key "A<n>", the ten texts, checked when reserved.
 platform::controls::ListItem RowOfRecord(const clsFile &record, std::int32_t n);
 // Fills the (emptied) list with one row per record of app.Files, in collection order, with
@@ -21,6 +25,8 @@ void WriteRecordToRow(platform::controls::ListView &list, int row, const clsFile
 // Position in app.Files of the record behind a row (the first with the row's folder and file
 // name: a name alone is ambiguous across folders), -1 when there is none.
 std::int32_t RecordOfRow(App &app, const platform::controls::ListItem &row);
+// The path of the document a row shows, from its folder and file name columns.
+std::string PathOfRow(App &app, const platform::controls::ListItem &row);
 
 void SortColumns(platform::controls::ListView &list, int column);
 void SelectAll(platform::controls::ListView &list);

@@ -4,4 +4,5 @@
 class QtMessagePump : public platform::MessagePump {
   public:
     void DoEvents() override;
+    void PaintNow() override;
 };

@@ -7,6 +7,10 @@ class MessagePump {
   public:
     virtual ~MessagePump() = default;
     virtual void DoEvents() = 0;
+    // Paints what changed at once, letting no other event run: a reservation run keeps the
+    // message loop stopped but still shows its progress. A pump without a window has nothing
+    // to paint.
+    virtual void PaintNow() {}
 };
 
 } // namespace platform

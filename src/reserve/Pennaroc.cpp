@@ -1,5 +1,6 @@
 #include "reserve/Pennaroc.h"
 
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/RecoveryJournal.h"
 #include "project/TemporaryProject.h"
+#include "reserve/RunAudit.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
@@ -68,12 +70,41 @@ class JournalEntries {
 };
 
 // What one run holds: the current server document is replaced by each row's and released at
-// the end.
+// the end; each selected row leaves its outcome.
 struct Run {
     App &app;
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
+    RunResults results;
 };
+
+// The row's outcome, with the pending error's text as the reason of a failure.
+RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
+    RowOutcome outcome;
+    outcome.Path = record ? FileSystemOf(run.app).BuildPath(record->FilePath(), record->FileName())
+                          : PathOfRow(run.app, run.list.ListItems(row));
+    run.results.Rows.push_back(std::move(outcome));
+    return run.results.Rows.back();
+}
+
+// The record's reservation as the audit gives it: nobody is "", not "available".
+std::string HolderOf(const clsFile &record) {
+    return record.CheckedOutBy() == AvailableText ? "" : record.CheckedOutBy();
+}
+
+std::optional<std::int32_t> VersionOf(const clsFile &record) {
+    const std::string &text = record.CheckedOutVersion();
+    std::int32_t version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return version;
+}
+
+void Fail(Run &run, RowOutcome &outcome) {
+    outcome.Result = RowResult::Failed;
+    outcome.Reason = run.app.Err.Pending() ? run.app.Err.Description : "no reason given";
+}
 
 std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
     std::shared_ptr<clsFile> record;
@@ -128,46 +159,78 @@ void SetChecked(Run &run, int row, bool checked) {
     ContinuePast(run.app, [&] { run.list.SetChecked(row, checked); });
 }
 
+// The server's holder of the open document after a row's call, written into row and record
+// so that a skipped or failed row shows the truth rather than what the list last read.
+std::string ShowServerState(Run &run, int row, clsFile &record) {
+    bool reserved = false;
+    if (!ContinuePast(run.app, [&] { reserved = run.document->IsReserved(); }))
+        return record.CheckedOutBy();
+    if (!reserved) {
+        WriteAvailable(run, row, record);
+        SetChecked(run, row, false);
+        return "";
+    }
+    WriteReservation(run, row, record);
+    SetChecked(run, row, true);
+    return record.CheckedOutBy();
+}
+
 void CheckOutRow(Run &run, int row) {
+    run.app.Err.Clear();
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
-        return;
+        return Fail(run, outcome);
     SetReservationUser(run, run.app.CurrentReservationUser.empty()
                                 ? platform::LoginName()
                                 : run.app.CurrentReservationUser);
     if (!Open(run, *record))
-        return;
+        return Fail(run, outcome);
     cad::ServerDocument &document = *run.document;
     bool reserved = false; // a failed read counts as not reserved
     ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
-    if (reserved)
+    if (reserved) {
+        outcome.Result = RowResult::Skipped;
+        outcome.Holder = outcome.HolderBefore = ShowServerState(run, row, *record);
+        outcome.Reason = "held by " + outcome.Holder;
+        outcome.Version = VersionOf(*record);
         return;
-    ContinuePast(run.app, [&] { document.SetReservationFlag(true); });
+    }
+    if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
+        Fail(run, outcome);
     WriteReservation(run, row, *record);
     bool held = true; // a failed read ticks the box
     ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
     SetChecked(run, row, held);
+    outcome.Holder = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
 }
 
-void Release(Run &run) {
+// False when the release call failed or the server's release has no release call.
+bool Release(Run &run) {
     std::int32_t major = 0;
     if (!ContinuePast(run.app, [&] { major = run.app.Server->ReleaseInfo().MajorNumber; }))
-        return;
+        return false;
     cad::ServerDocument &document = *run.document;
     if (major >= 6 && major <= 10)
-        ContinuePast(run.app, [&] { document.DropReservation(); });
-    else if (major == 11 || major == 12)
-        ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+        return ContinuePast(run.app, [&] { document.DropReservation(); });
+    if (major == 11 || major == 12)
+        return ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+    return false;
 }
 
 void CheckInRow(Run &run, int row) {
+    run.app.Err.Clear();
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
-        return;
+        return Fail(run, outcome);
+    outcome.Holder = outcome.HolderBefore = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
     SetReservationUser(run, record->CheckedOutBy());
     if (!Open(run, *record))
-        return;
-    Release(run);
+        return Fail(run, outcome);
+    const bool released = Release(run);
     // The release may have failed (another holder, a refusal): the row shows what the
     // server holds, never "available" for a document that is still reserved.
     bool stillReserved = false;
@@ -177,6 +240,17 @@ void CheckInRow(Run &run, int row) {
     else
         WriteAvailable(run, row, *record);
     SetChecked(run, row, stillReserved);
+    if (stillReserved) {
+        Fail(run, outcome);
+        outcome.Holder = HolderOf(*record);
+    } else {
+        outcome.Holder.clear();
+        if (!released) {
+            // Free after a refused release: nobody held it (any more).
+            outcome.Result = RowResult::Skipped;
+            outcome.Reason = "not checked out";
+        }
+    }
 }
 
 bool MultiUserProjectActive(App &app) {
@@ -191,9 +265,11 @@ std::string ActiveProjectText(App &app) {
     return path.empty() ? "(none)" : path;
 }
 
-void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
+RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *progress) {
+    RunResults results;
+    results.CheckOut = checkOut;
     if (!app.Files)
-        return;
+        return results;
     SetPointer(app, platform::Pointer::Hourglass);
 
     const std::vector<std::string> expected = TemporaryFilesOfRun(app, app.CurrentProjectPath);
@@ -204,7 +280,7 @@ void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
         SetPointer(app, platform::Pointer::Default);
         Tell(app, "Another reservation run is using the temporary project files in:\r" +
                       busyFolder + "\r\rNothing was checked out or in. Please try again later.");
-        return;
+        return results;
     }
 
     JournalEntries journal(app);
@@ -222,12 +298,20 @@ void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
     // Under any other project every reservation call fails: touch no row.
     const bool ready = MultiUserProjectActive(app);
     std::string refusedProject;
-    Run run{app, list, nullptr};
+    Run run{app, list, nullptr, std::move(results)};
     if (ready) {
         const int count = list.Count();
+        int total = 0;
         for (int row = 1; row <= count; ++row)
-            if (list.ListItems(row).Selected)
-                handleRow(run, row);
+            total += list.ListItems(row).Selected ? 1 : 0;
+        int number = 0;
+        for (int row = 1; row <= count; ++row) {
+            if (!list.ListItems(row).Selected)
+                continue;
+            if (progress)
+                progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
+            checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+        }
     } else {
         refusedProject = ActiveProjectText(app);
     }
@@ -243,19 +327,21 @@ void RunReservation(App &app, ListView &list, void (*handleRow)(Run &, int)) {
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();
     locks.reset();
+    AuditRun(app, run.results);
 
     if (!ready)
         Tell(app, "The temporary reservation project could not be made the server's active "
                   "project; the server's active project was:\r" +
                       refusedProject + "\r\rNo document was checked out or in.");
+    return std::move(run.results);
 }
 
 } // namespace
 
-void CheckOutFiles(App &app, ListView &list) {
-    RunReservation(app, list, &CheckOutRow);
+RunResults CheckOutFiles(App &app, ListView &list, RunProgress *progress) {
+    return RunReservation(app, list, true, progress);
 }
 
-void CheckInFiles(App &app, ListView &list) {
-    RunReservation(app, list, &CheckInRow);
+RunResults CheckInFiles(App &app, ListView &list, RunProgress *progress) {
+    return RunReservation(app, list, false, progress);
 }

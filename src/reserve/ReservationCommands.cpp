@@ -1,12 +1,14 @@
 #include "reserve/ReservationCommands.h"
 
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "documents/DocumentStatus.h"
 #include "platform/Text.h"
 #include "project/TemporaryProject.h"
 #include "reserve/Pennaroc.h"
+#include "shell/FileFunctions.h"
 #include "shell/UpdateStatusbar.h"
 
 namespace {
@@ -14,6 +16,43 @@ namespace {
 // A quarter of a length in twips, halves to the even number.
 int Quarter(int twips) {
     return static_cast<int>(std::nearbyint(static_cast<double>(twips) / 4.0));
+}
+
+// "20261222-101500", local time: sorts as it happened and is a valid file name everywhere.
+std::string FileTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// The per-row results in the log folder, named by the run's kind and time.
+void WriteRunDetails(App &app, const RunResults &results) {
+    const std::string name = std::string("Pennaroc ") +
+                             (results.CheckOut ? "check-out" : "check-in") + " " + FileTimeStamp() +
+                             ".txt";
+    platform::FileSystem &files = FileSystemOf(app);
+    const std::string path = files.BuildPath(app.LogFolder, name);
+    std::string text;
+    if (ContinuePast(app, [&] { files.WriteFile(path, DetailsText(results)); }))
+        text = "The result of every document was written to:\r" + path;
+    else
+        text = "The result of every document could not be written to:\r" + path + "\r\r" +
+               app.Err.Description;
+    app.Err.Clear();
+    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+                            platform::Icon::Information);
+}
+
+void ShowRunSummary(App &app, const RunResults &results) {
+    const std::string summary = SummaryText(results);
+    if (summary.empty())
+        return;
+    if (app.Dialogs->MessageBox(summary, "Corvane Pennaroc", platform::Buttons::YesNo,
+                                platform::Icon::Exclamation) == platform::Answer::Yes)
+        WriteRunDetails(app, results);
 }
 
 } // namespace
@@ -37,11 +76,14 @@ void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
     UpdateStatusbar(app, statusBar);
 }
 
-void ReserveSelection(App &app, platform::controls::ListView &list, bool checkOut) {
-    if (checkOut)
-        CheckOutFiles(app, list);
-    else
-        CheckInFiles(app, list);
+void ReserveSelection(App &app, platform::controls::ListView &list,
+                      platform::controls::StatusBar &statusBar, bool checkOut, bool &changed) {
+    RunProgress progress(&statusBar, app.Pump.get(), checkOut);
+    const RunResults results =
+        checkOut ? CheckOutFiles(app, list, &progress) : CheckInFiles(app, list, &progress);
+    changed = results.Changed();
+    UpdateStatusbar(app, statusBar);
+    ShowRunSummary(app, results);
     ClearActiveProject(app);
     app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath);
 }

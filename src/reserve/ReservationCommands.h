@@ -12,6 +12,10 @@
 void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
                            platform::controls::StatusBar &statusBar);
 
-// CheckOutFiles (checkOut true) or CheckInFiles of list, then CurrentProjectPath active
-// again. A failure of that last step goes to the caller.
-void ReserveSelection(App &app, platform::controls::ListView &list, bool checkOut);
+// CheckOutFiles (checkOut true) or CheckInFiles of list with its progress in the first
+// panel of statusBar, the panels put back, the summary of skipped and failed rows (with the
+// offer to write every row's result to the log folder), then CurrentProjectPath active
+// again. changed tells whether any row was checked out or in; it is set before that last
+// step, whose failure goes to the caller.
+void ReserveSelection(App &app, platform::controls::ListView &list,
+                      platform::controls::StatusBar &statusBar, bool checkOut, bool &changed);

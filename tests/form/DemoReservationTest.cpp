@@ -81,20 +81,29 @@ TEST_F(DemoReservationTest, WindowAgreesWithTheStore) {
     EXPECT_EQ(WindowHolders(), StoreHolders());
 
     SelectOnly({"Gearbox/Gearbox.kam", "Library/Standard/Bolt_M8.kpt", "Pump/Parts/Shaft.kpt"});
+    platform.dialogs->QueueAnswer(platform::Answer::No);
     form->mnuUnreserveSelectedFiles_Click();
+    EXPECT_EQ(platform.dialogs->Shown.back().Text,
+              "2 documents checked in of 3 selected.\r1 document skipped, not checked out\r\r"
+              "Write the result of every document to a file in the log folder?");
     EXPECT_EQ(StoreHolders().count(demo + "/Workgroup/Gearbox/Gearbox.kam"), 0u);
     EXPECT_EQ(WindowHolders(), StoreHolders());
 
     platform.dialogs->QueueInput("sam");
     form->mnuReserveForUser_Click();
     SelectOnly({"Pump/Parts/Shaft.kpt", "Gearbox/Gearbox.kam", "Gearbox/Parts/Housing.kpt"});
+    platform.dialogs->QueueAnswer(platform::Answer::No);
     form->pupmnuReserve_Click();
+    EXPECT_EQ(platform.dialogs->Shown.back().Text,
+              "2 documents checked out of 3 selected.\r1 document skipped, already checked "
+              "out: tomas.keller (1)\r\rWrite the result of every document to a file in the "
+              "log folder?");
     const std::map<std::string, std::string> holders = StoreHolders();
     EXPECT_EQ(holders.at(demo + "/Workgroup/Pump/Parts/Shaft.kpt"), "sam");
     EXPECT_EQ(holders.at(demo + "/Workgroup/Gearbox/Gearbox.kam"), "sam");
     EXPECT_EQ(holders.at(demo + "/Workgroup/Gearbox/Parts/Housing.kpt"), "tomas.keller");
     EXPECT_EQ(WindowHolders(), holders);
-    EXPECT_EQ(platform.dialogs->Shown.size(), 1u); // the input box alone
+    EXPECT_EQ(platform.dialogs->Shown.size(), 3u); // the input box and the two summaries
 }
 
 } // namespace

@@ -125,11 +125,13 @@ TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {
     Start();
     const std::string a = Document("a.kpt");
     FillSelected({a});
-    form->DisplaySaved = true;
     const std::string status = form->StatusBar1.Panels(1).Text;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        form->DisplaySaved = true;
         (form.get()->*c.checkOut)();
+        // A list whose rows changed was never saved.
+        EXPECT_FALSE(form->DisplaySaved);
         ASSERT_TRUE(Holder(a));
         EXPECT_EQ(Holder(a)->User, "me");
         EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "me");
@@ -142,7 +144,6 @@ TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {
         EXPECT_EQ(platform.ServerSetting("ActiveProject"), app.CurrentProjectPath);
         EXPECT_EQ(app.Server->ReservationUser(), "me");
     }
-    EXPECT_TRUE(form->DisplaySaved);
     EXPECT_EQ(form->StatusBar1.Panels(1).Text, status);
     EXPECT_TRUE(platform.dialogs->Shown.empty());
 }
@@ -176,6 +177,50 @@ TEST_F(ReservationCommandsTest, FailureToMakeTheChosenProjectActiveAgainIsShown)
         << platform.dialogs->Shown[0].Text;
     EXPECT_EQ(platform.dialogs->Shown[0].Icon, platform::Icon::Critical);
     EXPECT_EQ(app.Server->ReservationUser(), "me");
+}
+
+// Rows held by others are skipped and named, most frequent holder first; "Yes" writes every
+// row's result to the log folder and names the file. A run that changed no row leaves the
+// list saved.
+TEST_F(ReservationCommandsTest, SummaryNamesTheSkippedHoldersAndWritesTheDetails) {
+    Start();
+    const std::string a = Document("a.kpt"), b = Document("b.kpt"), c = Document("c.kpt"),
+                      d = Document("d.kpt");
+    cad::ServerState server(platform.home);
+    for (const auto &[path, user] : {std::pair{b, "carol"}, {c, "bob"}, {d, "bob"}})
+        ASSERT_FALSE(server.Store().Reserve(
+            {std::filesystem::canonical(path).string(), user, {2024, 3, 5, 14, 30, 0}, 7}));
+    FillSelected({a, b, c, d});
+    platform.dialogs->QueueAnswer(platform::Answer::Yes);
+    platform.dialogs->QueueAnswer(platform::Answer::OK);
+
+    form->mnuReserveSelectedFiles_Click();
+
+    ASSERT_EQ(platform.dialogs->Shown.size(), 2u);
+    EXPECT_EQ(platform.dialogs->Shown[0].Text,
+              "1 document checked out of 4 selected.\r3 documents skipped, already checked "
+              "out: bob (2), carol (1)\r\rWrite the result of every document to a file in "
+              "the log folder?");
+    const std::string &written = platform.dialogs->Shown[1].Text;
+    const std::string lead = "The result of every document was written to:\r";
+    ASSERT_TRUE(written.starts_with(lead)) << written;
+    const std::string path = written.substr(lead.size());
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), app.LogFolder);
+    const std::string details = ReadTestFile(path);
+    EXPECT_NE(details.find(a + "\tchecked out\tme\r\n"), std::string::npos) << details;
+    EXPECT_NE(details.find(c + "\tskipped\theld by bob\r\n"), std::string::npos) << details;
+    EXPECT_FALSE(form->DisplaySaved);
+
+    platform.dialogs->Shown.clear();
+    form->DisplaySaved = true;
+    platform.dialogs->QueueAnswer(platform::Answer::No);
+    form->mnuReserveSelectedFiles_Click();
+    ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
+    EXPECT_TRUE(platform.dialogs->Shown[0].Text.starts_with(
+        "0 documents checked out of 4 selected.\r4 documents skipped, already checked out: "
+        "bob (2), carol (1), me (1)"))
+        << platform.dialogs->Shown[0].Text;
+    EXPECT_TRUE(form->DisplaySaved);
 }
 
 } // namespace

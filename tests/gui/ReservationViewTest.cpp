@@ -1,6 +1,7 @@
 // The reservation actions of the view, fired by objectName: each reaches its form entry, and
 // the rows and check boxes follow the server.
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -10,8 +11,20 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
+#include "gui/QtMessagePump.h"
 #include "shell/form/WindowStates.h"
 #include "support/PlatformApp.h"
+
+// The texts a label had whenever it was painted.
+class PaintedTexts : public QObject {
+  public:
+    QStringList Texts;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            Texts << static_cast<QLabel *>(watched)->text();
+        return false;
+    }
+};
 
 class ReservationViewTest : public QObject {
     Q_OBJECT
@@ -88,6 +101,21 @@ class ReservationViewTest : public QObject {
         Action("mnuReserveSelectedFiles")->trigger();
         QCOMPARE(Holder(), std::string("alice"));
         QCOMPARE(platform_->app.Server->ReservationUser(), std::string("me"));
+    }
+
+    // The run lets no event run, yet its progress reaches the screen: the first panel is
+    // painted with it during the run, and shows the user again afterwards.
+    void runPaintsItsProgressInTheFirstPanel() {
+        platform_->app.Pump = std::make_shared<QtMessagePump>();
+        auto *panel = window_->findChild<QLabel *>("StatusBar1Panel1");
+        QVERIFY(panel);
+        PaintedTexts painted;
+        panel->installEventFilter(&painted);
+        Action("mnuReserveSelectedFiles")->trigger();
+        panel->removeEventFilter(&painted);
+        QVERIFY2(painted.Texts.contains("Checking out 1 of 1: a.kpt"),
+                 qPrintable(painted.Texts.join(" | ")));
+        QCOMPARE(panel->text(), QString("User name: me"));
     }
 };
 

@@ -50,8 +50,9 @@ TEST_F(CheckOutTest, NegativeVersionIsWrittenWithItsSign) {
     EXPECT_EQ(app.Files->Item(1)->CheckedOutVersion(), "-4");
 }
 
-// A document already held, by anyone, is not touched: not even the check box follows.
-TEST_F(CheckOutTest, AlreadyReservedRowStaysExactlyAsItWas) {
+// A document already held, by anyone, is not reserved again: the row shows what the server
+// holds (holder, time, version, box ticked) and the run reports it skipped with its holder.
+TEST_F(CheckOutTest, AlreadyReservedRowIsSkippedAndShowsTheServersHolder) {
     for (const std::string holder : {"bob", "me"}) {
         SCOPED_TRACE(holder);
         app.Files->Clear();
@@ -63,11 +64,16 @@ TEST_F(CheckOutTest, AlreadyReservedRowStaysExactlyAsItWas) {
         list.SetText(1, 1, "edited");
         Select({1});
 
-        CheckOutFiles(app, list);
+        const RunResults results = CheckOutFiles(app, list);
 
-        EXPECT_EQ(RowState(1), holder + "|edited|9|-");
+        EXPECT_EQ(RowState(1), Held(holder, {2023, 1, 2, 0, 0, 0}, 9) + "|x");
+        EXPECT_EQ(RecordState(1), Held(holder, {2023, 1, 2, 0, 0, 0}, 9));
         EXPECT_EQ(Holder(a)->User, holder);
         EXPECT_EQ(Holder(a)->Version, 9);
+        ASSERT_EQ(results.Rows.size(), 1u);
+        EXPECT_EQ(results.Rows[0].Result, RowResult::Skipped);
+        EXPECT_EQ(results.Rows[0].Holder, holder);
+        EXPECT_FALSE(results.Changed());
     }
 }
 

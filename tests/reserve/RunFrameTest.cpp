@@ -141,8 +141,8 @@ TEST_F(RunFrameTest, RestoringStepsRunPastAFailedStep) {
 }
 
 // Rows go in ascending order up to the count read before the first: of two rows of one
-// document the first reserves it and the second finds it reserved; a row added during the
-// run is not handled.
+// document the first reserves it and the second finds it reserved and shows its holder; a
+// row added during the run is not handled.
 TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     const std::string a = Document("a.kpt"), b = Document("b.kpt");
     Fill({a, a});
@@ -160,7 +160,7 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     list.RemoveObserver(&observer);
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(RowState(1), "me|" + DateText(Holder(a)->Since) + "|3|x");
-    EXPECT_EQ(RowState(2), "available|available|available|-");
+    EXPECT_EQ(RowState(2), RowState(1));
     ASSERT_EQ(list.Count(), 3);
     EXPECT_FALSE(Holder(b));
     EXPECT_EQ(RowState(3), "available|available|available|-");

@@ -124,11 +124,10 @@ TEST(TwoInstancesTest, SameDocumentsAtOnceEndWithOneHolderEach) {
                 SCOPED_TRACE(user + " row " + std::to_string(i + 1));
                 const auto holder = shared.Find(std::filesystem::canonical(docs[i]).string());
                 ASSERT_TRUE(holder);
-                if (holder->User == user)
-                    EXPECT_EQ(rows[i], user + "|x");
-                else
-                    EXPECT_TRUE(rows[i] == "available|-" || rows[i] == holder->User + "|-")
-                        << rows[i];
+                // Rows the other user took show that user (the box as ReservationHeld says
+                // when the two raced): a list that said "available" here would be saved as
+                // a wrong report.
+                EXPECT_TRUE(rows[i].starts_with(holder->User + "|")) << rows[i];
             }
             platform::LocalFileSystem files;
             platform::RecoveryJournal journal(files, temp / (user + "-home"));

@@ -1,23 +1,25 @@
 #include "AdminCommands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
 
+#include "AdminLogFolder.h"
+#include "BulkReservations.h"
 #include "CommandLine.h"
 #include "DemoWorkgroup.h"
-#include "Json.h"
-#include "cad/DocumentFile.h"
-#include "cad/ServerErrors.h"
+#include "Listings.h"
+#include "ProjectFileText.h"
+#include "StoreAccess.h"
 #include "cad/ServerPaths.h"
 #include "cad/ServerState.h"
-#include "cad/ServerTime.h"
 #include "cad/StandInDocument.h"
 #include "cad/StandInProjectManager.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "reserve/AuditTrail.h"
 
 namespace {
 
@@ -28,114 +30,85 @@ State OpenState(const std::string &platformHome) {
     return std::make_shared<cad::ServerState>(cad::AbsolutePath(platformHome));
 }
 
-void Init(const CommandLine &line, const std::string &home, std::ostream &out) {
-    line.Expect(1, 0, {"store"});
+bool Exists(const std::string &path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+int Init(const CommandLine &line, const std::string &home, AdminStreams streams) {
+    line.Expect(1, 0, {"store", "audit-folder"});
     State state = OpenState(home);
     if (std::optional<std::string> store = line.Option("store")) {
         std::string path = cad::AbsolutePath(*store);
-        cad::ReservationStore made(path, cad::ReservationStore::Mode::CreateIfMissing);
+        const bool made = !Exists(path);
+        { cad::ReservationStore opened(path, cad::ReservationStore::Mode::CreateIfMissing); }
+        if (made)
+            ShareWithFolderGroup(path);
+        CheckStoreWritable(path);
         state->Settings().Set("Store", path);
     }
-    out << "Settings: " << state->Settings().SettingsPath() << "\n"
-        << "Store: " << state->Store().Path() << "\n";
+    if (std::optional<std::string> audit = line.Option("audit-folder")) {
+        std::string folder = cad::AbsolutePath(*audit);
+        CheckAuditLogWritable(folder);
+        state->Settings().Set("AuditFolder", folder);
+    }
+    streams.Out << "Settings: " << state->Settings().SettingsPath() << "\n"
+                << "Store: " << state->Store().Path() << "\n"
+                << "Audit log: " << AuditLogPath(state->Settings().AuditFolder(AdminLogFolder()))
+                << "\n";
+    return 0;
 }
 
-void Project(const CommandLine &line, const std::string &home, std::ostream &out) {
+// A Shared project whose workspace and one workgroup search path are the folder, so that a
+// tree made for trying larger sizes can be chosen in the window and checked out.
+void MakeProject(const std::string &home, const std::string &projectPath,
+                 const std::string &folderPath, std::ostream &out) {
+    std::string project = cad::AbsolutePath(projectPath);
+    std::string folder = cad::AbsolutePath(folderPath);
+    State state = OpenState(home);
+    platform::FileSystem &files = state->Files();
+    if (!files.FolderExists(folder))
+        platform::Raise(platform::ErrPathNotFound, folder);
+    if (Exists(project))
+        platform::Raise(platform::ErrFileAlreadyExists, project);
+    std::string name = files.GetFileName(folder);
+    files.WriteFile(
+        project,
+        XmlProject("Shared", "",
+                   XmlProjectPath("Workspace", "Workspace", folder) +
+                       XmlProjectPath("Workgroup", name.empty() ? "Workgroup" : name, folder)));
+    state->Settings().AddProject(project);
+    out << "Project: " << project << "\n"
+        << "Workgroup: " << folder << "\n";
+}
+
+int Project(const CommandLine &line, const std::string &home, AdminStreams streams) {
     const auto &words = line.Words();
-    if (words.size() >= 2 && words[1] == "add") {
+    const std::string verb = words.size() >= 2 ? words[1] : "";
+    if (verb == "add") {
         line.Expect(2, 1, {});
         State state = OpenState(home);
         std::string path = cad::AbsolutePath(words[2]);
         if (!state->Files().FileExists(path))
             platform::Raise(platform::ErrFileNotFound, path);
         state->Settings().AddProject(path);
-        return;
+        return 0;
     }
-    if (words.size() >= 2 && words[1] == "list") {
+    if (verb == "make") {
+        line.Expect(2, 2, {});
+        MakeProject(home, words[2], words[3], streams.Out);
+        return 0;
+    }
+    if (verb == "list") {
         line.Expect(2, 0, {});
         std::int32_t count = 0;
         std::vector<std::string> paths;
         cad::StandInProjectManager(OpenState(home)).ListProjects(count, paths);
         for (const std::string &path : paths)
-            out << path << "\n";
-        return;
+            streams.Out << path << "\n";
+        return 0;
     }
-    throw UsageError("project: expected \"add PATH\" or \"list\"");
-}
-
-void Reservations(const CommandLine &line, const std::string &home, std::ostream &out) {
-    line.Expect(1, 0, {"json"});
-    std::vector<cad::Reservation> all = OpenState(home)->Store().List();
-    if (!line.Flag("json")) {
-        for (const cad::Reservation &r : all)
-            out << r.Path << "\t" << r.User << "\t" << cad::FormatServerTime(r.Since) << "\t"
-                << r.Version << "\n";
-        return;
-    }
-    out << "[";
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const cad::Reservation &r = all[i];
-        out << (i ? ",\n  " : "\n  ") << "{\"path\": " << JsonString(r.Path)
-            << ", \"user\": " << JsonString(r.User)
-            << ", \"since\": " << JsonString(cad::FormatServerTime(r.Since))
-            << ", \"version\": " << r.Version << "}";
-    }
-    out << (all.empty() ? "]\n" : "\n]\n");
-}
-
-std::int32_t ParseVersion(const std::string &text) {
-    std::int32_t version = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw UsageError("reserve: --version needs a whole number, not \"" + text + "\"");
-    return version;
-}
-
-void Reserve(const CommandLine &line, const std::string &home, std::ostream &) {
-    line.Expect(1, 1, {"user", "since", "version"});
-    std::optional<std::string> user = line.Option("user");
-    if (!user || user->empty())
-        throw UsageError("reserve: --user NAME is required");
-    cad::Reservation reservation;
-    reservation.User = *user;
-    reservation.Since = cad::LocalNow();
-    if (std::optional<std::string> since = line.Option("since")) {
-        std::optional<cad::DateTime> parsed = cad::ParseServerTime(*since);
-        if (!parsed)
-            throw UsageError("reserve: --since needs YYYY-MM-DDTHH:MM:SS, not \"" + *since + "\"");
-        reservation.Since = *parsed;
-    }
-    std::optional<std::string> version = line.Option("version");
-    std::optional<std::int32_t> givenVersion;
-    if (version)
-        givenVersion = ParseVersion(*version);
-
-    State state = OpenState(home);
-    std::string path = cad::AbsolutePath(line.Words()[1]);
-    cad::DocumentFile document = cad::DocumentFile::Read(state->Files(), path);
-    reservation.Path = cad::CanonicalPath(path);
-    reservation.Version = givenVersion ? *givenVersion : document.Version();
-    if (std::optional<cad::Reservation> holder = state->Store().Reserve(reservation))
-        throw platform::Failure(cad::ErrReservedByOther,
-                                "Document is reserved by " + holder->User + ": " + path);
-}
-
-void Release(const CommandLine &line, const std::string &home, std::ostream &) {
-    line.Expect(1, 1, {"user", "force"});
-    std::optional<std::string> user = line.Option("user");
-    if (line.Flag("force") == user.has_value())
-        throw UsageError("release: give either --user NAME or --force");
-    std::string path = cad::AbsolutePath(line.Words()[1]);
-    std::string key = cad::CanonicalPath(path);
-    State state = OpenState(home);
-    cad::ReservationStore &store = state->Store();
-    std::optional<cad::Reservation> found =
-        user ? store.Release(key, *user) : store.ForceRelease(key);
-    if (!found)
-        throw platform::Failure(cad::ErrNotReserved, "Document is not reserved: " + path);
-    if (user && found->User != *user)
-        throw platform::Failure(cad::ErrNotHolder, "Document is reserved by " + found->User +
-                                                       ", not by " + *user + ": " + path);
+    throw UsageError("project: expected \"add PATH\", \"make PROJECT DIR\" or \"list\"");
 }
 
 bool IsDocumentName(const std::filesystem::path &path) {
@@ -144,7 +117,7 @@ bool IsDocumentName(const std::filesystem::path &path) {
     return std::find(std::begin(kinds), std::end(kinds), extension) != std::end(kinds);
 }
 
-void Documents(const CommandLine &line, const std::string &home, std::ostream &out) {
+int Documents(const CommandLine &line, const std::string &home, AdminStreams streams) {
     line.Expect(1, 1, {});
     State state = OpenState(home);
     std::string folder = cad::AbsolutePath(line.Words()[1]);
@@ -152,42 +125,62 @@ void Documents(const CommandLine &line, const std::string &home, std::ostream &o
         platform::Raise(platform::ErrPathNotFound, folder);
     std::vector<std::string> found;
     namespace fs = std::filesystem;
-    for (const fs::directory_entry &entry :
-         fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied)) {
-        if (entry.is_regular_file() && IsDocumentName(entry.path()))
-            found.push_back(entry.path().string());
+    std::error_code error;
+    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
+                                             error);
+    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+        std::error_code status;
+        const bool regular = entries->is_regular_file(status);
+        // A link that loops (or leads nowhere readable) is no document; the rest still are.
+        if (status && entries->is_symlink())
+            streams.Err << "pennaroc-admin: skipped the link " << entries->path().string() << ": "
+                        << status.message() << "\n";
+        if (regular && IsDocumentName(entries->path()))
+            found.push_back(entries->path().string());
     }
+    if (error)
+        streams.Err << "pennaroc-admin: " << folder
+                    << " was not read to the end: " << error.message() << "\n";
     std::sort(found.begin(), found.end());
     for (const std::string &path : found) {
-        out << path << "\t";
+        streams.Out << path << "\t";
         try {
             auto document = cad::OpenStandInDocument(state, path);
-            out << document->BrowserLabel() << "\t"
-                << (document->IsReserved() ? document->ReservedByName() : "available") << "\n";
+            streams.Out << document->BrowserLabel() << "\t"
+                        << (document->IsReserved() ? document->ReservedByName() : "available")
+                        << "\n";
         } catch (const platform::Failure &failure) {
-            out << "cannot be opened: " << failure.Text() << "\n";
+            streams.Out << "cannot be opened: " << failure.Text() << "\n";
         }
     }
+    return 0;
 }
 
-void Demo(const CommandLine &line, const std::string &home, std::ostream &out) {
+int Demo(const CommandLine &line, const std::string &home, AdminStreams streams) {
     line.Expect(1, 1, {});
-    MakeDemoWorkgroup(*OpenState(home), cad::AbsolutePath(line.Words()[1]), out);
+    MakeDemoWorkgroup(*OpenState(home), cad::AbsolutePath(line.Words()[1]), streams.Out);
+    return 0;
 }
 
 } // namespace
 
-void RunAdminCommand(const CommandLine &line, const std::string &platformHome, std::ostream &out) {
-    using Command = void (*)(const CommandLine &, const std::string &, std::ostream &);
+int RunAdminCommand(const CommandLine &line, const std::string &platformHome,
+                    AdminStreams streams) {
+    using Command = int (*)(const CommandLine &, const std::string &, AdminStreams);
     static const std::pair<const char *, Command> commands[] = {
-        {"init", Init},       {"project", Project}, {"reservations", Reservations},
-        {"reserve", Reserve}, {"release", Release}, {"documents", Documents},
+        {"init", Init},
+        {"project", Project},
+        {"reservations", ListReservations},
+        {"reserve", ReserveDocuments},
+        {"release", ReleaseDocuments},
+        {"audit", ListAuditEntries},
+        {"documents", Documents},
         {"demo", Demo},
     };
     if (line.Words().empty())
         throw UsageError("no command given");
     for (const auto &[name, run] : commands)
         if (line.Words()[0] == name)
-            return run(line, platformHome, out);
+            return run(line, platformHome, streams);
     throw UsageError("unknown command \"" + line.Words()[0] + "\"");
 }

@@ -1,7 +1,8 @@
 #include "CommandLine.h"
 
 namespace {
-const std::set<std::string> ValueOptions = {"home", "user", "since", "version", "store"};
+const std::set<std::string> ValueOptions = {
+    "home", "user", "since", "version", "store", "audit-folder", "under", "older-than", "path"};
 const std::set<std::string> FlagOptions = {"json", "force", "help"};
 } // namespace
 
@@ -55,10 +56,15 @@ std::string CommandLine::Home() const {
 
 void CommandLine::Expect(std::size_t commandWords, std::size_t arguments,
                          const std::set<std::string> &allowed) const {
+    Expect(commandWords, arguments, arguments, allowed);
+}
+
+void CommandLine::Expect(std::size_t commandWords, std::size_t fewest, std::size_t most,
+                         const std::set<std::string> &allowed) const {
     std::string command;
     for (std::size_t i = 0; i < commandWords && i < words_.size(); ++i)
         command += (i ? " " : "") + words_[i];
-    if (words_.size() != commandWords + arguments)
+    if (words_.size() < commandWords + fewest || words_.size() - commandWords > most)
         throw UsageError(command + ": wrong number of arguments");
     for (const auto &[name, value] : options_)
         if (name != "home" && !allowed.count(name))

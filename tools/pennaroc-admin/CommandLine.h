@@ -16,7 +16,8 @@ class UsageError : public std::runtime_error {
 
 class CommandLine {
   public:
-    // Options with a value: --home, --user, --since, --version, --store (also --name=value).
+    // Options with a value: --home, --user, --since, --version, --store, --audit-folder,
+    // --under, --older-than, --path (also --name=value).
     // Flags: --json, --force, --help (or -h). "--" ends the options.
     CommandLine(int argc, char **argv);
 
@@ -27,6 +28,9 @@ class CommandLine {
     // UsageError unless the words are exactly `count` after the command's own words, and
     // every option given is among `allowed`.
     void Expect(std::size_t commandWords, std::size_t arguments,
+                const std::set<std::string> &allowed) const;
+    // The same for fewest to most arguments.
+    void Expect(std::size_t commandWords, std::size_t fewest, std::size_t most,
                 const std::set<std::string> &allowed) const;
 
     std::optional<std::string> Option(const std::string &name) const;

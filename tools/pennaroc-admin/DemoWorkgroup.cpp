@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ProjectFileText.h"
 #include "cad/ServerPaths.h"
 #include "cad/ServerState.h"
 #include "cad/ServerTime.h"
@@ -120,39 +121,6 @@ std::string DocumentText(const DemoDocument &document) {
     return text;
 }
 
-std::string XmlEscaped(const std::string &text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '&')
-            escaped += "&amp;";
-        else if (c == '<')
-            escaped += "&lt;";
-        else if (c == '>')
-            escaped += "&gt;";
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
-std::string XmlPath(const char *type, const char *name, const char *folder) {
-    return std::string("    <ProjectPath pathtype=\"") + type + "\"><PathName>" + name +
-           "</PathName><Path>" + folder + "</Path></ProjectPath>\n";
-}
-
-std::string XmlProject(const char *kind, const std::string &included, const std::string &paths) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project>\n  <ProjectType>" +
-           std::string(kind) + "</ProjectType>\n  <IncludedProject>" + XmlEscaped(included) +
-           "</IncludedProject>\n  <ProjectPaths>\n" + paths + "  </ProjectPaths>\n</Project>\n";
-}
-
-std::string IniLines(const std::vector<std::string> &lines) {
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 bool IsMissingOrEmpty(const std::string &folder) {
     std::error_code error;
     if (!std::filesystem::exists(folder, error))
@@ -180,11 +148,11 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
         write("Workgroup/" + std::string(path), bytes);
     cad::CreateFolderTree(files, files.BuildPath(folder, "Workspace"));
 
-    const std::string library =
-        write("Projects/Library/Library.kpj",
-              XmlProject("Shared", "",
-                         XmlPath("Workgroup", "Library", "..\\..\\Workgroup\\Library") +
-                             XmlPath("Workgroup", "Fixtures", "..\\..\\Workgroup\\Fixtures")));
+    const std::string library = write(
+        "Projects/Library/Library.kpj",
+        XmlProject("Shared", "",
+                   XmlProjectPath("Workgroup", "Library", "..\\..\\Workgroup\\Library") +
+                       XmlProjectPath("Workgroup", "Fixtures", "..\\..\\Workgroup\\Fixtures")));
     const std::string libraryIni =
         write("Projects/Library/LibraryIni.kpj",
               IniLines({"[Project Defaults]", "MultiUser=Single User", "",
@@ -192,10 +160,10 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
     const std::string projects[] = {
         write("Projects/Shared.kpj",
               XmlProject("Shared", library,
-                         XmlPath("Workspace", "Workspace", ".\\..\\Workgroup") +
-                             XmlPath("Workgroup", "Gearbox", "..\\Workgroup\\Gearbox") +
-                             XmlPath("Workgroup", "Pump", "..\\Workgroup\\Pump") +
-                             XmlPath("Workgroup", "Conveyor", "../Workgroup/Conveyor"))),
+                         XmlProjectPath("Workspace", "Workspace", ".\\..\\Workgroup") +
+                             XmlProjectPath("Workgroup", "Gearbox", "..\\Workgroup\\Gearbox") +
+                             XmlProjectPath("Workgroup", "Pump", "..\\Workgroup\\Pump") +
+                             XmlProjectPath("Workgroup", "Conveyor", "../Workgroup/Conveyor"))),
         write("Projects/SemiIsolated.kpj",
               IniLines({"; Semi-isolated: each user works on a local workspace.",
                         "[Project Defaults]", "MultiUser=Semi-Isolated", "", "[Included Path File]",
@@ -205,10 +173,11 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
                         "Conveyor=..\\Workgroup\\Conveyor"})),
         write("Projects/SingleUser.kpj",
               XmlProject("Single User", "",
-                         XmlPath("Workspace", "Workspace", ".\\..\\Workspace") +
-                             XmlPath("Workgroup", "Library", "..\\Workgroup\\Library"))),
+                         XmlProjectPath("Workspace", "Workspace", ".\\..\\Workspace") +
+                             XmlProjectPath("Workgroup", "Library", "..\\Workgroup\\Library"))),
         write("Projects/Kaverel.kpj",
-              XmlProject("Kaverel", "", XmlPath("Workspace", "Workspace", ".\\..\\Workgroup"))),
+              XmlProject("Kaverel", "",
+                         XmlProjectPath("Workspace", "Workspace", ".\\..\\Workgroup"))),
     };
     for (const std::string &project : projects)
         state.Settings().AddProject(project);

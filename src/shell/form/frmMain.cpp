@@ -150,11 +150,19 @@ void frmMain::mnuReserveForUser_Click() {
 }
 
 void frmMain::mnuReserveSelectedFiles_Click() {
-    Guarded([this] { ReserveSelection(app, ListViewFiles, true); });
+    bool changed = false;
+    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, true, changed); });
+    // Rows that changed make the list one that was never saved.
+    if (changed)
+        DisplaySaved = false;
 }
 
 void frmMain::mnuUnreserveSelectedFiles_Click() {
-    Guarded([this] { ReserveSelection(app, ListViewFiles, false); });
+    bool changed = false;
+    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, false, changed); });
+    // Rows that changed make the list one that was never saved.
+    if (changed)
+        DisplaySaved = false;
 }
 
 void frmMain::mnuSave_Click() {
