@@ -64,7 +64,14 @@ class NoPump : public platform::MessagePump {
 
 class QtPump : public platform::MessagePump {
   public:
-    void DoEvents() override { QCoreApplication::processEvents(); }
+    int Runs = 0;
+    std::chrono::steady_clock::duration Spent{};
+    void DoEvents() override {
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        Spent += std::chrono::steady_clock::now() - start;
+        ++Runs;
+    }
 };
 
 class NoPointer : public platform::MousePointer {
@@ -324,6 +331,8 @@ void BM_WindowSearch(benchmark::State &state) {
     state.counters["window_ms"] = windowMs / runs;
     state.counters["no_pump_ms"] = noPumpMs / runs;
     state.counters["window_over_no_pump"] = windowMs / noPumpMs;
+    state.counters["pump_runs"] = qtPump->Runs / runs;
+    state.counters["pump_ms"] = Milliseconds(qtPump->Spent) / runs;
 }
 
 // The same tree listed the same way with the open step left out.

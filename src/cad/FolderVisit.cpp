@@ -1,11 +1,37 @@
 #include "cad/FolderVisit.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <utility>
+
+#include "cad/ServerPaths.h"
 
 namespace cad {
 
-FolderVisit::FolderVisit(std::string folder, std::string canonical, Clock::time_point started)
-    : folder_(std::move(folder)), canonical_(std::move(canonical)), started_(started) {}
+FolderVisit::FolderVisit(std::string folder, Clock::time_point started)
+    : folder_(std::move(folder)),
+      descriptor_(::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      canonical_(CanonicalPathOf(descriptor_, folder_)), started_(started) {}
+
+FolderVisit::~FolderVisit() {
+    CloseFolder();
+}
+
+void FolderVisit::CloseFolder() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+bool FolderVisit::IsLink(const std::string &name) const {
+    struct stat st {};
+    const int found = descriptor_ >= 0
+                          ? ::fstatat(descriptor_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                          : ::lstat((folder_ + '/' + name).c_str(), &st);
+    return found == 0 && S_ISLNK(st.st_mode);
+}
 
 bool FolderVisit::Admit(const std::string &name, Clock::time_point now) {
     if (now - started_ >= MaxAge)

@@ -23,11 +23,22 @@ class FolderVisit {
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds MaxAge{100};
 
-    // folder as the document was reached (absolute), canonical with its links resolved.
-    FolderVisit(std::string folder, std::string canonical, Clock::time_point started);
+    // folder as the document was reached (absolute); the folder is opened and resolved now,
+    // and its documents are looked up in the folder opened then, whatever its path leads to
+    // meanwhile.
+    FolderVisit(std::string folder, Clock::time_point started);
+    ~FolderVisit();
+    FolderVisit(const FolderVisit &) = delete;
+    FolderVisit &operator=(const FolderVisit &) = delete;
 
     const std::string &Folder() const { return folder_; }
+    // With its links resolved.
     const std::string &Canonical() const { return canonical_; }
+    // Whether the document name of the folder is itself a link (false when it is not there).
+    bool IsLink(const std::string &name) const;
+    // Closes the folder, once another visit is the current one: documents may keep a visit
+    // long after (an assembly's references), and open folders are a scarce resource.
+    void CloseFolder();
 
     // True when the document name may be opened in this visit (recording it); false when it
     // was opened in it already or the visit is too old: the open needs a new visit.
@@ -40,6 +51,7 @@ class FolderVisit {
 
   private:
     std::string folder_;
+    int descriptor_ = -1; // the folder, O_PATH; -1 when it could not be opened
     std::string canonical_;
     Clock::time_point started_;
     std::unordered_set<std::string> opened_;

@@ -37,16 +37,12 @@ bool IsNormalAbsolute(const std::string &path) {
     return true;
 }
 
-// The path the kernel reached the file by, every link resolved, in one look-up: much cheaper
-// than resolving one component after the other. nullopt when the file cannot be reached.
-std::optional<std::string> ResolvedByTheKernel(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+// The path the kernel reached an open file by, every link resolved: one look-up, much cheaper
+// than resolving one component after the other. nullopt when it cannot be had.
+std::optional<std::string> PathOfDescriptor(int fd) {
     char buffer[PATH_MAX];
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(self.c_str(), buffer, sizeof buffer);
-    ::close(fd);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/')
         return std::nullopt;
     std::string resolved(buffer, static_cast<std::size_t>(length));
@@ -64,10 +60,22 @@ std::string AbsolutePath(const std::string &path) {
     return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
 }
 
+std::string CanonicalPathOf(int descriptor, const std::string &path) {
+    if (descriptor >= 0)
+        if (std::optional<std::string> resolved = PathOfDescriptor(descriptor))
+            return *resolved;
+    return CanonicalPath(path);
+}
+
 std::string CanonicalPath(const std::string &path) {
     const std::string absolute = AbsolutePath(path);
-    if (std::optional<std::string> resolved = ResolvedByTheKernel(absolute))
-        return *resolved;
+    const int fd = ::open(absolute.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        std::optional<std::string> resolved = PathOfDescriptor(fd);
+        ::close(fd);
+        if (resolved)
+            return *resolved;
+    }
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute : resolved.string();

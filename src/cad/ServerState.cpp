@@ -1,6 +1,5 @@
 #include "cad/ServerState.h"
 
-#include "cad/ServerPaths.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
 
@@ -26,7 +25,9 @@ std::shared_ptr<FolderVisit> ServerState::VisitFor(const std::string &folder,
                                                    const std::string &name) {
     const FolderVisit::Clock::time_point now = FolderVisit::Clock::now();
     if (!visit_ || visit_->Folder() != folder || !visit_->Admit(name, now)) {
-        visit_ = std::make_shared<FolderVisit>(folder, CanonicalPath(folder), now);
+        if (visit_)
+            visit_->CloseFolder();
+        visit_ = std::make_shared<FolderVisit>(folder, now);
         visit_->Admit(name, now);
     }
     return visit_;

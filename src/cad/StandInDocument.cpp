@@ -1,7 +1,5 @@
 #include "cad/StandInDocument.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -21,18 +19,21 @@ std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState>
     // a link may lead anywhere and is resolved on its own.
     std::shared_ptr<FolderVisit> visit;
     std::string canonical;
-    struct stat st {};
     const std::size_t slash = fullPath.rfind('/');
-    if (slash != std::string::npos && ::lstat(fullPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    if (slash != std::string::npos) {
         const std::string name = fullPath.substr(slash + 1);
         visit = state->VisitFor(slash == 0 ? "/" : fullPath.substr(0, slash), name);
-        canonical = visit->Canonical();
-        if (!canonical.ends_with('/'))
-            canonical += '/';
-        canonical += name;
-    } else {
-        canonical = CanonicalPath(fullPath);
+        if (visit->IsLink(name)) {
+            visit.reset();
+        } else {
+            canonical = visit->Canonical();
+            if (!canonical.ends_with('/'))
+                canonical += '/';
+            canonical += name;
+        }
     }
+    if (!visit)
+        canonical = CanonicalPath(fullPath);
     return std::make_shared<StandInDocument>(std::move(state), std::move(file), std::move(fullPath),
                                              std::move(canonical), std::move(visit));
 }
