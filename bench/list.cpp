@@ -1,5 +1,5 @@
 // The document list with many rows: building the rows from the records, sorting by a column,
-// selecting all, and deleting every other row with its record.
+// selecting all, deleting every other row with its record, and the filter as it is typed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/ListFilter.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 
@@ -23,6 +24,8 @@ void FillRecords(App &app, int n) {
     for (int i = 0; i < n; ++i) {
         auto record = std::make_shared<clsFile>();
         record->SetCheckedOutBy(i % 7 == 0 ? "anna" : AvailableText);
+        if (i % 7 == 0)
+            record->SetCheckedOutSince(cad::DateTime{2026, 1 + i % 12, 1 + i % 28, 9, 0, 0});
         record->SetCheckedOutVersion(std::to_string(i % 40));
         record->SetBrowserName("Doc" + std::to_string(i));
         record->SetFileName("d" + std::to_string(i % (n / 2 + 1)) + ".kpt");
@@ -85,6 +88,52 @@ void BM_DeleteEveryOtherRow(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 
+// One key press: the filter with one more letter over every row, as the bar applies it. The
+// words end on the rows' own names, so that the last presses leave few rows.
+void BM_FilterKeyPress(benchmark::State &state) {
+    App app;
+    FillRecords(app, static_cast<int>(state.range(0)));
+    ListView list;
+    ListRecords(app, list);
+    const std::string typed = "f12 d12";
+    std::size_t length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        list.SetFilter(std::make_shared<DocumentRowFilter>(
+            ListFilter{typed.substr(0, length), ReservationChoice::All, 0}, cad::LocalNow));
+        benchmark::DoNotOptimize(list.ShownCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every criterion at once, each row tested on all of them.
+void BM_FilterAllCriteria(benchmark::State &state) {
+    App app;
+    FillRecords(app, static_cast<int>(state.range(0)));
+    ListView list;
+    ListRecords(app, list);
+    int days = 0;
+    for (auto _ : state) {
+        days = days % 300 + 1;
+        list.SetFilter(std::make_shared<DocumentRowFilter>(
+            ListFilter{"doc kpt", ReservationChoice::CheckedOut, days}, cad::LocalNow));
+        benchmark::DoNotOptimize(list.ShownCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A whole reorder by time, the column with the costliest order.
+void BM_SortByTime(benchmark::State &state) {
+    App app;
+    FillRecords(app, static_cast<int>(state.range(0)));
+    ListView list;
+    UseDocumentSortOrders(list);
+    ListRecords(app, list);
+    for (auto _ : state)
+        SortColumns(list, 2);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark *b) {
     if (Tiny())
         b->Arg(100);
@@ -104,6 +153,9 @@ void DeleteSizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_BuildRows)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByColumn)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeyPress)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterAllCriteria)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByTime)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEveryOtherRow)->Apply(DeleteSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -153,37 +153,37 @@ void BM_SpreadsheetReport(benchmark::State &state) {
     Measure(
         state,
         [&](const std::string &path) { WriteSpreadsheetReport(window.app, window.report, path); },
-        "report.xls");
+        "report.xlsx");
 }
 BENCHMARK(BM_SpreadsheetReport)->Unit(benchmark::kMillisecond);
 
 // The same cells straight into the library: headers, strings, the version column as numbers
 // where it holds one, the filter and the fitted widths.
 void WritePlain(const std::string &path) {
-    static const std::array<const char *, ListView::ColumnCount> headers = {"Checked Out By",
-                                                                            "Checked Out Time",
-                                                                            "Checked Out Version",
-                                                                            "Dirty",
-                                                                            "Health",
-                                                                            "Version first created",
-                                                                            "Version last saved",
-                                                                            "Browser Name",
-                                                                            "File Name",
-                                                                            "File Path"};
+    static const std::array<const char *, ReportColumnCount> headers = {"Checked Out By",
+                                                                        "Checked Out Time",
+                                                                        "Checked Out Version",
+                                                                        "Dirty",
+                                                                        "Health",
+                                                                        "Version first created",
+                                                                        "Version last saved",
+                                                                        "Browser Name",
+                                                                        "File Name",
+                                                                        "File Path"};
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Pennaroc Summary");
     workbook_add_worksheet(book, "Sheet1");
-    std::array<std::size_t, ListView::ColumnCount> longest{};
-    for (lxw_col_t c = 0; c < ListView::ColumnCount; ++c) {
+    std::array<std::size_t, ReportColumnCount> longest{};
+    for (lxw_col_t c = 0; c < ReportColumnCount; ++c) {
         worksheet_write_string(sheet, 0, c, headers[c], nullptr);
         longest[c] = std::strlen(headers[c]);
     }
     const ListView &list = List();
     for (int i = 1; i <= list.Count(); ++i) {
         const ListItem &row = list.ListItems(i);
-        for (lxw_col_t c = 0; c < ListView::ColumnCount; ++c) {
+        for (lxw_col_t c = 0; c < ReportColumnCount; ++c) {
             const std::string &text = row.ColumnText(c);
             if (c == 2 && text != "available")
                 worksheet_write_number(sheet, static_cast<lxw_row_t>(i), c, std::stod(text),
@@ -193,9 +193,8 @@ void WritePlain(const std::string &path) {
             longest[c] = std::max(longest[c], text.size());
         }
     }
-    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(list.Count()),
-                         ListView::ColumnCount - 1);
-    for (lxw_col_t c = 0; c < ListView::ColumnCount; ++c)
+    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(list.Count()), ReportColumnCount - 1);
+    for (lxw_col_t c = 0; c < ReportColumnCount; ++c)
         worksheet_set_column(sheet, c, c, static_cast<double>(longest[c]) + 1, nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)
         std::abort();

@@ -20,6 +20,7 @@
 #include "documents/clsFiles.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
+#include "platform/RecoveryJournal.h"
 #include "reserve/Pennaroc.h"
 
 using platform::controls::ListItem;
@@ -200,8 +201,27 @@ void BM_SetReservationUser(benchmark::State &state) {
     w.app.Server->SetReservationUser("me");
 }
 
+// One durable write of the recovery journal with range(0) documents already recorded: what a
+// run pays per batch of rows (compare with a row's time above).
+void BM_JournalWrite(benchmark::State &state) {
+    Workgroup &w = Shared();
+    platform::RecoveryJournal journal(*w.app.FileSystem, w.root + "/journal-bench");
+    std::filesystem::create_directories(w.root + "/journal-bench");
+    std::vector<platform::JournalDocument> documents;
+    for (int i = 0; i < state.range(0); ++i)
+        documents.push_back({platform::JournalAction::CheckedOut, "me",
+                             w.root + "/docs/f" + std::to_string(i / DocumentsPerFolder) + "/d" +
+                                 std::to_string(i) + ".kpt"});
+    journal.WriteStart({false, "key", 0, w.app.StartProjectPath, "me"});
+    journal.AddDocuments(documents, 0);
+    for (auto _ : state)
+        journal.AddDocuments({}, 16);
+    journal.Remove();
+}
+
 } // namespace
 
+BENCHMARK(BM_JournalWrite)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckOutCheckIn)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordLookup);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);

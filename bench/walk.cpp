@@ -98,7 +98,7 @@ class NoDialogs : public platform::Dialogs {
     platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
         std::abort();
     }
-    std::string BrowseForFolder(const std::string &) override { std::abort(); }
+    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
 };
 
 // A real X display, not the offscreen platform: pumping with a window on screen is what
@@ -158,7 +158,7 @@ void MakeTree(const std::string &root, std::int64_t documents) {
 
 // The walk as the search drives it.
 void Walk(App &app, const std::string &tree) {
-    DocumentWalk walk;
+    DocumentWalk walk(app);
     FolderQueue queue;
     QueueFolder(app, queue, tree);
     while (!queue.Empty()) {
@@ -305,7 +305,7 @@ void BM_WindowSearch(benchmark::State &state) {
     App app = Bench().NewApp(std::make_shared<NoPump>());
     frmMain form(app);
     MainWindow window(form);
-    window.PlaceAtFirstSize();
+    window.Restore(RememberedWindow{});
     window.show();
     QElapsedTimer settle;
     settle.start();

@@ -1,18 +1,20 @@
 #include "documents/CollectDocuments.h"
 
-#include <cstdint>
 #include <exception>
 #include <vector>
 
 #include "documents/DocumentStatus.h"
 #include "documents/FileProcessing.h"
 #include "documents/ListViewFiles.h"
+#include "documents/LogFiles.h"
+#include "documents/SearchProgress.h"
 #include "documents/clsFiles.h"
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ProjectSelection.h"
 #include "shell/ClearFileCollection.h"
+#include "shell/CountText.h"
 #include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
 #include "shell/UpdateStatusbar.h"
@@ -26,25 +28,48 @@ void Notice(App &app, const std::string &text, platform::Icon icon) {
     app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, icon);
 }
 
-// The walk of the tree below folder, breadth-first.
+// The walk of the tree below folder, breadth-first, each folder announced in panel 1 with the
+// count so far.
 void SearchTree(App &app, const CollectionControls &controls, const std::string &folder,
                 DocumentWalk &walk) {
     FolderQueue &queue = controls.ListBoxDirs;
     queue.Clear();
     QueueFolder(app, queue, folder);
+    const int room = PanelRoom(controls.StatusBar1, 1);
     while (!queue.Empty()) {
-        controls.StatusBar1.SetText(1, Searching + queue.Front());
+        controls.StatusBar1.SetText(1, SearchProgressText(app.Files->Count(), queue.Front(), room));
         FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
     walk.Finish(app);
 }
 
+// Once per search: a list that leaves documents out says so, and where to find them.
+void TellUnread(App &app, const ErrorLog &log) {
+    if (log.Unread() == 0)
+        return;
+    const std::string unread = CountOf(log.Unread(), "document", "documents");
+    if (log.Unwritten() == 0) {
+        Notice(app,
+               unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
+                   " not in the list. The error log names " + (log.Unread() == 1 ? "it" : "them") +
+                   ":\r" + ErrorLogPath(app),
+               platform::Icon::Exclamation);
+    } else {
+        // Otherwise the documents that failed would leave no trace at all.
+        Notice(app,
+               unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
+                   " not in the list, and the error log could not be written:\r" +
+                   ErrorLogPath(app),
+               platform::Icon::Exclamation);
+    }
+}
+
 void Collect(App &app, const CollectionControls &controls, bool singleFile,
              const std::string &path) {
     ClearFileCollection(app);
     controls.ListViewFiles.Clear();
-    DocumentWalk walk;
+    DocumentWalk walk(app);
     bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
@@ -54,7 +79,11 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
     }
     ListRecords(app, controls.ListViewFiles);
     if (app.InfoLogWritten) {
-        Notice(app, "File 'Info.log' has been written to your application directory.",
+        // The Part's line, and where the log now is: a folder of this user's, not the
+        // program's.
+        Notice(app,
+               "File 'Info.log' has been written to your application directory.\r" +
+                   InfoLogPath(app),
                platform::Icon::Information);
     }
     if (!walk.StoreFailure().empty()) {
@@ -64,14 +93,7 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
                    walk.StoreFailure(),
                platform::Icon::Exclamation);
     }
-    if (walk.UnwrittenLogLines() > 0) {
-        // Otherwise the documents that failed would leave no trace at all.
-        Notice(app,
-               "Some documents could not be read, and the error log 'Pennaroc.err' could not "
-               "be written in the folder '" +
-                   app.LogFolder + "'.",
-               platform::Icon::Exclamation);
-    }
+    TellUnread(app, walk.Log());
     if (infoLogUnwritten) {
         Notice(app,
                "The document could not be opened, and the log 'Info.log' could not be written "

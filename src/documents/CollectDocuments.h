@@ -18,8 +18,10 @@ struct CollectionControls {
 
 // Empties Files and the list, then records the document at path with its references
 // (singleFile) or every document of the tree below the folder path, and lists the records in
-// collection order with sorting off. Shows the Info.log notice while InfoLogWritten is set;
-// a search that could not write some of its error-log lines says so once, naming the folder.
+// collection order with sorting off. Panel 1 shows each folder of a search with the count of
+// documents so far. Shows the Info.log notice while InfoLogWritten is set; a search that
+// could not read some documents says once how many and where the error log is (or that it
+// could not be written).
 void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
                       const std::string &path);
 

@@ -30,7 +30,9 @@ void ReadDocumentStatus(App &app, cad::ServerDocument &document) {
     auto record = std::make_shared<clsFile>();
     if (document.IsReserved()) {
         record->SetCheckedOutBy(document.ReservedByName());
-        record->SetCheckedOutTime(DateText(document.ReservedSince()));
+        const cad::DateTime since = document.ReservedSince();
+        record->SetCheckedOutTime(DateText(since));
+        record->SetCheckedOutSince(since);
         record->SetCheckedOutVersion(std::to_string(document.ReservedAtVersion()));
     } else {
         record->SetCheckedOutBy(AvailableText);

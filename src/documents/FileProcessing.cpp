@@ -21,20 +21,19 @@ std::string TrimBlanks(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Opens and records one document; an error-log line when it could not be opened or read.
+// Opens and records one document; the walk hears of one that could not be opened or read.
 void RecordDocument(App &app, const std::string &fullPath, DocumentWalk &walk) {
     try {
         const std::shared_ptr<cad::ServerDocument> document = app.Server->OpenDocument(fullPath);
         ReadDocumentStatus(app, *document);
     } catch (...) {
-        const platform::Failure failure = platform::CurrentFailure(std::current_exception());
-        walk.DocumentFailed(failure, AppendErrorLog(app, fullPath));
+        walk.DocumentFailed(fullPath, platform::CurrentFailure(std::current_exception()));
     }
 }
 
 } // namespace
 
-DocumentWalk::DocumentWalk(Clock clock) : clock_(std::move(clock)) {}
+DocumentWalk::DocumentWalk(App &app, Clock clock) : clock_(std::move(clock)), log_(app) {}
 
 void DocumentWalk::Run(App &app) {
     app.Pump->DoEvents();
@@ -52,9 +51,8 @@ void DocumentWalk::Finish(App &app) {
         Run(app);
 }
 
-void DocumentWalk::DocumentFailed(const platform::Failure &failure, bool logged) {
-    if (!logged)
-        ++unwritten_;
+void DocumentWalk::DocumentFailed(const std::string &fullPath, const platform::Failure &failure) {
+    log_.Add(fullPath);
     if (failure.Number() == cad::ErrStore && storeFailure_.empty())
         storeFailure_ = failure.Text();
 }
@@ -102,9 +100,9 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Docu
     }
 }
 
-std::string BrowseForFolder(App &app) {
+std::string BrowseForFolder(App &app, const std::string &startFolder) {
     const std::string picked =
-        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:");
+        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
     if (picked.empty() || FileSystemOf(app).FolderExists(picked))
         return picked;
     return TrimBlanks(picked);

@@ -5,12 +5,12 @@
 // for the head of the queue and pops it, until the queue is empty, and ends the walk with
 // DocumentWalk::Finish; the walk is breadth-first.
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "documents/FolderQueue.h"
+#include "documents/LogFiles.h"
 #include "shell/Declarations.h"
 
 // One search's walk over its folders. The message loop runs before the first entry, after an
@@ -22,19 +22,19 @@ class DocumentWalk {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds PumpInterval{10};
 
-    explicit DocumentWalk(Clock clock = std::chrono::steady_clock::now);
+    explicit DocumentWalk(App &app, Clock clock = std::chrono::steady_clock::now);
 
     // Between two entries (and before the first): runs app.Pump when it is due.
     void PumpIfDue(App &app);
     // After the last entry: runs app.Pump unless it ran after the last entry already.
     void Finish(App &app);
-    // Notes that an entry was handled, or that a document could not be recorded (failure
-    // is what the server raised) and whether its error-log line was written.
+    // Notes that an entry was handled, or that the document fullPath could not be recorded
+    // (failure is what the server raised): it goes to the error log.
     void EntryHandled() { entriesSincePump_ = true; }
-    void DocumentFailed(const platform::Failure &failure, bool logged);
+    void DocumentFailed(const std::string &fullPath, const platform::Failure &failure);
 
-    // "Pennaroc.err" lines that could not be written.
-    std::int32_t UnwrittenLogLines() const { return unwritten_; }
+    // The search's "Pennaroc.err".
+    const ErrorLog &Log() const { return log_; }
     // The first failure of the server's reservation store (its text names the store), "" when
     // none: every document read after it fails for the same reason, to be said once.
     const std::string &StoreFailure() const { return storeFailure_; }
@@ -45,7 +45,7 @@ class DocumentWalk {
     Clock clock_;
     std::optional<std::chrono::steady_clock::time_point> lastPump_;
     bool entriesSincePump_ = false;
-    std::int32_t unwritten_ = 0;
+    ErrorLog log_;
     std::string storeFailure_;
 };
 
@@ -55,10 +55,10 @@ bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder);
 
 // Lists one folder (with or without a trailing separator): queues its sub-folders unless
 // their name begins with ".", opens every document (IsDocumentName) through app.Server and
-// records it in app.Files, and writes one "Pennaroc.err" line for each that cannot be
-// opened or read. Runs app.Pump as walk budgets it; returns at once, closing the listing,
-// when app.StopSearch is set at the start or before a document. Every name is used as
-// listed: nothing is trimmed.
+// records it in app.Files, and gives the walk's error log each that cannot be opened or
+// read. Runs app.Pump as the walk budgets it; returns at once, closing the listing, when
+// app.StopSearch is set at the start or before a document. Every name is used as listed:
+// nothing is trimmed.
 void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk);
 
 // The last three characters of the name, in any case, are KPT, KAM, KDW, KPN or KDV (no dot
@@ -66,5 +66,6 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Docu
 bool IsDocumentName(const std::string &name);
 
 // The folder the user picks in app.Dialogs' folder browser, "" on Cancel. Blanks around a
-// typed path are removed unless the path with them is a folder.
-std::string BrowseForFolder(App &app);
+// typed path are removed unless the path with them is a folder. It opens at startFolder, or
+// at the user's home when that is "".
+std::string BrowseForFolder(App &app, const std::string &startFolder);

@@ -1,7 +1,11 @@
 #pragma once
-// One document of the list: ten display texts in the order of the list's columns.
+// One document of the list: ten display texts in the order of the list's columns, and the
+// reservation time as the server gave it (for sorting and the reservation's age).
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cad/Server.h"
 
 class clsFiles;
 
@@ -16,6 +20,9 @@ class clsFile {
     void SetCheckedOutBy(const std::string &text) { checkedOutBy_ = text; }
     const std::string &CheckedOutTime() const { return checkedOutTime_; }
     void SetCheckedOutTime(const std::string &text) { checkedOutTime_ = text; }
+    // nullopt when nobody holds the document.
+    const std::optional<cad::DateTime> &CheckedOutSince() const { return checkedOutSince_; }
+    void SetCheckedOutSince(const std::optional<cad::DateTime> &time) { checkedOutSince_ = time; }
     const std::string &CheckedOutVersion() const { return checkedOutVersion_; }
     void SetCheckedOutVersion(const std::string &text) { checkedOutVersion_ = text; }
     const std::string &Dirty() const { return dirty_; }
@@ -41,6 +48,7 @@ class clsFile {
 
     std::string checkedOutBy_;
     std::string checkedOutTime_;
+    std::optional<cad::DateTime> checkedOutSince_;
     std::string checkedOutVersion_;
     std::string dirty_;
     std::string healthStatus_;

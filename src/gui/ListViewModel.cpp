@@ -18,7 +18,7 @@ class NoticeDepth {
 } // namespace
 
 ListViewModel::ListViewModel(ListView &list, QObject *parent)
-    : QAbstractTableModel(parent), list_(list), rows_(list.Count()) {
+    : QAbstractTableModel(parent), list_(list), rows_(list.ShownCount()) {
     list_.AddObserver(this);
 }
 
@@ -35,10 +35,10 @@ int ListViewModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant ListViewModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= list_.Count()) {
+    if (!index.isValid() || index.row() >= list_.ShownCount()) {
         return {};
     }
-    const auto &item = list_.ListItems(index.row() + 1);
+    const auto &item = list_.ListItems(list_.ShownRow(index.row() + 1));
     if (role == Qt::DisplayRole) {
         return QString::fromStdString(item.ColumnText(index.column()));
     }
@@ -64,11 +64,14 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const {
 void ListViewModel::OnReset() {
     const NoticeDepth applying(applying_);
     beginResetModel();
-    rows_ = list_.Count();
+    rows_ = list_.ShownCount();
     endResetModel();
 }
 
 void ListViewModel::OnRowsRemoved(int first, int count) {
+    if (count == 0) {
+        return;
+    }
     const NoticeDepth applying(applying_);
     beginRemoveRows({}, first - 1, first + count - 2);
     rows_ -= count;
@@ -83,9 +86,23 @@ void ListViewModel::OnCheckChanged(int row) {
     emit dataChanged(index(row - 1, 0), index(row - 1, 0), {Qt::CheckStateRole});
 }
 
-void ListViewModel::OnSortChanged() {
-    const NoticeDepth applying(applying_);
-    // The rows were reordered in the list itself.
+void ListViewModel::OnLayoutAboutToChange() {
+    ++applying_; // until the layout has changed
     emit layoutAboutToBeChanged();
+}
+
+void ListViewModel::OnLayoutChanged(const std::vector<int> &moved) {
+    const NoticeDepth applying(applying_);
+    --applying_; // the depth taken when the change was announced
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &old : before) {
+        const auto at = static_cast<std::size_t>(old.row());
+        const int position = at < moved.size() ? moved[at] : 0;
+        after.push_back(position == 0 ? QModelIndex() : createIndex(position - 1, old.column()));
+    }
+    rows_ = list_.ShownCount();
+    changePersistentIndexList(before, after);
     emit layoutChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The Qt item model over a ListView model: it applies the list's notices and never changes
-// the list. Check boxes are shown but not user-checkable, so Qt never toggles them.
+// The Qt item model over a ListView model: it shows the list's shown rows, applies the list's
+// notices and never changes the list. Check boxes are shown but not user-checkable, so Qt
+// never toggles them. A reorder or a filter moves Qt's persistent indexes with their rows, so
+// the current and the selected rows stay the same documents.
 #include <QAbstractTableModel>
 
 #include "platform/controls/ListView.h"
@@ -26,7 +28,8 @@ class ListViewModel : public QAbstractTableModel, private platform::controls::Li
     void OnRowsRemoved(int first, int count) override;
     void OnRowChanged(int row) override;
     void OnCheckChanged(int row) override;
-    void OnSortChanged() override;
+    void OnLayoutAboutToChange() override;
+    void OnLayoutChanged(const std::vector<int> &moved) override;
 
     platform::controls::ListView &list_;
     // The rows Qt knows of; a removal notice arrives after the list has changed.

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include "gui/FilterBarWidget.h"
 #include "gui/ListViewModel.h"
 
 using platform::controls::Control;
@@ -26,9 +27,6 @@ using platform::controls::PanelAutoSize;
 using platform::controls::SortOrder;
 
 namespace {
-
-constexpr int FirstWidth = 11436; // twips
-constexpr int FirstHeight = 7044;
 
 MouseButton ButtonOf(Qt::MouseButton button) {
     switch (button) {
@@ -110,6 +108,9 @@ void MainWindow::BuildControls() {
 
     pboxRight_ = new QWidget(frame1_);
     pboxRight_->setObjectName("PBoxRight");
+    filterBar_ = new FilterBarWidget(form_, pboxRight_);
+    form_.FilterBar1.Height = twips_.FromPixelsY(filterBar_->sizeHint().height());
+    connect(filterBar_, &FilterBarWidget::VisibleChanged, this, &MainWindow::FormResized);
 
     listViewFiles_ = new QTableView(pboxRight_);
     listViewFiles_->setObjectName("ListViewFiles");
@@ -139,7 +140,7 @@ void MainWindow::BuildControls() {
         }
         std::vector<int> rows;
         for (const QModelIndex &index : listViewFiles_->selectionModel()->selectedRows()) {
-            rows.push_back(index.row() + 1);
+            rows.push_back(form_.ListViewFiles.ShownRow(index.row() + 1));
         }
         syncingSelection_ = true;
         form_.ListViewFiles.SetSelectedRows(rows);
@@ -229,13 +230,98 @@ void MainWindow::ApplyItem(const MenuItem &item) {
     action->setChecked(item.Checked());
 }
 
-void MainWindow::PlaceAtFirstSize() {
-    resize(twips_.ToPixelsX(FirstWidth), twips_.ToPixelsY(FirstHeight));
-    if (QScreen *screen = this->screen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
+void MainWindow::Restore(const RememberedWindow &remembered) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QScreen *pointerScreen = QGuiApplication::screenAt(QCursor::pos());
+    if (!pointerScreen) {
+        pointerScreen = QGuiApplication::primaryScreen();
     }
+    std::vector<TwipsRect> areas;
+    std::size_t pointer = 0;
+    for (const QScreen *screen : screens) {
+        if (screen == pointerScreen) {
+            pointer = areas.size();
+        }
+        areas.push_back(ToTwips(screen->availableGeometry()));
+    }
+    std::vector<int> firstWidths;
+    for (const auto &column : form_.ListViewFiles.ColumnHeaders()) {
+        firstWidths.push_back(column.Width);
+    }
+    const WindowPlacement placement = PlaceWindow(remembered, areas, pointer, firstWidths);
+
+    QHeaderView *header = listViewFiles_->horizontalHeader();
+    for (std::size_t column = 0; column < placement.ColumnWidths.size(); ++column) {
+        header->resizeSection(static_cast<int>(column),
+                              twips_.ToPixelsX(placement.ColumnWidths[column]));
+    }
+    const QRect frame = ToPixels(placement.Frame);
+    // Qt places the frame at a position given before the window exists; its size is the
+    // inside's until the window manager has framed the window.
+    resize(frame.size());
+    move(frame.topLeft());
+    pendingFrame_ = frame;
+    FitPendingFrame();
+
+    form_.SaveDialog.LastFolder = remembered.SaveFolder;
+    form_.LastSearchFolder = remembered.SearchFolder;
+}
+
+RememberedWindow MainWindow::Remembered() const {
+    return closedAs_ ? *closedAs_ : Current();
+}
+
+RememberedWindow MainWindow::Current() const {
+    RememberedWindow remembered;
+    // A maximised window keeps the frame it comes back to.
+    remembered.Frame = ToTwips(normalGeometry().marginsAdded(FrameMargins()));
+    const QHeaderView *header = listViewFiles_->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        remembered.ColumnWidths.push_back(twips_.FromPixelsX(header->sectionSize(column)));
+    }
+    remembered.SaveFolder = form_.SaveDialog.LastFolder;
+    remembered.SearchFolder = form_.LastSearchFolder;
+    return remembered;
+}
+
+TwipsRect MainWindow::ToTwips(const QRect &pixels) const {
+    return {twips_.FromPixelsX(pixels.left()), twips_.FromPixelsY(pixels.top()),
+            twips_.FromPixelsX(pixels.width()), twips_.FromPixelsY(pixels.height())};
+}
+
+QRect MainWindow::ToPixels(const TwipsRect &twips) const {
+    return {twips_.ToPixelsX(twips.Left), twips_.ToPixelsY(twips.Top),
+            twips_.ToPixelsX(twips.Width), twips_.ToPixelsY(twips.Height)};
+}
+
+QMargins MainWindow::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void MainWindow::FitPendingFrame() {
+    const QMargins margins = FrameMargins();
+    if (!pendingFrame_ || !isVisible() || margins.isNull()) {
+        return;
+    }
+    const QRect frame = *pendingFrame_;
+    pendingFrame_.reset();
+    if (!isMaximized() && !isFullScreen()) {
+        resize(frame.size().shrunkBy(margins));
+        move(frame.topLeft());
+    }
+}
+
+bool MainWindow::event(QEvent *event) {
+    const bool handled = QMainWindow::event(event);
+    // The window manager tells its frame by moving the window into it.
+    if (pendingFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                          event->type() == QEvent::Show)) {
+        FitPendingFrame();
+    }
+    return handled;
 }
 
 void MainWindow::FormResized() {
@@ -264,6 +350,7 @@ void MainWindow::ApplyLayout() {
     place(frame1_, form_.Frame1, twips_.ToPixelsY(form_.Frame1.Height));
     place(combo1_, form_.Combo1, combo1_->sizeHint().height());
     place(pboxRight_, form_.PBoxRight, twips_.ToPixelsY(form_.PBoxRight.Height));
+    place(filterBar_, form_.FilterBar1, twips_.ToPixelsY(form_.FilterBar1.Height));
     place(listViewFiles_, form_.ListViewFiles, twips_.ToPixelsY(form_.ListViewFiles.Height));
     const int barHeight = twips_.ToPixelsY(form_.StatusBar1.Height);
     statusBar1_->setGeometry(0, client_->height() - barHeight, client_->width(), barHeight);
@@ -275,15 +362,18 @@ void MainWindow::ApplySelection() {
     QItemSelection selection;
     const auto &list = form_.ListViewFiles;
     const int last = listModel_->columnCount() - 1;
-    for (int row = 1; row <= list.Count(); ++row) {
-        if (!list.ListItems(row).Selected) {
+    const auto selected = [&list](int position) {
+        return list.ListItems(list.ShownRow(position)).Selected;
+    };
+    for (int position = 1; position <= list.ShownCount(); ++position) {
+        if (!selected(position)) {
             continue;
         }
-        const int first = row;
-        while (row < list.Count() && list.ListItems(row + 1).Selected) {
-            ++row;
+        const int first = position;
+        while (position < list.ShownCount() && selected(position + 1)) {
+            ++position;
         }
-        selection.select(listModel_->index(first - 1, 0), listModel_->index(row - 1, last));
+        selection.select(listModel_->index(first - 1, 0), listModel_->index(position - 1, last));
     }
     syncingSelection_ = true;
     QItemSelectionModel *model = listViewFiles_->selectionModel();
@@ -343,6 +433,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     form_.Form_Unload();
+    closedAs_ = Current();
     event->accept();
 }
 
@@ -376,6 +467,10 @@ void MainWindow::OnSortChanged() {
     ApplySelection();
 }
 
+void MainWindow::OnLayoutChanged(const std::vector<int> & /*moved*/) {
+    ApplySelection();
+}
+
 void MainWindow::OnGridLinesChanged() {
     listViewFiles_->setShowGrid(form_.ListViewFiles.GridLines());
 }
@@ -397,6 +492,7 @@ void MainWindow::OnPanelChanged(int panel) {
     const auto &model = form_.StatusBar1.Panels(panel);
     QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
     label->setText(QString::fromStdString(model.Text));
+    label->setVisible(!model.Text.empty()); // an empty panel would show as a bare frame
     if (model.AutoSize == PanelAutoSize::Contents) {
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         label->setMaximumWidth(label->sizeHint().width());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/Twips.h"
+#include "shell/form/RememberedWindow.h"
 #include "shell/form/frmMain.h"
 
 class QAction;
@@ -18,6 +19,7 @@ class QMenu;
 class QStatusBar;
 class QTableView;
 class ListViewModel;
+class FilterBarWidget;
 
 class MainWindow : public QMainWindow,
                    private platform::controls::FormObserver,
@@ -30,11 +32,15 @@ class MainWindow : public QMainWindow,
     explicit MainWindow(frmMain &form, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The first size of the window, centred on its screen.
-    void PlaceAtFirstSize();
+    // Before the window shows: its frame and column widths as the user left them where they
+    // fit the screens, the first ones otherwise; its dialogs' folders as last used.
+    void Restore(const RememberedWindow &remembered);
+    // What the next run restores: the window as it was when it closed, or as it is.
+    RememberedWindow Remembered() const;
     const Twips &Scale() const { return twips_; }
 
   protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +54,11 @@ class MainWindow : public QMainWindow,
     void ActionTriggered();
     void ApplyItem(const platform::controls::MenuItem &item);
 
+    RememberedWindow Current() const;
+    TwipsRect ToTwips(const QRect &pixels) const;
+    QRect ToPixels(const TwipsRect &twips) const;
+    void FitPendingFrame();
+    QMargins FrameMargins() const;
     void FormResized();
     void ApplyLayout();
     void ApplySelection();
@@ -60,6 +71,7 @@ class MainWindow : public QMainWindow,
     void OnReset() override;
     void OnSelectionChanged() override; // from both the list and the drop-down
     void OnSortChanged() override;
+    void OnLayoutChanged(const std::vector<int> &moved) override;
     void OnGridLinesChanged() override;
     void OnEntriesChanged() override;
     void OnEnabledChanged() override;
@@ -73,6 +85,7 @@ class MainWindow : public QMainWindow,
     QLabel *label1_ = nullptr;
     QComboBox *combo1_ = nullptr;
     QWidget *pboxRight_ = nullptr;
+    FilterBarWidget *filterBar_ = nullptr;
     QTableView *listViewFiles_ = nullptr;
     ListViewModel *listModel_ = nullptr;
     QStatusBar *statusBar1_ = nullptr;
@@ -89,4 +102,9 @@ class MainWindow : public QMainWindow,
     // Where the mouse event being forwarded happened, on the screen; a pop-up it asks for
     // shows there.
     std::optional<QPoint> mouseAt_;
+    // The frame the window was placed in, until the window manager's frame is known: only
+    // then can the inside be given the size that makes the frame this size.
+    std::optional<QRect> pendingFrame_;
+    // Taken while the window is still framed: once closed, its place is no longer known.
+    std::optional<RememberedWindow> closedAs_;
 };

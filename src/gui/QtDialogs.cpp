@@ -1,5 +1,6 @@
 #include "gui/QtDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -7,7 +8,11 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
+#include "gui/DialogSizing.h"
+#include "gui/MessageBoxDialog.h"
 #include "gui/Twips.h"
 
 using platform::Answer;
@@ -19,6 +24,31 @@ namespace {
 // Lines come with CR alone between them.
 QString ForDisplay(const std::string &text) {
     return QString::fromStdString(text).replace(QChar('\r'), QChar('\n'));
+}
+
+// As wide as its title and its texts need, at (x, y) in twips on the desktop but inside the
+// screen there.
+void FitInputBox(QInputDialog &dialog, int x, int y) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const Twips twips(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+    const QPoint at(twips.ToPixelsX(x), twips.ToPixelsY(y));
+    if (QScreen *there = QGuiApplication::screenAt(at)) {
+        screen = there;
+    }
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics metrics = dialog.fontMetrics();
+    // The proposal in full, and room to type a little more.
+    const int text = metrics.horizontalAdvance(dialog.textValue() + "MMMM");
+    const int width =
+        std::min(area.width(),
+                 std::max({dialog.sizeHint().width(), TitleBarWidth(dialog.windowTitle()),
+                           text + 2 * dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin)}));
+    dialog.resize(width, dialog.sizeHint().height());
+    dialog.move(std::clamp(at.x(), area.left(), area.right() + 1 - width),
+                std::clamp(at.y(), area.top(), area.bottom() + 1 - dialog.height()));
 }
 
 QMessageBox::Icon QtIcon(Icon icon) {
@@ -37,41 +67,41 @@ QMessageBox::Icon QtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons QtButtons(Buttons buttons) {
+QDialogButtonBox::StandardButtons QtButtons(Buttons buttons) {
     switch (buttons) {
     case Buttons::OKCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
+        return QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
     case Buttons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
+        return QDialogButtonBox::Yes | QDialogButtonBox::No;
     case Buttons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        return QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel;
     case Buttons::OK:
         break;
     }
-    return QMessageBox::Ok;
+    return QDialogButtonBox::Ok;
 }
 
 // Closing the box by its close button or Escape gives its cancelling answer.
-QMessageBox::StandardButton EscapeButton(Buttons buttons) {
+QDialogButtonBox::StandardButton EscapeButton(Buttons buttons) {
     switch (buttons) {
     case Buttons::OKCancel:
     case Buttons::YesNoCancel:
-        return QMessageBox::Cancel;
+        return QDialogButtonBox::Cancel;
     case Buttons::YesNo:
-        return QMessageBox::No;
+        return QDialogButtonBox::No;
     case Buttons::OK:
         break;
     }
-    return QMessageBox::Ok;
+    return QDialogButtonBox::Ok;
 }
 
-Answer ToAnswer(int button) {
+Answer ToAnswer(QDialogButtonBox::StandardButton button) {
     switch (button) {
-    case QMessageBox::Ok:
+    case QDialogButtonBox::Ok:
         return Answer::OK;
-    case QMessageBox::Yes:
+    case QDialogButtonBox::Yes:
         return Answer::Yes;
-    case QMessageBox::No:
+    case QDialogButtonBox::No:
         return Answer::No;
     default:
         return Answer::Cancel;
@@ -104,24 +134,26 @@ std::string WithFilterExtension(const std::string &path, const QString &nameFilt
     return match.hasMatch() ? (file + "." + match.captured(1)).toStdString() : path;
 }
 
+QWidget *QtDialogs::Owner() const {
+    // A window not yet shown has no place of its own to centre a box on.
+    return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+}
+
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Buttons buttons,
                              Icon icon) {
-    QMessageBox box(QtIcon(icon), QString::fromStdString(title), ForDisplay(text),
-                    QtButtons(buttons), parent_);
-    box.setEscapeButton(EscapeButton(buttons));
-    return ToAnswer(box.exec());
+    MessageBoxDialog box(QtIcon(icon), QString::fromStdString(title), ForDisplay(text),
+                         QtButtons(buttons), EscapeButton(buttons), Owner());
+    box.exec();
+    return ToAnswer(box.Clicked());
 }
 
 std::string QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                 const std::string &proposal, int x, int y) {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(Owner());
     dialog.setWindowTitle(QString::fromStdString(title));
     dialog.setLabelText(ForDisplay(prompt));
     dialog.setTextValue(QString::fromStdString(proposal));
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const Twips twips(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
-        dialog.move(screen->geometry().topLeft() + QPoint(twips.ToPixelsX(x), twips.ToPixelsY(y)));
-    }
+    FitInputBox(dialog, x, y);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
@@ -130,10 +162,15 @@ std::string QtDialogs::InputBox(const std::string &prompt, const std::string &ti
 
 platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSettings &settings,
                                                     bool save) {
-    QFileDialog dialog(parent_, QString::fromStdString(settings.Title),
+    QFileDialog dialog(Owner(), QString::fromStdString(settings.Title),
                        QString::fromStdString(settings.InitialFolder));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A save name takes the extension of the filter chosen last (WithFilterExtension), which
+    // a fixed suffix would contradict.
+    if (!save) {
+        dialog.setDefaultSuffix(QString::fromStdString(settings.DefaultExt));
+    }
     // Replacing a file is asked by the caller, once.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtNameFilters(settings.Filter);
@@ -170,6 +207,10 @@ platform::FileDialogResult QtDialogs::SaveFile(const platform::FileDialogSetting
     return RunFileDialog(settings, true);
 }
 
-std::string QtDialogs::BrowseForFolder(const std::string &title) {
-    return QFileDialog::getExistingDirectory(parent_, ForDisplay(title)).toStdString();
+std::string QtDialogs::BrowseForFolder(const std::string &title, const std::string &startFolder) {
+    const QString start = QString::fromStdString(startFolder);
+    return QFileDialog::getExistingDirectory(
+               Owner(), ForDisplay(title),
+               !start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath())
+        .toStdString();
 }

@@ -14,7 +14,7 @@ std::string WithFilterExtension(const std::string &path, const QString &nameFilt
 
 class QtDialogs : public platform::Dialogs {
   public:
-    // Dialogs are centred on the parent once one is given.
+    // Dialogs are centred on the parent while it shows; before, on the pointer's screen.
     void SetParent(QWidget *parent) { parent_ = parent; }
 
     platform::Answer MessageBox(const std::string &text, const std::string &title,
@@ -23,9 +23,10 @@ class QtDialogs : public platform::Dialogs {
                          const std::string &proposal, int x, int y) override;
     platform::FileDialogResult OpenFile(const platform::FileDialogSettings &settings) override;
     platform::FileDialogResult SaveFile(const platform::FileDialogSettings &settings) override;
-    std::string BrowseForFolder(const std::string &title) override;
+    std::string BrowseForFolder(const std::string &title, const std::string &startFolder) override;
 
   private:
+    QWidget *Owner() const;
     platform::FileDialogResult RunFileDialog(const platform::FileDialogSettings &settings,
                                              bool save);
 

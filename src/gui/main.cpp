@@ -1,7 +1,6 @@
 // The composition: the stand-in platform, the Qt ports, the form and its view.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <iostream>
@@ -9,10 +8,12 @@
 #include <unistd.h>
 
 #include "cad/StandInServer.h"
+#include "gui/GuardedApplication.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtMessagePump.h"
 #include "gui/QtMousePointer.h"
+#include "gui/RuntimeFolder.h"
 #include "platform/DirFileSearch.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/PlatformHome.h"
@@ -21,6 +22,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/XlsxSpreadsheet.h"
 #include "shell/Declarations.h"
+#include "shell/form/RememberedWindow.h"
 #include "shell/form/frmMain.h"
 
 namespace {
@@ -35,21 +37,6 @@ bool HasDisplay() {
     return false;
 }
 
-// The executable's folder, or the user's state folder when that cannot be written.
-std::string LogFolder() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (access(QFile::encodeName(programFolder).constData(), W_OK) == 0) {
-        return programFolder.toStdString();
-    }
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) {
-        state = QDir::homePath() + "/.local/state";
-    }
-    const QString folder = state + "/pennaroc";
-    QDir().mkpath(folder);
-    return folder.toStdString();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -57,9 +44,12 @@ int main(int argc, char *argv[]) {
         std::cerr << "Pennaroc needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
         return 1;
     }
-    QApplication application(argc, argv);
+    const PrivateRuntimeFolder runtimeFolder;
+    GuardedApplication application(argc, argv);
     QApplication::setApplicationName("Pennaroc");
     QApplication::setApplicationVersion(PENNAROC_VERSION);
+    // Boxes shown before the window, and without it, carry the program's icon too.
+    QApplication::setWindowIcon(QIcon(":/pennaroc/pennaroc.png"));
 
     auto dialogs = std::make_shared<QtDialogs>();
     App app;
@@ -79,7 +69,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
-    app.LogFolder = LogFolder();
+    app.LogFolder = platform::LogFolderOf(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
                                                            app.FileSystem);
@@ -93,6 +83,7 @@ int main(int argc, char *argv[]) {
         return std::make_shared<cad::StandInServer>(home);
     };
 
+    application.ReportFailuresTo(app);
     frmMain form(app);
     MainWindow window(form);
     dialogs->SetParent(&window);
@@ -100,7 +91,9 @@ int main(int argc, char *argv[]) {
     if (form.EndProgram) {
         return 1;
     }
-    window.PlaceAtFirstSize();
+    window.Restore(ReadRememberedWindow(*app.Registry));
     window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    WriteRememberedWindow(*app.Registry, window.Remembered());
+    return exitCode;
 }

@@ -35,8 +35,10 @@ class Dialogs {
                                  const std::string &proposal, int x, int y) = 0;
     virtual FileDialogResult OpenFile(const FileDialogSettings &settings) = 0;
     virtual FileDialogResult SaveFile(const FileDialogSettings &settings) = 0;
-    // The chosen folder's path, or "" on Cancel.
-    virtual std::string BrowseForFolder(const std::string &title) = 0;
+    // The chosen folder's path, or "" on Cancel. It opens at startFolder; at the user's home
+    // when that is "" or no folder.
+    virtual std::string BrowseForFolder(const std::string &title,
+                                        const std::string &startFolder) = 0;
 };
 
 } // namespace platform

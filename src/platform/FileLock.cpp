@@ -6,6 +6,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,16 +26,17 @@ void UnlockLive() {
     liveMutex.unlock();
 }
 
+// Opened for writing, which a user who may only read the file cannot do: flock would let
+// such a user hold it too. Never through a final link; a new one is the owner's alone.
 int OpenLockFile(const std::string &lockPath) {
     int fd;
     do {
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
-        // flock works on a descriptor opened for reading as well (a lock file left read-only).
-        do {
-            fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
     }
     return fd;
 }

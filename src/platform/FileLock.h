@@ -17,9 +17,10 @@ namespace platform {
 
 class FileLock {
   public:
-    // Takes the lock on lockPath, creating the file when missing (its folder must exist).
-    // Waits up to timeout: 0 tries once, a negative timeout waits for ever. Returns nullptr
-    // when the timeout passes. Throws Failure 70 when the lock file cannot be opened/created.
+    // Takes the lock on lockPath, creating the file when missing (its folder must exist) with
+    // the owner's rights only. Waits up to timeout: 0 tries once, a negative timeout waits
+    // for ever. Returns nullptr when the timeout passes. Throws Failure 70 when the lock file
+    // cannot be opened for writing or created, or is a link or not a regular file.
     static std::unique_ptr<FileLock> Acquire(const std::string &lockPath,
                                              std::chrono::milliseconds timeout);
 

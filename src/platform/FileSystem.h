@@ -7,6 +7,16 @@
 
 namespace platform {
 
+// A folder that only this user can enter, for a writer that opens its file by name (a
+// library): nobody else can put a link where it writes. The folder goes, with what is left in
+// it, when the object does.
+class PrivateFolder {
+  public:
+    virtual ~PrivateFolder() = default;
+    // The path of name inside the folder, for the writer and for ReplaceWith.
+    virtual std::string PathOf(const std::string &name) const = 0;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -36,9 +46,10 @@ class FileSystem {
     virtual void DeleteFile(const std::string &path) = 0;
     virtual void CreateFolder(const std::string &path) = 0;
 
-    // A new, empty file in the folder of target, for a writer that cannot write through this
-    // port (a library that opens the path itself); put it in place with ReplaceWith.
-    virtual std::string CreateTempFileBeside(const std::string &target) = 0;
+    // A new private folder in the folder of target, for a writer that cannot write through
+    // this port (a library that opens the path itself); put its file in place with
+    // ReplaceWith. 70 when the folder of target refuses writing, 76 when it is missing.
+    virtual std::unique_ptr<PrivateFolder> CreatePrivateFolderBeside(const std::string &target) = 0;
     // Moves a finished temporary file over target, under the same rules as WriteFile.
     virtual void ReplaceWith(const std::string &temporary, const std::string &target) = 0;
 

@@ -1,13 +1,18 @@
 #include "platform/LocalFileSystem.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/PrivateFolder.h"
 
 namespace platform {
 
@@ -186,29 +191,112 @@ mode_t CheckReplaceable(const std::string &target) {
     return 0644;
 }
 
-// A new empty file (mode 0600) in folder, named ".<name>.XXXXXX.tmp" (a dot file whose name
-// never ends in a document extension, so a folder walk passes it over); returns its path and
-// descriptor.
-std::pair<std::string, int> MakeTemporary(const std::string &folder, const std::string &name,
-                                          const std::string &forPath) {
-    std::string pattern = (folder == "/" ? std::string("/") : folder + "/") + "." +
-                          name.substr(0, 200) + ".XXXXXX.tmp";
-    int fd;
-    do {
-        fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        RaiseErrno(errno, forPath);
-    return {pattern, fd};
+// ".<name>.XXXXXX.tmp": a dot file whose name never ends in a document extension, so a folder
+// walk passes it over.
+std::string TemporaryPrefix(const std::string &name) {
+    return "." + name.substr(0, 200) + ".";
+}
+constexpr std::size_t UniquePartLength = 6;
+constexpr const char *TemporarySuffix = ".tmp";
+
+bool IsTemporaryOf(const std::string &entry, const std::string &prefix) {
+    const std::string suffix = TemporarySuffix;
+    if (entry.size() != prefix.size() + UniquePartLength + suffix.size() ||
+        !entry.starts_with(prefix) || !entry.ends_with(suffix))
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + UniquePartLength; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
 }
 
-// Writes a new file beside target with fill, then renames it over target: either the new
+// A new empty file (mode 0600) in folder named ".<name>.XXXXXX.tmp", locked by its writer
+// for as long as it is open: that lock tells a live write's temporary from one left by a
+// killed write. Returns its path and descriptor.
+std::pair<std::string, int> MakeTemporary(const std::string &folder, const std::string &name,
+                                          const std::string &forPath) {
+    const std::string start = (folder == "/" ? std::string("/") : folder + "/");
+    for (;;) {
+        std::string pattern = start + TemporaryPrefix(name) + "XXXXXX" + TemporarySuffix;
+        int fd;
+        do {
+            fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            RaiseErrno(errno, forPath);
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat st;
+        // Removed as stale between its creation and the lock: make another.
+        if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return {pattern, fd};
+    }
+}
+
+// Removes the temporaries of earlier writes of name in folder whose writers are gone (killed
+// before they could rename or remove them). One whose lock is held is a live write's.
+void RemoveStaleTemporaries(const std::string &folder, const std::string &name) {
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::string prefix = TemporaryPrefix(name);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, prefix))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        // The name is unlinked only while it still names the file whose lock was taken.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+enum class Placing {
+    Replace,   // over whatever file has the name
+    CreateNew, // only where no file has the name, also none made meanwhile: 58 otherwise
+};
+
+// Puts the finished temporary at target as placing says.
+void Place(const std::string &temporary, const std::string &target, Placing placing) {
+    if (placing == Placing::Replace) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            RaiseErrno(errno, target);
+        return;
+    }
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        RaiseErrno(errno, target);
+    // A file system without that rename (a network share): a link is made only where no
+    // file is.
+    if (::link(temporary.c_str(), target.c_str()) != 0)
+        RaiseErrno(errno, target);
+    ::unlink(temporary.c_str());
+}
+
+// Writes a new file beside target with fill, gives it mode, then places it: either the new
 // content is in place or the old one is untouched.
-void AtomicReplace(const std::string &target, const std::function<void(int)> &fill) {
-    const mode_t mode = CheckReplaceable(target);
+void WriteBeside(const std::string &target, const std::function<void(int)> &fill, mode_t mode,
+                 Placing placing) {
     const std::string folder = RealFolderOf(target);
     CheckFolderWritable(folder, target);
-    auto [temporary, fd] = MakeTemporary(folder, RealNameOf(target), target);
+    const std::string name = RealNameOf(target);
+    RemoveStaleTemporaries(folder, name);
+    auto [temporary, fd] = MakeTemporary(folder, name, target);
     Descriptor out(fd);
     try {
         fill(out.Get());
@@ -216,16 +304,18 @@ void AtomicReplace(const std::string &target, const std::function<void(int)> &fi
             RaiseErrno(errno, target);
         if (::fsync(out.Get()) != 0)
             RaiseErrno(errno, target);
-        if (const int error = out.Close())
-            RaiseErrno(error, target);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            RaiseErrno(errno, target);
+        // Placed while still open, so that its lock is held until it is no temporary.
+        Place(temporary, target, placing);
     } catch (...) {
-        out.Close();
         ::unlink(temporary.c_str());
         throw;
     }
+    out.Close(); // fsync has reported any write error
     SyncFolder(folder);
+}
+
+void AtomicReplace(const std::string &target, const std::function<void(int)> &fill) {
+    WriteBeside(target, fill, CheckReplaceable(target), Placing::Replace);
 }
 
 } // namespace
@@ -304,19 +394,24 @@ void LocalFileSystem::WriteFile(const std::string &path, const std::string &byte
 }
 
 void LocalFileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    // Only a regular file of its own is appended to: never the file a link leads to, never a
+    // FIFO or device, which could block or swallow the lines.
     struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
+    const bool existed = ::lstat(path.c_str(), &st) == 0;
     if (existed) {
-        if (S_ISDIR(st.st_mode) || NoWriteBit(st.st_mode))
+        if (!S_ISREG(st.st_mode) || NoWriteBit(st.st_mode))
             Raise(ErrPermissionDenied, path);
     } else {
         if (errno != ENOENT)
             RaiseErrno(errno, path);
         CheckFolderWritable(RealFolderOf(path), path);
     }
-    Descriptor out(OpenRetrying(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
+    Descriptor out(
+        OpenRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644));
     if (!out.Valid())
-        RaiseErrno(errno, path);
+        RaiseErrno(errno == ELOOP || errno == ENXIO ? EACCES : errno, path);
+    if (::fstat(out.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        Raise(ErrPermissionDenied, path);
     if (!existed)
         ::fchmod(out.Get(), 0644);
     WriteAll(out.Get(), bytes.data(), bytes.size(), path);
@@ -343,7 +438,18 @@ void LocalFileSystem::CopyFile(const std::string &source, const std::string &tar
     Descriptor in(OpenRetrying(source, O_RDONLY));
     if (!in.Valid())
         RaiseErrno(errno, source);
-    AtomicReplace(target, [&](int fd) { CopyAll(in.Get(), fd, source, target); });
+    if (::fstat(in.Get(), &st) != 0)
+        RaiseErrno(errno, source);
+    // The copy is readable by whom the original is, and stays writable by its owner so that
+    // it can be edited and deleted.
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
+    const auto fill = [&](int fd) { CopyAll(in.Get(), fd, source, target); };
+    if (overwrite) {
+        CheckReplaceable(target);
+        WriteBeside(target, fill, mode, Placing::Replace);
+    } else {
+        WriteBeside(target, fill, mode, Placing::CreateNew);
+    }
 }
 
 void LocalFileSystem::DeleteFile(const std::string &path) {
@@ -368,12 +474,11 @@ void LocalFileSystem::CreateFolder(const std::string &path) {
         RaiseErrno(errno, path);
 }
 
-std::string LocalFileSystem::CreateTempFileBeside(const std::string &target) {
+std::unique_ptr<PrivateFolder>
+LocalFileSystem::CreatePrivateFolderBeside(const std::string &target) {
     const std::string folder = RealFolderOf(target);
     CheckFolderWritable(folder, target);
-    auto [temporary, fd] = MakeTemporary(folder, RealNameOf(target), target);
-    ::close(fd);
-    return temporary;
+    return PosixPrivateFolder::Create(folder, RealNameOf(target));
 }
 
 void LocalFileSystem::ReplaceWith(const std::string &temporary, const std::string &target) {

@@ -10,6 +10,12 @@
 //    in it (the temporary of an atomic replace included): 70.
 // A missing file is 53, a missing folder 76. Texts are the standard text, ": " and the path.
 //
+// Writes go through a temporary ".<name>.XXXXXX.tmp" beside the file, locked by its writer
+// until it is in place; a write removes the temporaries of its file's earlier writes that no
+// writer holds any more (left by a killed write). A copy has the original's permission bits,
+// with the owner's write bit added; a copy without overwrite creates its file only where no
+// file of that name is, also one made meanwhile (58).
+//
 // Path splitting (GetParentFolderName, GetFileName, GetDriveName) accepts "/" and "\" as
 // separators, since a path read from a project file may use either; the operations on files
 // use the path as it is given.
@@ -34,7 +40,7 @@ class LocalFileSystem : public FileSystem {
     void DeleteFile(const std::string &path) override;
     void CreateFolder(const std::string &path) override;
 
-    std::string CreateTempFileBeside(const std::string &target) override;
+    std::unique_ptr<PrivateFolder> CreatePrivateFolderBeside(const std::string &target) override;
     void ReplaceWith(const std::string &temporary, const std::string &target) override;
 
     std::string CurrentFolder() override;

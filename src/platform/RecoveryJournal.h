@@ -1,28 +1,57 @@
 #pragma once
 // The recovery journal, <platform home>/pennaroc.journal: what start-up found before it
-// switched anything, and the temporary files that a reservation run has made and not yet
-// deleted. A start that finds it gives those values back, so a killed program costs nothing.
-// Every change rewrites the whole file atomically through the file-system port.
+// switched anything (and still owes), the temporary files that a reservation run has made and
+// not yet deleted, and the documents that run has reserved or released. A start that finds
+// it gives those values back, so a killed program costs nothing.
+// Every change rewrites the whole file atomically through the file-system port, and the file
+// ends in a line with its length and checksum: a cut or damaged journal is never taken for a
+// complete one.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
 
+// Each value that is set is still owed: given back values are left out when the journal is
+// rewritten after a give-back that failed in part.
 struct JournalStartValues {
-    bool ServerSwitch = false;
-    std::string RegistryKey; // the per-release key of the switched registry value
+    std::optional<bool> ServerSwitch;
+    std::string RegistryKey; // the per-release key of the value; "" when it is not owed
     std::int32_t SemiIsolatedCreate = 0;
-    std::string StartProjectPath;
-    std::string StartReservationUser;
+    std::optional<std::string> StartProjectPath;
+    std::optional<std::string> StartReservationUser;
+
+    bool RegistryOwed() const { return !RegistryKey.empty(); }
+    bool Empty() const {
+        return !ServerSwitch && !RegistryOwed() && !StartProjectPath && !StartReservationUser;
+    }
+};
+
+enum class JournalAction { CheckedOut, CheckedIn };
+
+struct JournalDocument {
+    JournalAction Action = JournalAction::CheckedOut;
+    std::string User; // in whose name it was reserved or released
+    std::string Path;
+    bool operator==(const JournalDocument &) const = default;
 };
 
 struct JournalContent {
     std::optional<JournalStartValues> Start; // none when only a run wrote the journal
     std::vector<std::string> TemporaryFiles;
+    std::vector<JournalDocument> Documents;
+    // Rows a run may have handled after its last recorded document.
+    int UnrecordedRows = 0;
+};
+
+// What could be read of a journal, and why it does not count as complete.
+struct JournalReading {
+    JournalContent Content; // the complete lines before the damage
+    std::optional<Failure> Damage;
 };
 
 class RecoveryJournal {
@@ -30,16 +59,25 @@ class RecoveryJournal {
     RecoveryJournal(FileSystem &fileSystem, const std::string &platformHome);
 
     static std::string PathIn(const std::string &platformHome);
+    // text followed by the end line that proves it complete.
+    static std::string Sealed(const std::string &text);
     const std::string &Path() const { return path_; }
 
     bool Exists();
-    // Raises 53 when there is no journal, and ErrJournalDamaged when the file is not one.
+    // Raises 53 when there is no journal, and ErrJournalDamaged when the file is not a
+    // complete journal.
     JournalContent Read();
-    // Replaces the whole journal: start-up's values and no temporary files.
+    // Never raises for a damaged journal: says what is wrong and gives what could be read.
+    JournalReading ReadWhatItCan();
+    // Replaces the whole journal: start-up's values and nothing of a run.
     void WriteStart(const JournalStartValues &start);
     // Kept once however often it is added.
     void AddTemporaryFile(const std::string &path);
     void RemoveTemporaryFile(const std::string &path);
+    // Adds the run's documents and replaces the count of rows it may handle unrecorded; gives
+    // the number of documents the journal now holds.
+    std::size_t AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
+    void RemoveDocuments();
     // Deletes the journal; nothing happens when there is none.
     void Remove();
 
@@ -51,6 +89,34 @@ class RecoveryJournal {
 
     FileSystem &fileSystem_;
     std::string path_;
+};
+
+// A run's documents, written to the journal in batches: a durable write per row would cost
+// the run more than the journal is worth, so up to a batch of rows may go unrecorded, and the
+// journal says how many. Each write rewrites the whole journal, so a batch is batchSize rows
+// or 1/GrowthDivisor of the documents already recorded, whichever is more: the writes of a
+// long run stay a small share of its time. Each call raises what the journal's write raises.
+class JournalDocumentBatch {
+  public:
+    JournalDocumentBatch(RecoveryJournal &journal, int batchSize);
+    // Before the first row: the rows to come are unrecorded.
+    void Begin();
+    // Writes when a batch is full; until then the document is pending.
+    void Add(JournalDocument document);
+    // Writes what is pending; afterwards no row is unrecorded.
+    void Flush();
+
+    static constexpr std::size_t GrowthDivisor = 256;
+
+  private:
+    std::size_t NextBatch() const;
+    // rowsToCome: the journal says that up to a batch of rows may follow unrecorded.
+    void Write(bool rowsToCome);
+
+    RecoveryJournal &journal_;
+    std::size_t batchSize_;
+    std::size_t recorded_ = 0;
+    std::vector<JournalDocument> pending_;
 };
 
 } // namespace platform

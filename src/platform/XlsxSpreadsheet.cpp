@@ -12,6 +12,8 @@
 
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "platform/Utf8Text.h"
+#include "platform/ZipDirectory.h"
 
 namespace platform {
 
@@ -309,12 +311,18 @@ class Worksheet : public SpreadsheetWorksheet {
     }
     void SetName(const std::string &name) override { book_->Rename(*sheet_, name); }
 
-    void SetCell(int row, int column, const std::string &value) override {
+    void SetCell(int row, int column, const std::string &typed) override {
         if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
             Refuse("No such cell: " + std::to_string(row) + ", " + std::to_string(column));
         lxw_worksheet *library = book_->Library(*sheet_);
         if (row < sheet_->CurrentRow)
             Refuse("Rows are written in order; row " + std::to_string(row) + " is done");
+        // A file name from disk need not be UTF-8 nor free of control characters, and one such
+        // byte would make the whole sheet unreadable.
+        std::string converted;
+        if (!AreXmlCharacters(typed))
+            converted = XmlCharacters(typed);
+        const std::string &value = converted.empty() ? typed : converted;
         const auto r = static_cast<lxw_row_t>(row - 1);
         const auto c = static_cast<lxw_col_t>(column - 1);
         const lxw_error error =
@@ -379,6 +387,19 @@ void Book::Close(bool saveChanges, const std::string &fileName) {
     Save(fileName);
 }
 
+// Everything a spreadsheet program needs to open the workbook, each sheet included.
+void CheckPackage(const std::string &written, std::size_t sheets, const std::string &fileName) {
+    const std::vector<ZipEntry> entries = ReadZipDirectory(written);
+    std::vector<std::string> needed = {"[Content_Types].xml", "xl/workbook.xml"};
+    for (std::size_t k = 1; k <= sheets; ++k)
+        needed.push_back("xl/worksheets/sheet" + std::to_string(k) + ".xml");
+    for (const std::string &name : needed)
+        if (std::none_of(entries.begin(), entries.end(), [&](const ZipEntry &entry) {
+                return entry.Name == name && entry.Size > 0;
+            }))
+            Refuse("The workbook was not written whole (" + name + " is missing): " + fileName);
+}
+
 void Book::Save(const std::string &fileName) {
     auto session = session_.lock();
     if (!session) {
@@ -386,14 +407,15 @@ void Book::Save(const std::string &fileName) {
         Refuse("The application has quit");
     }
     FileSystem &files = *session->Files;
-    std::string temporary;
+    std::unique_ptr<PrivateFolder> folder;
     try {
-        temporary = files.CreateTempFileBeside(fileName);
+        folder = files.CreatePrivateFolderBeside(fileName);
     } catch (...) {
         Discard();
         throw;
     }
-    // The file name is read only by the library's close: point it at the temporary.
+    // The library opens its file by name, and only at close: a name in our private folder.
+    const std::string temporary = folder->PathOf("workbook.xlsx");
     std::free(library_->filename);
     library_->filename = ::strdup(temporary.c_str());
     lxw_error error = LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -402,18 +424,10 @@ void Book::Save(const std::string &fileName) {
     else
         lxw_workbook_free(library_);
     library_ = nullptr;
-    try {
-        if (error != LXW_NO_ERROR)
-            RaiseLibrary(error, fileName);
-        files.ReplaceWith(temporary, fileName);
-    } catch (...) {
-        try {
-            files.DeleteFile(temporary);
-        } catch (const Failure &) {
-            // The failure of the save is the one to report.
-        }
-        throw;
-    }
+    if (error != LXW_NO_ERROR)
+        RaiseLibrary(error, fileName);
+    CheckPackage(temporary, sheets_.size(), fileName);
+    files.ReplaceWith(temporary, fileName);
 }
 
 class SessionWorkbooks : public SpreadsheetWorkbooks {

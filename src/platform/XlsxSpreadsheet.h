@@ -8,9 +8,11 @@
 // can be added and renamed until the workbook's first cell, filter or column width. A text
 // that is a plain decimal integer (no sign but "-", no leading zero, up to 15 digits, so it
 // reads back unchanged) becomes a number; every other text a string, never a formula.
-// AutoFit measures the longest text of a column in characters (the library cannot measure
-// glyphs). A workbook is written into a temporary file beside its target and put in place
-// by the file system, so a failed save leaves the target as it was.
+// Texts are written as XML can carry them (see XmlCharacters). AutoFit measures the longest
+// text of a column in characters (the library cannot measure glyphs). A workbook is written
+// into a private folder beside its target, where nobody else can put a link for the library
+// to follow, checked to be a whole package, and put in place by the file system, so a failed
+// save leaves the target as it was.
 #include <memory>
 #include <string>
 

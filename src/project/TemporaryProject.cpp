@@ -17,8 +17,10 @@ bool IsTempProjectName(const std::string &name) {
 // deleted after the run.
 void RefuseTempProject(App &app, const std::string &path) {
     if (IsTempProjectName(FileNameOf(app, path)))
-        platform::Raise(platform::ErrInvalidArgument,
-                        "a temporary project file cannot be the project of a run: " + path);
+        throw platform::Failure(platform::ErrInvalidArgument,
+                                "A project file with a temporary name cannot be the project of a "
+                                "reservation run: " +
+                                    path);
 }
 
 } // namespace
@@ -33,28 +35,47 @@ std::string ResetActiveProject(App &app) {
     return app.Server->ProjectManager()->ActiveProjectPath();
 }
 
-void PrepareReservationProject(App &app, const std::string &projectPath, std::string &firstPath,
-                               std::string &secondPath) {
+std::optional<platform::Failure> PrepareReservationProject(App &app, const std::string &projectPath,
+                                                           std::string &firstPath,
+                                                           std::string &secondPath,
+                                                           const CreatedCopy &created) {
     app.ErrorModule = "<Adjust>";
     try {
         ClearActiveProject(app);
         app.Server->ProjectManager()->SetActiveProjectPath(projectPath);
-        BuildTemporaryProject(app, projectPath, firstPath, secondPath);
+        BuildTemporaryProject(app, projectPath, firstPath, secondPath, created);
+        return std::nullopt;
     } catch (...) {
-        app.Err.Set(platform::CurrentFailure(std::current_exception()));
+        const platform::Failure failure = platform::CurrentFailure(std::current_exception());
+        app.Err.Set(failure);
         ShowError(app, app.Err);
+        return failure;
     }
 }
 
 void BuildTemporaryProject(App &app, const std::string &projectPath, std::string &firstPath,
-                           std::string &secondPath) {
+                           std::string &secondPath, const CreatedCopy &created) {
     app.ErrorModule = "<Process>";
     platform::FileSystem &files = FileSystemOf(app);
     const bool xml = IsXmlProjectFile(app, projectPath);
 
+    // Both names are checked before the first copy, which could otherwise overwrite the
+    // included project itself.
     RefuseTempProject(app, projectPath);
-    firstPath = files.BuildPath(ParentFolderOf(app, projectPath), FirstTempName);
-    files.CopyFile(projectPath, firstPath, true);
+    const std::string included = ResolveIncludedProject(app, projectPath,
+                                                        xml ? XmlIncludedProject(app, projectPath)
+                                                            : IniIncludedProject(app, projectPath));
+    if (!included.empty())
+        RefuseTempProject(app, included);
+
+    const auto copy = [&](const std::string &source, const std::string &name, std::string &path) {
+        const std::string target = files.BuildPath(ParentFolderOf(app, source), name);
+        files.CopyFile(source, target, false);
+        path = target;
+        if (created)
+            created(target);
+    };
+    copy(projectPath, FirstTempName, firstPath);
     if (xml) {
         XmlSetShared(app, firstPath);
         XmlSetWorkgroup(app, firstPath);
@@ -62,15 +83,9 @@ void BuildTemporaryProject(App &app, const std::string &projectPath, std::string
         IniSetShared(app, firstPath);
         IniSetWorkgroup(app, firstPath);
     }
-
-    const std::string included = ResolveIncludedProject(app, projectPath,
-                                                        xml ? XmlIncludedProject(app, firstPath)
-                                                            : IniIncludedProject(app, firstPath));
     if (included.empty())
         return;
-    RefuseTempProject(app, included);
-    secondPath = files.BuildPath(ParentFolderOf(app, included), SecondTempName);
-    files.CopyFile(included, secondPath, true);
+    copy(included, SecondTempName, secondPath);
     if (xml) {
         XmlSetShared(app, secondPath);
         XmlSetIncludedProject(app, firstPath, secondPath);

@@ -1,26 +1,37 @@
 #pragma once
 // Module TemporaryProject: the temporary shared copies of the chosen project file (and of the
 // project it includes) that a reservation run makes the server's active project.
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/Error.h"
 #include "shell/Declarations.h"
 
 // The names of the copies: beside the chosen project and beside the project it includes.
 inline constexpr const char *FirstTempName = "Temp$$$00.kpj";
 inline constexpr const char *SecondTempName = "Temp$$$01.kpj";
 
+// Told the path of each copy as soon as it has been created, and so belongs to this run.
+using CreatedCopy = std::function<void(const std::string &path)>;
+
 // Sets the server's active project to "", ignoring and clearing any failure.
 void ClearActiveProject(App &app);
 // ClearActiveProject, then the active project path that the server reports.
 std::string ResetActiveProject(App &app);
-// Switches the server to projectPath and builds the copies; sets firstPath to
-// "Temp$$$00.kpj" beside projectPath and, when it includes a project, secondPath to
-// "Temp$$$01.kpj" beside that. The first failure goes to ShowError; never fails.
-void PrepareReservationProject(App &app, const std::string &projectPath, std::string &firstPath,
-                               std::string &secondPath);
+// Switches the server to projectPath and builds the copies: "Temp$$$00.kpj" beside
+// projectPath and, when it includes a project, "Temp$$$01.kpj" beside that. Each copy is
+// created new (a file already in its place is never taken over), and only then is its path
+// set and passed to created. The first failure goes to ShowError and is returned; a run must
+// not go on after one.
+std::optional<platform::Failure> PrepareReservationProject(App &app, const std::string &projectPath,
+                                                           std::string &firstPath,
+                                                           std::string &secondPath,
+                                                           const CreatedCopy &created = {});
 // The copying and editing part of PrepareReservationProject, without failure handling.
+// Refuses a chosen or included project with a temporary name before it writes anything.
 void BuildTemporaryProject(App &app, const std::string &projectPath, std::string &firstPath,
-                           std::string &secondPath);
+                           std::string &secondPath, const CreatedCopy &created = {});
 // Deletes path when its file name is exactly one of the two temporary names and it exists;
 // never fails.
 void DeleteTempProject(App &app, const std::string &path);

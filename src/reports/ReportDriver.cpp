@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/MousePointer.h"
+#include "platform/Text.h"
 #include "reports/SpreadsheetReport.h"
 #include "reports/TextReport.h"
+#include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
 
 namespace {
@@ -23,8 +25,9 @@ std::string ReportPathFromCaption(const std::string &caption) {
     return start < caption.size() ? caption.substr(start) : std::string();
 }
 
-// ".xls" of "*.xls", the pattern of the filter index (1-based) in "Name|*.x|Name|*.y".
-std::string FilterExtension(const std::string &filter, int index) {
+// ".xlsx" of "*.xlsx" for each filter of "Name|*.x|Name|*.y", in order; "" for a pattern that
+// names no one extension.
+std::vector<std::string> FilterExtensions(const std::string &filter) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
@@ -34,19 +37,23 @@ std::string FilterExtension(const std::string &filter, int index) {
             break;
         start = bar + 1;
     }
-    const std::size_t pattern = static_cast<std::size_t>(index) * 2 - 1;
-    if (index < 1 || pattern >= fields.size())
-        return {};
-    const std::size_t dot = fields[pattern].rfind('.');
-    if (dot == std::string::npos || fields[pattern].find_first_of("*?", dot) != std::string::npos)
-        return {};
-    return fields[pattern].substr(dot);
+    std::vector<std::string> extensions;
+    for (std::size_t pattern = 1; pattern < fields.size(); pattern += 2) {
+        const std::size_t dot = fields[pattern].rfind('.');
+        const bool single = dot != std::string::npos &&
+                            fields[pattern].find_first_of("*?;", dot) == std::string::npos;
+        extensions.push_back(single ? fields[pattern].substr(dot) : std::string());
+    }
+    return extensions;
 }
 
-bool HasExtension(App &app, const std::string &path) {
+// ".txt" of "x.txt", "" when the name has none.
+std::string ExtensionOf(App &app, const std::string &path) {
     const std::string name = app.FileSystem->GetFileName(path);
     const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return {};
+    return name.substr(dot);
 }
 
 void ShowNotSaved(App &app, const std::string &path, const platform::Failure &failure) {
@@ -61,14 +68,20 @@ void ShowNotSaved(App &app, const std::string &path, const platform::Failure &fa
 
 std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed) {
     platform::controls::SaveDialogSettings &dialog = form.SaveDialog;
-    dialog.InitialFolder = app.ProgramFolder;
+    dialog.InitialFolder = dialog.LastFolder.empty() ? app.ProgramFolder : dialog.LastFolder;
     dialog.FileName = proposed;
     platform::FileDialogSettings settings;
     settings.Filter = dialog.Filter;
     settings.FilterIndex = dialog.FilterIndex;
     settings.InitialFolder = dialog.InitialFolder;
     settings.FileName = dialog.FileName;
-    const std::string extension = FilterExtension(dialog.Filter, dialog.FilterIndex);
+    const std::vector<std::string> extensions = FilterExtensions(dialog.Filter);
+    const auto extensionOf = [&](int index) {
+        return index >= 1 && static_cast<std::size_t>(index) <= extensions.size()
+                   ? extensions[static_cast<std::size_t>(index) - 1]
+                   : std::string();
+    };
+    const std::string extension = extensionOf(dialog.FilterIndex);
     settings.DefaultExt = extension.empty() ? "" : extension.substr(1);
 
     const platform::FileDialogResult result = app.Dialogs->SaveFile(settings);
@@ -76,8 +89,19 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
         return {};
     dialog.FilterIndex = result.FilterIndex;
     dialog.FileName = result.FileName;
-    if (!HasExtension(app, dialog.FileName))
-        dialog.FileName += FilterExtension(dialog.Filter, dialog.FilterIndex);
+    dialog.LastFolder = ParentFolderOf(app, dialog.FileName);
+    const std::string typed = ExtensionOf(app, dialog.FileName);
+    if (typed.empty()) {
+        dialog.FileName += extensionOf(dialog.FilterIndex);
+        return dialog.FileName;
+    }
+    if (extensionOf(dialog.FilterIndex).empty())
+        return dialog.FileName; // no format was chosen, so none is changed
+    // A name typed with another format's extension is written in that format, never as a
+    // workbook inside a ".txt".
+    for (std::size_t k = 0; k < extensions.size(); ++k)
+        if (!extensions[k].empty() && platform::EqualNoCase(extensions[k], typed))
+            dialog.FilterIndex = static_cast<int>(k) + 1;
     return dialog.FileName;
 }
 

@@ -13,6 +13,9 @@ struct ReportForm {
     platform::controls::ListView &ListViewFiles;
 };
 
+// The ten columns of the record; what the list shows after them is the window's own.
+inline constexpr int ReportColumnCount = 10;
+
 inline constexpr const char *UnnamedReportCaption = "Corvane Pennaroc - Unnamed";
 inline constexpr const char *ReportCaptionPrefix = "Corvane Pennaroc - ";
 

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Spreadsheet.h"
 #include "platform/controls/ListView.h"
+#include "reports/ReportForm.h"
 
 using platform::Failure;
 using platform::LocaleEnglishUnitedStates;
@@ -14,7 +15,7 @@ using platform::controls::ListView;
 
 namespace {
 
-constexpr std::array<const char *, ListView::ColumnCount> Headers = {
+constexpr std::array<const char *, ReportColumnCount> Headers = {
     "Checked Out By",        "Checked Out Time",   "Checked Out Version", "Dirty",     "Health",
     "Version first created", "Version last saved", "Browser Name",        "File Name", "File Path"};
 
@@ -61,22 +62,24 @@ void WriteSpreadsheetReport(App &app, ReportForm &form, const std::string &path)
     ContinuePast(app, [&] { sheet = Object(book).Sheets()->Add(); });
     ContinuePast(app, [&] { Object(sheet).Activate(); });
     ContinuePast(app, [&] { Object(sheet).SetName("Pennaroc Summary"); });
-    for (int column = 1; column <= ListView::ColumnCount; ++column)
+    for (int column = 1; column <= ReportColumnCount; ++column)
         ContinuePast(app, [&] { Object(sheet).SetCell(1, column, Headers[column - 1]); });
 
     const ListView &list = form.ListViewFiles;
-    const int rows = list.Count();
+    // The rows the filter shows, in order.
+    const int rows = list.ShownCount();
     for (int i = 1; i <= rows; ++i)
-        for (int column = 1; column <= ListView::ColumnCount; ++column)
+        for (int column = 1; column <= ReportColumnCount; ++column)
             ContinuePast(app, [&] {
-                Object(sheet).SetCell(i + 1, column, list.ListItems(i).ColumnText(column - 1));
+                Object(sheet).SetCell(i + 1, column,
+                                      list.ListItems(list.ShownRow(i)).ColumnText(column - 1));
             });
 
     std::shared_ptr<platform::SpreadsheetRange> range;
     ContinuePast(app, [&] { range = excel->Range("A1"); });
     ContinuePast(app, [&] { Object(range).Select(); });
     ContinuePast(app, [&] { Object(range).AutoFilter(); });
-    for (int column = 0; column < ListView::ColumnCount; ++column)
+    for (int column = 0; column < ReportColumnCount; ++column)
         ContinuePast(app, [&] {
             Object(Object(Object(sheet).Columns(ColumnRange(column))).EntireColumn()).AutoFit();
         });

@@ -13,6 +13,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/RecoveryJournal.h"
 #include "project/TemporaryProject.h"
+#include "reserve/JournalledDocuments.h"
 #include "reserve/RunAudit.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
@@ -36,8 +37,9 @@ void Tell(App &app, const std::string &text) {
                             platform::Icon::Exclamation);
 }
 
-// The temporary files of the run in the recovery journal, so that the next start deletes
-// them and gives the server back its project and user when this process is killed.
+// The temporary files of the run in the recovery journal, each once this run has made it (and
+// only then), so that the next start deletes them and gives the server back its project and
+// user when this process is killed.
 class JournalEntries {
   public:
     explicit JournalEntries(App &app) : app_(app) {
@@ -76,6 +78,7 @@ struct Run {
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
     RunResults results;
+    JournalledDocuments &documents;
 };
 
 // The row's outcome, with the pending error's text as the reason of a failure.
@@ -137,7 +140,12 @@ void WriteReservation(Run &run, int row, clsFile &record) {
     ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
     ContinuePast(run.app,
                  [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
-    ContinuePast(run.app, [&] { record.SetCheckedOutTime(DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] {
+        const cad::DateTime since = document.ReservedSince();
+        record.SetCheckedOutTime(DateText(since));
+        record.SetCheckedOutSince(since);
+        WriteReservationAge(run.list, row, since);
+    });
     ContinuePast(run.app, [&] {
         run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
     });
@@ -151,6 +159,8 @@ void WriteAvailable(Run &run, int row, clsFile &record) {
     record.SetCheckedOutBy(AvailableText);
     ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
     record.SetCheckedOutTime(AvailableText);
+    record.SetCheckedOutSince(std::nullopt);
+    ContinuePast(run.app, [&] { WriteReservationAge(run.list, row, std::nullopt); });
     ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
     record.SetCheckedOutVersion(AvailableText);
 }
@@ -181,9 +191,10 @@ void CheckOutRow(Run &run, int row) {
     RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
         return Fail(run, outcome);
-    SetReservationUser(run, run.app.CurrentReservationUser.empty()
-                                ? platform::LoginName()
-                                : run.app.CurrentReservationUser);
+    const std::string user = run.app.CurrentReservationUser.empty()
+                                 ? platform::LoginName()
+                                 : run.app.CurrentReservationUser;
+    SetReservationUser(run, user);
     if (!Open(run, *record))
         return Fail(run, outcome);
     cad::ServerDocument &document = *run.document;
@@ -198,6 +209,8 @@ void CheckOutRow(Run &run, int row) {
     }
     if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
         Fail(run, outcome);
+    else
+        run.documents.Add(platform::JournalAction::CheckedOut, user, outcome.Path);
     WriteReservation(run, row, *record);
     bool held = true; // a failed read ticks the box
     ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
@@ -227,7 +240,8 @@ void CheckInRow(Run &run, int row) {
         return Fail(run, outcome);
     outcome.Holder = outcome.HolderBefore = HolderOf(*record);
     outcome.Version = VersionOf(*record);
-    SetReservationUser(run, record->CheckedOutBy());
+    const std::string holder = record->CheckedOutBy();
+    SetReservationUser(run, holder);
     if (!Open(run, *record))
         return Fail(run, outcome);
     const bool released = Release(run);
@@ -240,6 +254,8 @@ void CheckInRow(Run &run, int row) {
     else
         WriteAvailable(run, row, *record);
     SetChecked(run, row, stillReserved);
+    if (released && !stillReserved)
+        run.documents.Add(platform::JournalAction::CheckedIn, holder, outcome.Path);
     if (stillReserved) {
         Fail(run, outcome);
         outcome.Holder = HolderOf(*record);
@@ -265,6 +281,15 @@ std::string ActiveProjectText(App &app) {
     return path.empty() ? "(none)" : path;
 }
 
+// The run stops before any row when its temporary project could not be built.
+std::string NotBuiltText(const platform::Failure &failure) {
+    std::string text = "The temporary reservation project could not be built:\r" + failure.Text();
+    if (failure.Number() == platform::ErrFileAlreadyExists)
+        text += "\rThis file may be left from a run that ended early; delete it when no "
+                "reservation run is using it.";
+    return text + "\r\rNo document was checked out or in.";
+}
+
 RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *progress) {
     RunResults results;
     results.CheckOut = checkOut;
@@ -272,10 +297,14 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
         return results;
     SetPointer(app, platform::Pointer::Hourglass);
 
-    const std::vector<std::string> expected = TemporaryFilesOfRun(app, app.CurrentProjectPath);
     std::string busyFolder;
-    std::unique_ptr<RunLocks> locks = RunLocks::Acquire(
-        app, expected, std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder);
+    std::unique_ptr<RunLocks> locks =
+        RunLocks::Acquire(app, TemporaryFilesOfRun(app, app.CurrentProjectPath),
+                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder,
+                          [progress](const std::string &folder) {
+                              if (progress)
+                                  progress->Waiting(folder);
+                          });
     if (!locks) {
         SetPointer(app, platform::Pointer::Default);
         Tell(app, "Another reservation run is using the temporary project files in:\r" +
@@ -285,35 +314,38 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
 
     JournalEntries journal(app);
     ClearActiveProject(app);
-    for (const std::string &path : expected)
-        journal.Add(path);
     std::string firstPath;
     std::string secondPath;
-    PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath);
-    journal.Add(firstPath);
-    journal.Add(secondPath);
-    ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
-    SetPointer(app, platform::Pointer::Hourglass);
-
+    const std::optional<platform::Failure> notBuilt =
+        PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath,
+                                  [&](const std::string &path) { journal.Add(path); });
     // Under any other project every reservation call fails: touch no row.
-    const bool ready = MultiUserProjectActive(app);
+    bool ready = false;
     std::string refusedProject;
-    Run run{app, list, nullptr, std::move(results)};
-    if (ready) {
-        const int count = list.Count();
-        int total = 0;
-        for (int row = 1; row <= count; ++row)
-            total += list.ListItems(row).Selected ? 1 : 0;
-        int number = 0;
-        for (int row = 1; row <= count; ++row) {
-            if (!list.ListItems(row).Selected)
-                continue;
-            if (progress)
-                progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
-            checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+    JournalledDocuments documents(app);
+    Run run{app, list, nullptr, std::move(results), documents};
+    if (!notBuilt) {
+        ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
+        SetPointer(app, platform::Pointer::Hourglass);
+        ready = MultiUserProjectActive(app);
+        if (ready) {
+            documents.Begin();
+            const int count = list.Count();
+            int total = 0;
+            for (int row = 1; row <= count; ++row)
+                total += list.ListItems(row).Selected ? 1 : 0;
+            int number = 0;
+            for (int row = 1; row <= count; ++row) {
+                if (!list.ListItems(row).Selected)
+                    continue;
+                if (progress)
+                    progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
+                checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+            }
+            documents.Flush();
+        } else {
+            refusedProject = ActiveProjectText(app);
         }
-    } else {
-        refusedProject = ActiveProjectText(app);
     }
 
     ContinuePast(
@@ -323,13 +355,16 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     DeleteTempProject(app, secondPath);
     SetPointer(app, platform::Pointer::Default);
     ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    documents.Clear();
     journal.RemoveAll();
     // The failures were passed over step by step; none is left for the caller to find.
     app.Err.Clear();
     locks.reset();
     AuditRun(app, run.results);
 
-    if (!ready)
+    if (notBuilt)
+        Tell(app, NotBuiltText(*notBuilt));
+    else if (!ready)
         Tell(app, "The temporary reservation project could not be made the server's active "
                   "project; the server's active project was:\r" +
                       refusedProject + "\r\rNo document was checked out or in.");

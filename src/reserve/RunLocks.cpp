@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/FileLock.h"
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
@@ -20,6 +21,21 @@ std::string IncludedProjectOf(App &app, const std::string &projectPath) {
     } catch (...) {
         // The preparation reads the same file and reports what fails there.
         return {};
+    }
+}
+
+// Earlier versions locked a file of this name in each folder and left it there; one that no
+// process holds any more is removed once the folder is this run's.
+void RemoveEarlierLockFile(App &app, const std::string &folder) {
+    platform::FileSystem &files = FileSystemOf(app);
+    const std::string path = files.BuildPath(folder, ".pennaroc-run.lock");
+    try {
+        if (!files.FileExists(path))
+            return;
+        if (const auto unused = platform::FileLock::Acquire(path, std::chrono::milliseconds(0)))
+            files.DeleteFile(path);
+    } catch (const platform::Failure &) {
+        // It stays: a file that cannot be locked or deleted is no concern of the run.
     }
 }
 
@@ -42,12 +58,16 @@ std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projec
     return files;
 }
 
-std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::string> &files,
-                                            std::chrono::milliseconds timeout,
-                                            std::string &busyFolder) {
+std::unique_ptr<RunLocks>
+RunLocks::Acquire(App &app, const std::vector<std::string> &files,
+                  std::chrono::milliseconds timeout, std::string &busyFolder,
+                  const std::function<void(const std::string &)> &waiting) {
     std::vector<std::string> folders;
     for (const std::string &file : files)
-        folders.push_back(CanonicalFolder(ParentFolderOf(app, file)));
+        if (const std::string folder = ParentFolderOf(app, file); folder.empty())
+            folders.push_back(CanonicalFolder("."));
+        else
+            folders.push_back(CanonicalFolder(folder));
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
 
@@ -57,13 +77,17 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
         const auto left = std::max(std::chrono::milliseconds(0),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(
                                        deadline - std::chrono::steady_clock::now()));
-        std::unique_ptr<platform::FileLock> lock;
+        std::unique_ptr<platform::FolderLock> lock;
         try {
-            lock = platform::FileLock::Acquire(FileSystemOf(app).BuildPath(folder, LockFileName),
-                                               left);
+            lock = platform::FolderLock::Acquire(folder, std::chrono::milliseconds(0));
+            if (!lock) {
+                if (waiting)
+                    waiting(folder);
+                lock = platform::FolderLock::Acquire(folder, left);
+            }
         } catch (const platform::Failure &) {
-            // A folder where no lock file can be made takes no temporary file either; the
-            // preparation reports that failure itself.
+            // A folder that cannot be opened takes no temporary file either; the preparation
+            // reports that failure itself.
             continue;
         }
         if (!lock) {
@@ -71,6 +95,7 @@ std::unique_ptr<RunLocks> RunLocks::Acquire(App &app, const std::vector<std::str
             return nullptr;
         }
         locks->locks_.push_back(std::move(lock));
+        RemoveEarlierLockFile(app, folder);
     }
     return locks;
 }

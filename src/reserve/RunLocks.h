@@ -1,14 +1,16 @@
 #pragma once
 // Reservation runs of several instances of the program (several users on one share) write
 // temporary project files of fixed names; two runs in one folder at once would overwrite and
-// delete each other's copies. A run therefore holds a lock file ".pennaroc-run.lock" in every
-// folder that receives one of its temporary files, for the whole run.
+// delete each other's copies. A run therefore locks every folder that receives one of its
+// temporary files, the folder itself (nothing is left among the user's files), for the whole
+// run.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/FileLock.h"
+#include "platform/FolderLock.h"
 #include "shell/Declarations.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,
@@ -20,15 +22,14 @@ class RunLocks {
   public:
     // Locks the folders of these files, each once, in the order of their canonical paths so
     // that two runs never wait for each other crosswise; waits up to timeout in all. nullptr
-    // when the time passes (nothing stays locked), with busyFolder naming the folder.
-    static std::unique_ptr<RunLocks> Acquire(App &app, const std::vector<std::string> &files,
-                                             std::chrono::milliseconds timeout,
-                                             std::string &busyFolder);
-
-    static constexpr const char *LockFileName = ".pennaroc-run.lock";
+    // when the time passes (nothing stays locked), with busyFolder naming the folder. waiting
+    // (may be empty) hears of each folder another run holds before the wait for it begins.
+    static std::unique_ptr<RunLocks>
+    Acquire(App &app, const std::vector<std::string> &files, std::chrono::milliseconds timeout,
+            std::string &busyFolder, const std::function<void(const std::string &)> &waiting = {});
 
   private:
     RunLocks() = default;
 
-    std::vector<std::unique_ptr<platform::FileLock>> locks_;
+    std::vector<std::unique_ptr<platform::FolderLock>> locks_;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "reserve/RunResults.h"
+#include "shell/CountText.h"
 
 RunProgress::RunProgress(platform::controls::StatusBar *statusBar, platform::MessagePump *pump,
                          bool checkOut, std::function<Clock::time_point()> now)
@@ -19,8 +19,8 @@ void RunProgress::Row(int number, int total, const std::string &fileName) {
         return;
     shownRow_ = true;
     lastShown_ = now;
-    Show(std::string(checkOut_ ? "Checking out " : "Checking in ") + GroupedNumber(number) +
-         " of " + GroupedNumber(total) + ": " + fileName);
+    Show(std::string(checkOut_ ? "Checking out " : "Checking in ") + CountText(number) + " of " +
+         CountText(total) + ": " + fileName);
 }
 
 void RunProgress::Show(const std::string &text) {

@@ -4,13 +4,15 @@
 #include <map>
 #include <utility>
 
+#include "shell/CountText.h"
+
 namespace {
 
 constexpr std::size_t MostHolders = 5;
 constexpr std::size_t MostReasons = 3;
 
 std::string Documents(int count) {
-    return GroupedNumber(count) + (count == 1 ? " document" : " documents");
+    return CountOf(count, "document", "documents");
 }
 
 // Holders of the skipped rows, most frequent first (ties by name, so the text is stable).
@@ -24,10 +26,10 @@ std::string HolderList(const RunResults &results) {
                      [](const auto &a, const auto &b) { return a.second > b.second; });
     std::string text;
     for (std::size_t i = 0; i < ordered.size() && i < MostHolders; ++i)
-        text += (i ? ", " : "") + ordered[i].first + " (" + GroupedNumber(ordered[i].second) + ")";
+        text += (i ? ", " : "") + ordered[i].first + " (" + CountText(ordered[i].second) + ")";
     if (ordered.size() > MostHolders)
-        text += ", and " + GroupedNumber(static_cast<long long>(ordered.size() - MostHolders)) +
-                " more";
+        text +=
+            ", and " + CountText(static_cast<std::int64_t>(ordered.size() - MostHolders)) + " more";
     return text;
 }
 
@@ -67,13 +69,6 @@ int RunResults::Count(RowResult result) const {
         Rows.begin(), Rows.end(), [&](const RowOutcome &row) { return row.Result == result; }));
 }
 
-std::string GroupedNumber(long long number) {
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return number < 0 ? "-" + digits : digits;
-}
-
 std::string SummaryText(const RunResults &results) {
     const int done = results.Count(RowResult::Done);
     const int skipped = results.Count(RowResult::Skipped);
@@ -81,7 +76,7 @@ std::string SummaryText(const RunResults &results) {
     if (skipped == 0 && failed == 0)
         return "";
     std::string text = Documents(done) + (results.CheckOut ? " checked out" : " checked in") +
-                       " of " + GroupedNumber(static_cast<long long>(results.Rows.size())) +
+                       " of " + CountText(static_cast<std::int64_t>(results.Rows.size())) +
                        " selected.";
     if (skipped > 0) {
         const std::string holders = HolderList(results);

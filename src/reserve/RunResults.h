@@ -25,9 +25,6 @@ struct RunResults {
     bool Changed() const { return Count(RowResult::Done) > 0; }
 };
 
-// "1,234": the grouping the status texts use.
-std::string GroupedNumber(long long number);
-
 // The summary box's text, ending with the question whether to write the details; "" when
 // every row was done (nothing worth a box).
 std::string SummaryText(const RunResults &results);

@@ -31,12 +31,17 @@ std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &s
     }
 }
 
+void SetRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                      const std::string &valueName, std::int32_t value) {
+    if (auto *hive = HiveOf(app, root))
+        hive->SetValue(subKey, valueName,
+                       platform::RegValue::Dword(static_cast<std::uint32_t>(value)));
+}
+
 void WriteRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
                         const std::string &valueName, std::int32_t value) {
     try {
-        if (auto *hive = HiveOf(app, root))
-            hive->SetValue(subKey, valueName,
-                           platform::RegValue::Dword(static_cast<std::uint32_t>(value)));
+        SetRegistryDword(app, root, subKey, valueName, value);
     } catch (...) {
         // The platform's write reports nothing to this caller either.
     }

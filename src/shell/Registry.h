@@ -16,3 +16,7 @@ std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &s
 // Creates the key when missing and sets the value as REG_DWORD; a failure goes unnoticed.
 void WriteRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
                         const std::string &valueName, std::int32_t value);
+
+// The same write for a caller that must know whether the value was set: a failure is raised.
+void SetRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+                      const std::string &valueName, std::int32_t value);

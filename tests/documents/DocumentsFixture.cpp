@@ -43,7 +43,7 @@ void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
 }
 
 DocumentWalk DocumentsFixture::NewWalk() {
-    return DocumentWalk([this] { return now += step; });
+    return DocumentWalk(app, [this] { return now += step; });
 }
 
 void DocumentsFixture::Walk(const std::string &folder) {
@@ -55,7 +55,8 @@ void DocumentsFixture::Walk(const std::string &folder) {
         queue.PopFront();
     }
     walk.Finish(app);
-    unwrittenLogLines += walk.UnwrittenLogLines();
+    unreadDocuments += walk.Log().Unread();
+    unwrittenLogLines += walk.Log().Unwritten();
     storeFailure = walk.StoreFailure();
 }
 

@@ -40,6 +40,7 @@ class DocumentsFixture : public ::testing::Test {
     std::shared_ptr<ScriptedPump> pump = std::make_shared<ScriptedPump>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
     App app;
+    std::int32_t unreadDocuments = 0;
     std::int32_t unwrittenLogLines = 0;
     std::string storeFailure; // of the last Walk
     // The walks' clock: each reading moves it on by step (none unless a test says).

@@ -132,7 +132,7 @@ TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"first.kpt", "last.kdv"}));
     ASSERT_EQ(queue.Size(), 1u);
     EXPECT_EQ(queue.Front(), tree + "/sub");
-    EXPECT_EQ(walk.UnwrittenLogLines(), 0);
+    EXPECT_EQ(walk.Log().Unread(), 0);
 }
 
 // The loop runs before the first entry, after an entry once 10 ms have passed since it last
@@ -258,6 +258,7 @@ TEST_F(FileProcessing, ADocumentThatCannotBeReadCostsOneErrorLine) {
         log.erase(at, line.size());
     }
     EXPECT_EQ(log, "");
+    EXPECT_EQ(unreadDocuments, 3);
     EXPECT_EQ(unwrittenLogLines, 0);
 }
 
@@ -315,8 +316,9 @@ TEST_F(FileProcessing, BrowseForFolderTrimsOnlyWhatIsNoFolder) {
     };
     for (const auto &[answer, picked] : cases) {
         dialogs->QueueFolder(answer);
-        EXPECT_EQ(BrowseForFolder(app), picked) << "'" << answer << "'";
+        EXPECT_EQ(BrowseForFolder(app, tree), picked) << "'" << answer << "'";
         EXPECT_EQ(dialogs->Shown.back().Kind, "folder");
+        EXPECT_EQ(dialogs->Shown.back().File.InitialFolder, tree);
         EXPECT_EQ(dialogs->Shown.back().Text, "Select Directory for search Corvane Files:");
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ TEST_F(ListFixture, RowLayoutFollowsTheRecord) {
     record->SetVersionCreated("R11");
     record->SetVersionLastSaved("R2008");
     record->SetBrowserName("a");
-    ListItem row = RowOfRecord(*record, 12);
+    record->SetCheckedOutSince(cad::DateTime{2026, 12, 22, 10, 0, 0});
+    ListItem row = RowOfRecord(*record, 12, {2026, 12, 25, 13, 0, 0});
     EXPECT_EQ(row.Key, "A12");
+    EXPECT_EQ(row.Tag, "2026-12-22T10:00:00");
     const std::vector<std::string> expected = {"anna",
                                                "22.12.2026 10:00:00",
                                                "7",
@@ -74,14 +77,19 @@ TEST_F(ListFixture, RowLayoutFollowsTheRecord) {
                                                "R2008",
                                                "a",
                                                "a.kpt",
-                                               "/w/parts"};
+                                               "/w/parts",
+                                               "3 d"};
     for (int column = 0; column < ListView::ColumnCount; ++column)
         EXPECT_EQ(row.ColumnText(column), expected[static_cast<std::size_t>(column)]);
     EXPECT_TRUE(row.Checked);
-    EXPECT_FALSE(RowOfRecord(*Record("/w", "b.kpt"), 1).Checked);
+    const ListItem available = RowOfRecord(*Record("/w", "b.kpt"), 1);
+    EXPECT_FALSE(available.Checked);
+    EXPECT_EQ(available.Tag, "");
+    EXPECT_EQ(available.SubItem(AgeSubItem), "");
 }
 
-TEST_F(ListFixture, HeaderClicksToggleOrSortAscendingByText) {
+TEST_F(ListFixture, HeaderClicksToggleOrSortAscending) {
+    UseDocumentSortOrders(list);
     Fill({Record("/w", "a.kpt", "x", "9"), Record("/w", "b.kpt", "x", "10"),
           Record("/w", "c.kpt", "x", "2")});
     struct Click {
@@ -90,11 +98,11 @@ TEST_F(ListFixture, HeaderClicksToggleOrSortAscendingByText) {
         SortOrder order;
         std::vector<std::string> versions;
     };
-    // The version column is the third; texts order "10" before "2" before "9".
+    // The version column is the third, in the order of the numbers.
     const std::vector<Click> clicks = {
-        {3, 2, SortOrder::Ascending, {"10", "2", "9"}},
-        {3, 2, SortOrder::Descending, {"9", "2", "10"}},
-        {3, 2, SortOrder::Ascending, {"10", "2", "9"}},
+        {3, 2, SortOrder::Ascending, {"2", "9", "10"}},
+        {3, 2, SortOrder::Descending, {"10", "9", "2"}},
+        {3, 2, SortOrder::Ascending, {"2", "9", "10"}},
         {9, 8, SortOrder::Ascending, {"9", "10", "2"}},
         {9, 8, SortOrder::Descending, {"2", "10", "9"}},
     };
@@ -105,6 +113,88 @@ TEST_F(ListFixture, HeaderClicksToggleOrSortAscendingByText) {
         EXPECT_TRUE(list.Sorted());
         EXPECT_EQ(Column(2), click.versions) << "after a click on column " << click.column;
     }
+}
+
+struct SortCase {
+    const char *Name;
+    int Column;                         // counted from 1, as clicked
+    std::vector<std::string> Ascending; // file names
+};
+
+class DocumentSortTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(DocumentSortTest, OrdersByTheColumnsValueBothWays) {
+    App app;
+    app.Files = std::make_shared<clsFiles>();
+    struct Doc {
+        const char *Name, *Holder, *Time;
+        std::optional<cad::DateTime> Since;
+        const char *Version, *Created, *Saved;
+    };
+    // Texts that sort otherwise than the values they show.
+    const Doc docs[] = {
+        {"a.kpt", "bob", "20.12.2026 09:00:00", cad::DateTime{2026, 12, 20, 9, 0, 0}, "10", "R2008",
+         "R9"},
+        {"b.kpt", "Anna", "3.1.2025 12:00:00", cad::DateTime{2025, 1, 3, 12, 0, 0}, "9", "R10",
+         "R11"},
+        {"c.kpt", AvailableText, AvailableText, std::nullopt, AvailableText, "R9", "R2008"},
+        {"d.kpt", "carl", "25.11.2026 08:00:00", cad::DateTime{2026, 11, 25, 8, 0, 0}, "2", "R11",
+         "R10"},
+    };
+    for (const Doc &doc : docs) {
+        auto record = Record("/w", doc.Name, doc.Holder, doc.Version);
+        record->SetCheckedOutTime(doc.Time);
+        record->SetCheckedOutSince(doc.Since);
+        record->SetVersionCreated(doc.Created);
+        record->SetVersionLastSaved(doc.Saved);
+        app.Files->Add(record);
+    }
+    ListView list;
+    UseDocumentSortOrders(list);
+    ListRecords(app, list);
+    auto names = [&list] {
+        std::vector<std::string> texts;
+        for (int row = 1; row <= list.Count(); ++row)
+            texts.push_back(list.ListItems(row).SubItem(FileNameSubItem));
+        return texts;
+    };
+    const SortCase &c = GetParam();
+    list.SetSortKey(3); // another column, so the first click sorts ascending
+    SortColumns(list, c.Column);
+    EXPECT_EQ(names(), c.Ascending);
+    SortColumns(list, c.Column);
+    EXPECT_EQ(names(), std::vector<std::string>(c.Ascending.rbegin(), c.Ascending.rend()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, DocumentSortTest,
+    ::testing::Values(
+        // Rows without a value (nobody holds the document) come first.
+        SortCase{"TimeByTime", 2, {"c.kpt", "b.kpt", "d.kpt", "a.kpt"}},
+        SortCase{"VersionByNumber", 3, {"c.kpt", "d.kpt", "b.kpt", "a.kpt"}},
+        SortCase{"CreatedByReleaseNumber", 6, {"c.kpt", "b.kpt", "d.kpt", "a.kpt"}},
+        SortCase{"SavedByReleaseNumber", 7, {"a.kpt", "d.kpt", "b.kpt", "c.kpt"}},
+        SortCase{"AgeByAge", 11, {"c.kpt", "a.kpt", "d.kpt", "b.kpt"}},
+        SortCase{"HolderAsTextIgnoringCase", 1, {"b.kpt", "c.kpt", "a.kpt", "d.kpt"}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(ListFixture, SelectAllAndDeleteActOnTheShownRowsAlone) {
+    struct HideHeld : platform::controls::RowFilter {
+        bool Shows(const ListItem &row) const override { return row.Text == AvailableText; }
+    };
+    Fill({Record("/w", "1.kpt"), Record("/w", "2.kpt", "bob", "3"), Record("/w", "3.kpt"),
+          Record("/w", "4.kpt", "bob", "4")});
+    list.SetSelected(2, true); // selected before the filter hid it
+    list.SetFilter(std::make_shared<HideHeld>());
+    SelectAll(list);
+    std::vector<bool> selected;
+    for (int row = 1; row <= list.Count(); ++row)
+        selected.push_back(list.ListItems(row).Selected);
+    EXPECT_EQ(selected, (std::vector<bool>{true, false, true, false}));
+    DeleteSelectedListViewItem(app, list);
+    EXPECT_EQ(Column(8), (std::vector<std::string>{"2.kpt", "4.kpt"}));
+    EXPECT_EQ(RecordFolders(), (std::vector<std::string>{"/w/2.kpt", "/w/4.kpt"}));
+    EXPECT_EQ(list.ShownCount(), 0);
 }
 
 TEST_F(ListFixture, FirstClickOnTheCurrentSortKeyFlipsTheOrder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,6 @@ namespace {
 
 const char *const ScopeNotice =
     "The search of Corvane files should be done in the scope of your active project file.";
-const char *const InfoLogNotice = "File 'Info.log' has been written to your application directory.";
 const char *const Refusal = "A document search is running.\r"
                             "Wait for it to end, or stop it with \"Stop Documents Search\".";
 const char *const Unnamed = "Corvane Pennaroc - Unnamed";
@@ -106,6 +106,16 @@ class CollectDocumentsTest : public ::testing::Test {
         }
         return texts;
     }
+    // The Info.log notice: the Part's line, then where the log is.
+    std::string InfoLogNotice() const {
+        return "File 'Info.log' has been written to your application directory.\r" +
+               p.app.LogFolder + "/Info.log";
+    }
+    // Panel 1's texts while a search walked, without the first (the path picked) and the last
+    // (the user again).
+    std::vector<std::string> ProgressTexts() const {
+        return {panel.Texts.begin() + 1, panel.Texts.end() - 1};
+    }
     std::string Log(const char *name) const {
         const std::string path = p.app.LogFolder + "/" + name;
         return fs::exists(path) ? ReadTestFile(path) : std::string();
@@ -145,6 +155,7 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
         }
     };
 
+    p.dialogs->QueueAnswer(Answer::OK); // one document of the demo cannot be read
     Search(workgroup);
 
     // The rows are the records, in their order, keyed by position.
@@ -176,17 +187,19 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     // Panel 1: the path picked, then each folder as it is walked, then the user again.
     ASSERT_GE(panel.Texts.size(), 3u);
     EXPECT_EQ(panel.Texts[0], "Search path: " + workgroup + std::string(39, ' '));
-    EXPECT_EQ(panel.Texts[1], "Searching . . . " + workgroup);
-    for (std::size_t i = 2; i + 1 < panel.Texts.size(); ++i) {
-        EXPECT_TRUE(panel.Texts[i].starts_with("Searching . . . " + workgroup + "/"))
-            << panel.Texts[i];
-    }
+    EXPECT_TRUE(panel.Texts[1].starts_with("Searching . . . 0 documents: ")) << panel.Texts[1];
+    EXPECT_TRUE(panel.Texts[1].ends_with("/Workgroup")) << panel.Texts[1];
     EXPECT_EQ(panel.Texts.back(), "User name: erin");
     EXPECT_EQ(form.StatusBar1.Panels(1).AutoSize, PanelAutoSize::Contents);
 
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{ScopeNotice});
+    const std::vector<std::string> messages = MessageTexts();
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            ScopeNotice, "1 document could not be read and is not in the list. "
+                                         "The error log names it:\r" +
+                                             p.app.LogFolder + "/Pennaroc.err"}));
     ExpectNotice(p.dialogs->Shown.at(0));
     EXPECT_EQ(p.dialogs->Shown.at(1).Kind, "folder");
+    EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
     EXPECT_EQ(Log("Pennaroc.err"),
               "File has created Error: " + workgroup + "/Conveyor/Parts/Damaged.kpt\r\n");
     EXPECT_EQ(p.pointer->Current(), platform::Pointer::Default);
@@ -206,9 +219,9 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheErrorLogCannotBeWritten) {
     EXPECT_EQ(form.ListViewFiles.Count(), 1);
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{ScopeNotice,
-                                        "Some documents could not be read, and the error log "
-                                        "'Pennaroc.err' could not be written in the folder '" +
-                                            p.app.LogFolder + "'."}));
+                                        "2 documents could not be read and are not in the list, "
+                                        "and the error log could not be written:\r" +
+                                            p.app.LogFolder + "/Pennaroc.err"}));
     EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
     EXPECT_EQ(Log("Pennaroc.err"), "");
 }
@@ -218,6 +231,7 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheStoreCannotBeRead) {
     const std::string store = p.temp / "share/reservations.sqlite";
     p.SetServerSetting("Store", store);
     p.dialogs->QueueAnswer(Answer::OK);
+    p.dialogs->QueueAnswer(Answer::OK);
 
     Search(tree);
 
@@ -226,8 +240,77 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheStoreCannotBeRead) {
               (std::vector<std::string>{ScopeNotice,
                                         "The reservations could not be read, so documents are "
                                         "missing from the list:\rReservation store not found: " +
-                                            store}));
-    EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
+                                            store,
+                                        "3 documents could not be read and are not in the list. "
+                                        "The error log names them:\r" +
+                                            p.app.LogFolder + "/Pennaroc.err"}));
+    EXPECT_EQ(p.dialogs->Shown.at(p.dialogs->Shown.size() - 2).Icon, platform::Icon::Exclamation);
+}
+
+// Each folder as it is walked, with the documents recorded before it, the folder's name in
+// view however long its path and however narrow the window.
+TEST_F(CollectDocumentsTest, SearchShowsTheCountAndTheFolderBeingWalked) {
+    const std::string first = "a very long folder name to push the rest out of the panel";
+    const std::string second = first + "/another level that is just as long as the first one";
+    const std::string tree =
+        Tree({"one.kpt", "two.kpt", first + "/three.kpt", second + "/Drawings/four.kdw"});
+    for (const int width : {20000, 6000}) {
+        SCOPED_TRACE(width);
+        panel.Texts.clear();
+        form.DisplaySaved = true;
+        form.Form.ScaleWidth = width;
+        Search(tree);
+
+        const std::vector<std::string> progress = ProgressTexts();
+        ASSERT_EQ(progress.size(), 4u);
+        const std::string counts[] = {"0 documents", "2 documents", "3 documents", "3 documents"};
+        const std::string names[] = {"/tree", "/" + first,
+                                     "/another level that is just as long as the first one",
+                                     "/Drawings"};
+        for (std::size_t i = 0; i < progress.size(); ++i) {
+            SCOPED_TRACE(progress[i]);
+            EXPECT_TRUE(progress[i].starts_with("Searching . . . " + counts[i] + ": "));
+            // The folder's own name stays in view, as far as the panel allows; the middle of
+            // its path gives way.
+            const std::string &name = names[i];
+            EXPECT_TRUE(
+                progress[i].ends_with(width == 20000 ? name : name.substr(name.size() - 5)));
+        }
+        EXPECT_NE(progress[3].find("..."), std::string::npos) << progress[3];
+        EXPECT_EQ(form.ListViewFiles.Count(), 4);
+    }
+}
+
+// A tree searched again adds no line it already gave the log, but says again what it left out.
+TEST_F(CollectDocumentsTest, SearchingATreeAgainAddsOnlyNewLinesToTheErrorLog) {
+    const std::string tree = Tree({"good.kpt"});
+    WriteTestFile(tree + "/bad.kpt", "not a document\n");
+    const std::string earlier = "File has created Error: /elsewhere/old.kpt\r\n";
+    WriteTestFile(p.app.LogFolder + "/Pennaroc.err", earlier);
+    const std::string bad = "File has created Error: " + tree + "/bad.kpt\r\n";
+    const std::string once = "1 document could not be read and is not in the list. "
+                             "The error log names it:\r" +
+                             p.app.LogFolder + "/Pennaroc.err";
+
+    p.dialogs->QueueAnswer(Answer::OK);
+    Search(tree);
+    form.DisplaySaved = true;
+    p.dialogs->QueueAnswer(Answer::OK);
+    Search(tree);
+    EXPECT_EQ(Log("Pennaroc.err"), earlier + bad);
+
+    WriteTestFile(tree + "/worse.kam", "not a document either\n");
+    form.DisplaySaved = true;
+    p.dialogs->QueueAnswer(Answer::OK);
+    Search(tree);
+    EXPECT_EQ(Log("Pennaroc.err"),
+              earlier + bad + "File has created Error: " + tree + "/worse.kam\r\n");
+    const std::vector<std::string> messages = MessageTexts();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), once), 2);
+    EXPECT_EQ(messages.back(), "2 documents could not be read and are not in the list. "
+                               "The error log names them:\r" +
+                                   p.app.LogFolder + "/Pennaroc.err");
+    EXPECT_TRUE(p.dialogs->AllUsed());
 }
 
 // Stopped at the first pump, after the tree's only entry (a folder) was handled.
@@ -253,13 +336,14 @@ TEST_P(StoppedSearch, EndsWithAnEmptyListAndTheNotices) {
     EXPECT_EQ(p.app.Files->Count(), 0);
     EXPECT_TRUE(p.app.StopSearch);
     // The queued folder is passed over with its own text.
-    EXPECT_EQ(panel.Texts,
-              (std::vector<std::string>{"Search path: " + tree + std::string(39, ' '),
-                                        "Searching . . . " + tree, "Searching . . . " + tree + "/a",
-                                        "User name: erin"}));
+    EXPECT_EQ(panel.Texts.front(), "Search path: " + tree + std::string(39, ' '));
+    EXPECT_EQ(ProgressTexts(),
+              (std::vector<std::string>{"Searching . . . 0 documents: " + tree,
+                                        "Searching . . . 0 documents: " + tree + "/a"}));
+    EXPECT_EQ(panel.Texts.back(), "User name: erin");
     std::vector<std::string> expected{ScopeNotice};
     if (infoLogWritten) {
-        expected.push_back(InfoLogNotice);
+        expected.push_back(InfoLogNotice());
     }
     EXPECT_EQ(MessageTexts(), expected);
     EXPECT_FALSE(form.mnuStopDocumentsSearch.Enabled());
@@ -368,14 +452,14 @@ TEST_F(CollectDocumentsTest, OpenOfAFileTheServerCannotOpenLogsIt) {
     EXPECT_TRUE(p.app.InfoLogWritten);
     EXPECT_EQ(Log("Info.log"),
               "File: " + missing + " is possibly a place holder (proxy) part or missing.\r\n");
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{InfoLogNotice});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{InfoLogNotice()});
     ExpectNotice(p.dialogs->Shown.back());
 
     // The notice comes after every later collection too, searches included.
     p.dialogs->QueueAnswer(Answer::OK);
     form.DisplaySaved = true;
     Search(workgroup + "/Fixtures");
-    EXPECT_EQ(MessageTexts().back(), InfoLogNotice);
+    EXPECT_EQ(MessageTexts().back(), InfoLogNotice());
 }
 
 // The open dialog's first folder, which also becomes the current folder.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "support/PlatformApp.h"
 
 using platform::Answer;
+using platform::RecoveryJournal;
 using platform::RegType;
 using platform::RegValue;
 
@@ -193,7 +195,8 @@ TEST_F(StartUpTest, StartUpShowsTheProjectsUserAndModeAndJournalsWhatItFound) {
     EXPECT_EQ(form.StatusBar1.Panels(1).Text, "User name: erin");
     EXPECT_EQ(form.StatusBar1.Panels(2).Text, "Multi-User mode: Shared");
     EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - Unnamed");
-    EXPECT_EQ(form.SaveDialog.Filter, "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt");
+    EXPECT_EQ(form.SaveDialog.Filter,
+              "Excel Workbook (*.xlsx)|*.xlsx|Pennaroc Report (*.txt)|*.txt");
     EXPECT_EQ(form.SaveDialog.FilterIndex, 1);
     EXPECT_FALSE(form.mnuSave.Enabled());
     EXPECT_FALSE(form.mnuSaveAs.Enabled());
@@ -486,22 +489,171 @@ TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreRese
     EXPECT_TRUE(watched->AllUsed());
 }
 
-TEST_F(StartUpTest, ShutDownRunsEveryRestoringStepAndReportsFailuresOnce) {
-    p.SetServerSetting("ServerSwitch", "1");
-    SetRegistry(12, RegValue::Dword(5));
-    form.Form_Load();
-    form.Combo1.SetListIndex(IndexOf(other));
-    std::filesystem::remove(shared);
+// A value that could not be given back stays owed in the journal, and the box says what it
+// should be; only a value that can never be given back (its project file is gone) is dropped.
+// The next start gives back what is owed.
+TEST_F(StartUpTest, ShutDownKeepsWhatItCouldNotGiveBackInTheJournal) {
+    struct Case {
+        const char *Name;
+        const char *Refused; // made read-only before the close; nullptr: the project removed
+        std::vector<std::string> Box;
+        std::optional<bool> OwedSwitch;
+        bool OwedRegistry;
+        bool OwedProjectAndUser;
+    };
+    const std::string gone =
+        "The document server's active project {start} cannot be set back: the file is gone.";
+    const Case cases[] = {
+        {"project file gone", nullptr, {"Error 53\r", gone}, std::nullopt, false, false},
+        {"server settings read-only",
+         "server/server.ini",
+         {"The document server's option ServerSwitch should be: 1 (on)",
+          "The document server's active project should be: {start}",
+          "The document server's reservation user should be: erin",
+          "kept in {home}/pennaroc.journal"},
+         true,
+         false,
+         true},
+        {"registry read-only",
+         "registry/HKCU.reg",
+         {"HKEY_CURRENT_USER\\" + KeyOf(12) + "\\" + ValueName + " should be: 5 (REG_DWORD)"},
+         std::nullopt,
+         true,
+         false},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        const std::string start = fresh.XmlProject(fresh.projects + "/shared.kpj", "Shared");
+        fresh.IniProject(fresh.projects + "/other.kpj", "Shared");
+        fresh.SetServerSetting("ActiveProject", start);
+        fresh.SetServerSetting("ReservationUser", "erin");
+        fresh.SetServerSetting("ServerSwitch", "1");
+        platform::RegFileHive hive(fresh.home + "/registry/HKCU.reg",
+                                   std::make_shared<platform::LocalFileSystem>());
+        hive.SetValue(KeyOf(12), ValueName, RegValue::Dword(5));
+        auto run = std::make_unique<frmMain>(fresh.app);
+        run->Form_Load();
+        run->Combo1.SetListIndex(2);
+        fresh.app.Server->SetReservationUser("somebody");
+        const std::string refused = c.Refused ? fresh.home + "/" + c.Refused : "";
+        if (c.Refused) {
+            ::chmod(refused.c_str(), 0444);
+        } else {
+            std::filesystem::remove(start);
+        }
+        fresh.dialogs->QueueAnswer(Answer::OK);
+
+        run->Form_QueryUnload();
+        run->Form_Unload();
+
+        ASSERT_EQ(fresh.dialogs->Shown.size(), 1u) << c.Name;
+        const std::string &box = fresh.dialogs->Shown[0].Text;
+        EXPECT_EQ(box.rfind("Error ", 0), 0u) << box;
+        for (std::string part : c.Box) {
+            for (const auto &[name, path] : {std::pair{"{start}", start}, {"{home}", fresh.home}}) {
+                if (const auto at = part.find(name); at != std::string::npos) {
+                    part.replace(at, std::string(name).size(), path);
+                }
+            }
+            EXPECT_NE(box.find(part), std::string::npos) << c.Name << ": " << part << "\n" << box;
+        }
+        const bool owed = c.OwedSwitch || c.OwedRegistry || c.OwedProjectAndUser;
+        ASSERT_EQ(std::filesystem::exists(fresh.home + "/pennaroc.journal"), owed) << c.Name;
+        if (!owed) {
+            EXPECT_EQ(hive.QueryValue(KeyOf(12), ValueName)->Data, RegValue::Dword(5).Data);
+            EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), "1");
+            EXPECT_EQ(fresh.ServerSetting("ReservationUser"), "erin");
+            continue;
+        }
+        platform::LocalFileSystem files;
+        const platform::JournalContent journal =
+            platform::RecoveryJournal(files, fresh.home).Read();
+        ASSERT_TRUE(journal.Start) << c.Name;
+        EXPECT_EQ(journal.Start->ServerSwitch, c.OwedSwitch) << c.Name;
+        EXPECT_EQ(journal.Start->RegistryOwed(), c.OwedRegistry) << c.Name;
+        EXPECT_EQ(journal.Start->StartProjectPath.has_value(), c.OwedProjectAndUser) << c.Name;
+        EXPECT_EQ(journal.Start->StartReservationUser.has_value(), c.OwedProjectAndUser) << c.Name;
+
+        // Once the file can be written again, the next start gives the rest back.
+        ::chmod(refused.c_str(), 0644);
+        fresh.dialogs->Shown.clear();
+        fresh.dialogs->QueueAnswer(Answer::OK);
+        run = std::make_unique<frmMain>(fresh.app);
+        run->Form_Load();
+        ASSERT_EQ(fresh.dialogs->Shown.size(), 1u) << c.Name;
+        EXPECT_EQ(fresh.dialogs->Shown[0].Text, Recovered) << c.Name;
+        EXPECT_TRUE(fresh.app.SavedServerSwitch) << c.Name;
+        EXPECT_EQ(fresh.app.SavedSemiIsolatedCreate, 5) << c.Name;
+        EXPECT_EQ(fresh.app.StartProjectPath, start) << c.Name;
+        EXPECT_EQ(fresh.app.StartReservationUser, "erin") << c.Name;
+        run->Form_QueryUnload();
+        run->Form_Unload();
+        EXPECT_EQ(hive.QueryValue(KeyOf(12), ValueName)->Data, RegValue::Dword(5).Data);
+        EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), "1") << c.Name;
+        EXPECT_EQ(fresh.ServerSetting("ActiveProject"), start) << c.Name;
+        EXPECT_EQ(fresh.ServerSetting("ReservationUser"), "erin") << c.Name;
+        EXPECT_FALSE(std::filesystem::exists(fresh.home + "/pennaroc.journal")) << c.Name;
+    }
+}
+
+// What a start could not give back is what the user had: the start takes it as found, so
+// that it is given back at exit, instead of the switched values the server holds now.
+TEST_F(StartUpTest, AStartThatCannotGiveBackTakesTheOwedValuesAsFound) {
+    platform::JournalStartValues owed;
+    owed.ServerSwitch = true;
+    owed.RegistryKey = KeyOf(12);
+    owed.SemiIsolatedCreate = 9;
+    owed.StartProjectPath = shared;
+    owed.StartReservationUser = "olga";
+    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(owed);
+    p.SetServerSetting("ServerSwitch", "0");
+    p.SetServerSetting("ActiveProject", other);
+    SetRegistry(12, RegValue::Dword(1));
+    const std::string registry = p.home + "/registry/HKCU.reg";
+    ::chmod(registry.c_str(), 0444);
     p.dialogs->QueueAnswer(Answer::OK);
 
+    form.Form_Load();
+
+    ASSERT_FALSE(form.EndProgram);
+    ASSERT_GE(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].Text.find("Except for these:\r"), std::string::npos) << Shown()[0].Text;
+    EXPECT_NE(Shown()[0].Text.find("should be: 9 (REG_DWORD)"), std::string::npos)
+        << Shown()[0].Text;
+    EXPECT_EQ(p.app.SavedSemiIsolatedCreate, 9);
+    EXPECT_TRUE(p.app.SavedServerSwitch);
+    EXPECT_EQ(p.app.StartProjectPath, shared);
+    EXPECT_EQ(p.app.StartReservationUser, "olga");
+    EXPECT_EQ(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Start->SemiIsolatedCreate,
+              9);
+
+    ::chmod(registry.c_str(), 0644);
+    p.dialogs->Shown.clear();
     Close();
+    EXPECT_EQ(Registry(12)->Data, RegValue::Dword(9).Data);
+    EXPECT_EQ(p.ServerSetting("ServerSwitch"), "1");
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
+    EXPECT_EQ(p.ServerSetting("ReservationUser"), "olga");
+    EXPECT_FALSE(JournalExists());
+}
+
+// A run clears the server's active project, which then reads as the default project: the
+// project found is set back all the same.
+TEST_F(StartUpTest, AKillWhileTheActiveProjectWasClearedSetsTheProjectBack) {
+    platform::JournalStartValues found;
+    found.ServerSwitch = false;
+    found.StartProjectPath = shared;
+    found.StartReservationUser = "erin";
+    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(found);
+    p.SetServerSetting("ActiveProject", "");
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
 
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].Text.rfind("Error 53\r", 0), 0u) << Shown()[0].Text;
-    EXPECT_NE(Shown()[0].Text.find(shared), std::string::npos);
-    EXPECT_EQ(Registry(12)->Data, RegValue::Dword(5).Data);
-    EXPECT_EQ(p.ServerSetting("ServerSwitch"), "1");
-    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(Shown()[0].Text, Recovered);
+    EXPECT_EQ(p.app.StartProjectPath, shared);
+    EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
 }
 
 TEST_F(StartUpTest, AFailureDuringStartUpGivesBackWhatWasSwitchedAndEnds) {
@@ -595,23 +747,110 @@ TEST_F(StartUpTest, AJournalValueThatCannotBeGivenBackIsNamedAndTheRestIsGivenBa
     EXPECT_EQ(p.app.StartReservationUser, "olga"); // given back before start-up read it
 }
 
-TEST_F(StartUpTest, ADamagedJournalIsReportedAndTheStartGoesOn) {
-    WriteTestFile(p.home + "/pennaroc.journal", "not a journal\n");
+// Nothing is written from a journal that does not prove itself complete: its values could
+// be cut (a truncated project path or registry key). The notice says what could be read.
+TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
+    platform::JournalStartValues found;
+    found.ServerSwitch = true;
+    found.RegistryKey = KeyOf(12);
+    found.SemiIsolatedCreate = 4;
+    found.StartProjectPath = other;
+    found.StartReservationUser = "olga";
+    platform::LocalFileSystem files;
+    platform::RecoveryJournal written(files, p.temp / "written");
+    WriteTestFile(p.temp / "written/.keep", "");
+    written.WriteStart(found);
+    const std::string whole = ReadTestFile(written.Path());
+    const std::string cutAt = "StartReservationUser=ol";
+    struct Case {
+        const char *Name;
+        std::string Text;
+        const char *Read; // a line the notice gives as read; nullptr: none
+        const char *NotRead = "reservation user should be: ol\r";
+    };
+    const Case cases[] = {
+        {"not a journal", "not a journal\n", nullptr},
+        {"cut inside a line", whole.substr(0, whole.find(cutAt) + cutAt.size()),
+         "The document server's active project should be: ", "reservation user should be"},
+        {"cut before its end line", whole.substr(0, whole.find("End=")),
+         "The document server's reservation user should be: olga"},
+        {"a damaged number",
+         RecoveryJournal::Sealed("PennarocJournal 2\nServerSwitch=1\n"
+                                 "RegistryKey=K\nSemiIsolatedCreate=4x\n"),
+         "ServerSwitch should be: 1 (on)"},
+    };
+    for (const Case &c : cases) {
+        PlatformApp fresh;
+        fresh.XmlProject(fresh.projects + "/shared.kpj", "Shared");
+        fresh.SetServerSetting("ActiveProject", fresh.projects + "/shared.kpj");
+        fresh.SetServerSetting("ReservationUser", "erin");
+        fresh.SetServerSetting("ServerSwitch", "0");
+        WriteTestFile(fresh.home + "/pennaroc.journal", c.Text);
+        fresh.dialogs->QueueAnswer(Answer::OK);
+        frmMain run(fresh.app);
+
+        run.Form_Load();
+
+        ASSERT_FALSE(run.EndProgram) << c.Name;
+        ASSERT_EQ(fresh.dialogs->Shown.size(), 1u) << c.Name;
+        const std::string &text = fresh.dialogs->Shown[0].Text;
+        EXPECT_EQ(text.rfind("Corvane Pennaroc did not end properly the last time it ran.\r"
+                             "Its record of the settings it had changed could not be read:\r"
+                             "Error ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("Nothing was given back from it"), std::string::npos) << text;
+        if (c.Read) {
+            EXPECT_NE(text.find(std::string("What could be read of it:\r")), std::string::npos)
+                << text;
+            EXPECT_NE(text.find(c.Read), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find(c.NotRead), std::string::npos) << text;
+        EXPECT_EQ(fresh.dialogs->Shown[0].Icon, platform::Icon::Exclamation);
+        EXPECT_FALSE(fresh.app.SavedServerSwitch) << c.Name;
+        EXPECT_EQ(fresh.app.StartReservationUser, "erin") << c.Name;
+        EXPECT_EQ(fresh.app.StartProjectPath, fresh.projects + "/shared.kpj") << c.Name;
+        EXPECT_FALSE(platform::RegFileHive(fresh.home + "/registry/HKCU.reg", fresh.app.FileSystem)
+                         .KeyExists("K"))
+            << c.Name;
+        // The start's own journal replaces it.
+        EXPECT_EQ(platform::RecoveryJournal(*fresh.app.FileSystem, fresh.home)
+                      .Read()
+                      .Start->StartReservationUser,
+                  "erin");
+    }
+}
+
+// The notice counts the killed run's documents by user and names the file with the full list.
+TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
+    platform::RecoveryJournal journal(*p.app.FileSystem, p.home);
+    platform::JournalStartValues found;
+    found.StartReservationUser = "erin";
+    journal.WriteStart(found);
+    using platform::JournalAction;
+    journal.AddDocuments({{JournalAction::CheckedOut, "alice", "/w/a.kpt"},
+                          {JournalAction::CheckedIn, "bob", "/w/b.kpt"},
+                          {JournalAction::CheckedOut, "carl", "/w/c.kpt"},
+                          {JournalAction::CheckedOut, "alice", "/w/d.kpt"}},
+                         0);
+    const std::string list = p.app.LogFolder + "/Interrupted run.log";
     p.dialogs->QueueAnswer(Answer::OK);
 
     form.Form_Load();
 
-    ASSERT_FALSE(form.EndProgram);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].Text.rfind("Corvane Pennaroc did not end properly the last time it ran.\r"
-                                    "Its record of the settings it had changed could not be "
-                                    "read:\rError ",
-                                    0),
-              0u)
-        << Shown()[0].Text;
-    EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation);
-    const platform::JournalContent journal =
-        platform::RecoveryJournal(*p.app.FileSystem, p.home).Read();
-    ASSERT_TRUE(journal.Start);
-    EXPECT_EQ(journal.Start->StartProjectPath, shared);
+    EXPECT_EQ(Shown()[0].Text, std::string(Recovered) +
+                                   "\r\rThe reservation run that was under way had checked out "
+                                   "2 documents for alice and 1 document for carl, and checked "
+                                   "in 1 document for bob; the server keeps them so.\r"
+                                   "The list of these documents is in " +
+                                   list + ".");
+    const std::string text = ReadTestFile(list);
+    for (const char *line :
+         {"Checked out for alice: /w/a.kpt\r\n", "Checked in for bob: /w/b.kpt\r\n",
+          "Checked out for carl: /w/c.kpt\r\n", "Checked out for alice: /w/d.kpt\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Documents.empty());
 }

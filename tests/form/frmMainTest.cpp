@@ -85,6 +85,7 @@ TEST(frmMain, MenusHoldTheItemsInOrder) {
                     "  mnuGridlines Gridlines\n"
                     "    mnuGridlinesOn &On\n"
                     "    mnuGridlinesOff O&ff\n"
+                    "  mnuFilter &Filter [Ctrl+Shift+F]\n"
                     "mnuHelp &?\n"
                     "  mnuInfo &Info...\n"
                     "pupmnuListView ListviewMenu\n"
@@ -95,13 +96,16 @@ TEST(frmMain, MenusHoldTheItemsInOrder) {
                     "  pupmnuUnreserve Check &In\n");
 }
 
-TEST(frmMain, InfoWithoutServerSaysSo) {
+TEST(frmMain, InfoWithoutServerSaysSoAndNamesTheErrorLog) {
     FormFixture f;
+    f.app.LogFolder = "/home/erin/.local/share/pennaroc-platform/logs";
     f.dialogs->QueueAnswer(platform::Answer::OK);
     f.form.mnuInfo_Click();
     ASSERT_EQ(f.dialogs->Shown.size(), 1u);
     EXPECT_EQ(f.dialogs->Shown[0].Text,
-              std::string("Pennaroc ") + PENNAROC_VERSION + "\rDocument server: not connected");
+              std::string("Pennaroc ") + PENNAROC_VERSION +
+                  "\rDocument server: not connected"
+                  "\rError log: /home/erin/.local/share/pennaroc-platform/logs/Pennaroc.err");
     EXPECT_EQ(f.dialogs->Shown[0].Title, "Corvane Pennaroc");
 }
 

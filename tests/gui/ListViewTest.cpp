@@ -2,7 +2,10 @@
 // through the model, the pop-up, the check boxes, Ctrl+A and Del with their records, Exit,
 // and a large list filled and selected in one step each.
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
@@ -101,7 +104,7 @@ class ListViewTest : public QObject {
         form_ = std::make_unique<frmMain>(app());
         window_ = std::make_unique<MainWindow>(*form_);
         ApplyWindowState(*form_, WindowState::StartUp);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -228,6 +231,83 @@ class ListViewTest : public QObject {
         QCOMPARE(List()->model()->rowCount(), Rows / 2);
         QCOMPARE(app().Files->Count(), Rows / 2);
         QCOMPARE(List()->model()->index(0, 8).data().toString(), QString("1.kpt"));
+    }
+
+    // Ctrl+Shift+F shows the bar above the list and puts the caret in its text box; each key
+    // typed narrows the rows; the shortcut again hides the bar and every row is back.
+    void filterBarTogglesAndNarrowsAsTyped() {
+        Fill({{"/w/gearbox", "a.kpt", "anna"}, {"/w", "shaft.kpt"}, {"/w", "gear.kdw"},
+              {"/w", "cover.kpt", "anna"}});
+        auto *bar = window_->findChild<QWidget *>("FilterBar1");
+        auto *words = window_->findChild<QLineEdit *>("FilterWords");
+        auto *panel = window_->findChild<QLabel *>("StatusBar1Panel3");
+        QVERIFY(bar && words && panel);
+        QVERIFY(!bar->isVisible());
+        const int listTop = List()->geometry().top();
+
+        List()->setFocus();
+        QTest::keyClick(List()->viewport(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(bar->isVisible());
+        QVERIFY(Action("mnuFilter")->isChecked());
+        QTRY_VERIFY(words->hasFocus());
+        QCOMPARE(List()->geometry().top(), bar->geometry().bottom() + 1);
+        QVERIFY(List()->geometry().top() > listTop);
+        QCOMPARE(panel->text(), QString("4 of 4 documents shown"));
+
+        QTest::keyClicks(words, "GEA");
+        QCOMPARE(Shown(8), QStringList({"a.kpt", "gear.kdw"}));
+        QTest::keyClicks(words, " anna");
+        QCOMPARE(Shown(8), QStringList({"a.kpt"}));
+        QCOMPARE(panel->text(), QString("1 of 4 documents shown"));
+
+        words->clear();
+        auto *reservation = window_->findChild<QComboBox *>("FilterReservation");
+        reservation->setCurrentIndex(2); // available
+        QCOMPARE(Shown(8), QStringList({"shaft.kpt", "gear.kdw"}));
+
+        QTest::keyClick(words, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(List()->geometry().top(), listTop);
+        QCOMPARE(Shown(8).size(), 4);
+        QCOMPARE(panel->text(), QString());
+    }
+
+    // The current row and the selected rows are documents: a sort moves them with their rows,
+    // and a filter keeps them while they are shown.
+    void aSortKeepsTheCurrentAndSelectedDocuments() {
+        Fill({{"/w", "d.kpt"}, {"/w", "b.kpt"}, {"/w", "e.kpt"}, {"/w", "a.kpt"}, {"/w", "c.kpt"}});
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, CellCentre(1, 3)); // b
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          CellCentre(2, 3)); // e, now current
+        const auto current = [this] {
+            return List()->currentIndex().siblingAtColumn(8).data().toString();
+        };
+        const auto selected = [this] {
+            QStringList names;
+            for (const QModelIndex &index : List()->selectionModel()->selectedRows(8)) {
+                names << index.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QCOMPARE(current(), QString("e.kpt"));
+        for (int click = 0; click < 2; ++click) {
+            ClickHeader(8);
+            QCOMPARE(current(), QString("e.kpt"));
+            QCOMPARE(selected(), QStringList({"b.kpt", "e.kpt"}));
+        }
+        QCOMPARE(Shown(8), QStringList({"e.kpt", "d.kpt", "c.kpt", "b.kpt", "a.kpt"}));
+
+        Action("mnuFilter")->trigger();
+        auto *words = window_->findChild<QLineEdit *>("FilterWords");
+        QTest::keyClicks(words, "e.kpt");
+        QCOMPARE(Shown(8), QStringList({"e.kpt"}));
+        QCOMPARE(current(), QString("e.kpt"));
+        QCOMPARE(selected(), QStringList({"e.kpt"}));
+        words->clear();
+        QCOMPARE(Shown(8).size(), 5);
+        QCOMPARE(current(), QString("e.kpt"));
+        QVERIFY2(!form_->ListViewFiles.ListItems(4).Selected, "b lost its selection when hidden");
     }
 
     // Exit closes the window as any close does: the close request and shut-down run.

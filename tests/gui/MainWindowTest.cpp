@@ -73,7 +73,7 @@ class MainWindowTest : public QObject {
         app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
         form_ = std::make_unique<frmMain>(*app_);
         window_ = std::make_unique<MainWindow>(*form_);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -94,7 +94,7 @@ class MainWindowTest : public QObject {
         for (const MenuNode &child : form_->PopupMenu().Children) {
             nodes.push_back(&child);
         }
-        QCOMPARE(nodes.size(), std::size_t{30});
+        QCOMPARE(nodes.size(), std::size_t{31});
         for (const MenuNode *node : nodes) {
             const auto &item = *node->Item;
             auto *action = Find<QAction>(item.Name().c_str());
@@ -216,8 +216,9 @@ class MainWindowTest : public QObject {
     void columnsHaveTheirCaptionsAndWidths() {
         auto *list = Find<QTableView>("ListViewFiles");
         const auto &headers = form_->ListViewFiles.ColumnHeaders();
-        QCOMPARE(list->model()->columnCount(), 10);
-        for (int column = 0; column < 10; ++column) {
+        QCOMPARE(list->model()->columnCount(), 11);
+        QCOMPARE(headers.back().Text, std::string("Checked Out For"));
+        for (int column = 0; column < 11; ++column) {
             const auto &header = headers[static_cast<std::size_t>(column)];
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString(),
                      header.Text);

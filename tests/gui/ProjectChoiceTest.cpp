@@ -39,7 +39,7 @@ class ProjectChoiceTest : public QObject {
         window_ = std::make_unique<MainWindow>(*form_);
         form_->Form_Load();
         QVERIFY(!form_->EndProgram);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }

@@ -64,7 +64,7 @@ class SearchViewTest : public QObject {
         form_ = std::make_unique<frmMain>(app);
         window_ = std::make_unique<MainWindow>(*form_);
         ApplyWindowState(*form_, WindowState::StartUp);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }

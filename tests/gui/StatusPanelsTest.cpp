@@ -62,7 +62,7 @@ class StatusPanelsTest : public QObject {
         app_->ProjectKindName = "Shared";
         form_ = std::make_unique<frmMain>(*app_);
         window_ = std::make_unique<MainWindow>(*form_);
-        window_->PlaceAtFirstSize();
+        window_->Restore({});
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         UpdateStatusbar(*app_, form_->StatusBar1);

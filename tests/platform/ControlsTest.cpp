@@ -27,7 +27,28 @@ struct Recorder : ListViewObserver {
     void OnCheckChanged(int row) override { Notices.push_back("check " + std::to_string(row)); }
     void OnSelectionChanged() override { Notices.push_back("selection"); }
     void OnSortChanged() override { Notices.push_back("sort"); }
+    void OnLayoutAboutToChange() override { Notices.push_back("layout?"); }
+    void OnLayoutChanged(const std::vector<int> &moved) override {
+        std::string notice = "layout";
+        for (int position : moved)
+            notice += " " + std::to_string(position);
+        Notices.push_back(notice);
+    }
 };
+
+// Shows the rows whose text does not start with "x"; counts its passes.
+struct NoX : platform::controls::RowFilter {
+    int Passes = 0;
+    void BeginPass() override { ++Passes; }
+    bool Shows(const ListItem &row) const override { return row.Text.rfind('x', 0) != 0; }
+};
+
+std::vector<std::string> ShownTexts(const ListView &list) {
+    std::vector<std::string> texts;
+    for (int position = 1; position <= list.ShownCount(); ++position)
+        texts.push_back(list.ListItems(list.ShownRow(position)).Text);
+    return texts;
+}
 
 ListItem Row(const std::string &text, const std::string &version = {}) {
     ListItem item;
@@ -75,7 +96,7 @@ TEST(ListView, RowsCountFromOneAndOutsideIsError9) {
         EXPECT_EQ(ErrorNumberOf([&] { list.ListItems(row); }), 9) << row;
         EXPECT_EQ(ErrorNumberOf([&] { list.Remove(row); }), 9) << row;
     }
-    EXPECT_EQ(ErrorNumberOf([&] { list.SetText(1, 10, "x"); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { list.SetText(1, ListView::ColumnCount, "x"); }), 9);
     EXPECT_EQ(ErrorNumberOf([&] { list.SetSelectedRows({1, 3}); }), 9);
     EXPECT_FALSE(list.ListItems(1).Selected) << "a refused selection changes nothing";
     EXPECT_EQ(list.Count(), 2);
@@ -121,15 +142,90 @@ TEST(ListView, SortingOffKeepsTheOrderAndAFillWhileOnIsSorted) {
     EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"0", "a", "b", "c", "1"}));
 }
 
-TEST(ListView, ACompareHookReplacesTheTextOrder) {
+TEST(ListView, AColumnsCompareReplacesItsTextOrderAlone) {
     ListView list;
-    list.AddRows({Row("b", "10"), Row("a", "9")});
-    list.SetCompare([](const std::string &x, const std::string &y) {
-        return std::stoi(x) < std::stoi(y) ? -1 : (std::stoi(x) > std::stoi(y) ? 1 : 0);
+    list.AddRows({Row("b", "10"), Row("a", "9"), Row("C", "10")});
+    list.SetCompare(2, [](const ListItem &x, const ListItem &y, int column) {
+        const int a = std::stoi(x.ColumnText(column));
+        const int b = std::stoi(y.ColumnText(column));
+        return a < b ? -1 : (a > b ? 1 : 0);
     });
-    list.SetSortKey(2);
-    list.SetSorted(true);
-    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"a", "b"}));
+    list.SetSort(2, SortOrder::Ascending, true);
+    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"a", "b", "C"}));
+    list.SetSort(0, SortOrder::Descending, true);
+    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"C", "b", "a"}));
+}
+
+TEST(ListView, AFilterHidesRowsWithoutRemovingThemAndDropsTheirSelection) {
+    ListView list;
+    list.AddRows({Row("a"), Row("x1"), Row("b"), Row("x2")});
+    list.SetSelectedRows({1, 2, 3});
+    Recorder recorder;
+    list.AddObserver(&recorder);
+    auto filter = std::make_shared<NoX>();
+    list.SetFilter(filter);
+
+    EXPECT_EQ(list.Count(), 4) << "no row is removed";
+    EXPECT_EQ(ShownTexts(list), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(list.ShownPosition(2), 0);
+    EXPECT_EQ(list.ShownPosition(3), 2);
+    EXPECT_TRUE(list.ListItems(2).Hidden);
+    EXPECT_FALSE(list.ListItems(2).Selected) << "a hidden row is never selected";
+    EXPECT_TRUE(list.ListItems(3).Selected);
+    // Rows 1 to 4 were shown at 1 to 4; x1 and x2 are no longer shown.
+    EXPECT_EQ(recorder.Notices,
+              (std::vector<std::string>{"layout?", "layout 1 0 2 0", "selection"}));
+
+    list.SetSelected(4, true);
+    list.SetSelectedRows({1, 2, 4});
+    EXPECT_FALSE(list.ListItems(2).Selected || list.ListItems(4).Selected);
+    EXPECT_TRUE(list.ListItems(1).Selected);
+
+    // New rows meet the same filter, in a pass of their own.
+    list.AddRows({Row("x3"), Row("c")});
+    EXPECT_EQ(ShownTexts(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(filter->Passes, 2);
+
+    list.SetFilter(nullptr);
+    EXPECT_EQ(list.ShownCount(), 6);
+    EXPECT_EQ(ErrorNumberOf([&] { list.ShownRow(7); }), 9);
+}
+
+TEST(ListView, NoticesNameShownPositionsAndPassOverHiddenRows) {
+    ListView list;
+    list.AddRows({Row("a"), Row("x1"), Row("b"), Row("c"), Row("x2")});
+    list.SetFilter(std::make_shared<NoX>());
+    Recorder recorder;
+    list.AddObserver(&recorder);
+    list.SetText(3, 0, "bb");  // shown second
+    list.SetText(2, 0, "x11"); // hidden
+    list.SetChecked(4, true);
+    list.SetText(2, 0, "now shown"); // a changed row keeps its state until Refilter
+    EXPECT_TRUE(list.ListItems(2).Hidden);
+    list.Refilter();
+    EXPECT_EQ(ShownTexts(list), (std::vector<std::string>{"a", "now shown", "bb", "c"}));
+    list.SetFilter(std::make_shared<NoX>());
+    list.RemoveRows({5});    // only a hidden row
+    list.RemoveRows({1, 3}); // "a" and "bb": shown at 1 and 3 of a, now shown, bb, c
+    list.RemoveRows({1, 2}); // the two left
+    EXPECT_EQ(recorder.Notices, (std::vector<std::string>{
+                                    "changed 2", "check 3", "layout?", "layout 1 3 4", "layout?",
+                                    "layout 1 2 3 4", "removed 0 0", "reset", "removed 1 2"}));
+}
+
+TEST(ListView, ASortTellsWhereEachShownRowWent) {
+    ListView list;
+    list.AddRows({Row("c"), Row("x1"), Row("a"), Row("b")});
+    list.SetFilter(std::make_shared<NoX>());
+    Recorder recorder;
+    list.AddObserver(&recorder);
+    list.SetSort(0, SortOrder::Ascending, true);
+    // Shown before: c, a, b; after: a, b, c (x1 sorts last, hidden).
+    EXPECT_EQ(recorder.Notices, (std::vector<std::string>{"layout?", "layout 3 1 2", "sort"}));
+    EXPECT_EQ(Texts(list, 0), (std::vector<std::string>{"a", "b", "c", "x1"}));
+    recorder.Notices.clear();
+    list.SetSorted(false);
+    EXPECT_EQ(recorder.Notices, (std::vector<std::string>{"sort"})) << "no reorder, no layout";
 }
 
 struct ComboRecorder : ComboBoxObserver {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,4 +128,69 @@ TEST(FileLock, WaitForEverGetsItWhenTheOtherProcessLetsGo) {
     EXPECT_EQ(WaitChild(pid), 0);
     ::close(toParent[0]);
     ::close(toParent[1]);
+}
+
+namespace {
+
+mode_t ModeOf(const std::string &path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Whether someone who may only read the file gets the lock on it: as root, a child that became
+// an ordinary user (root may write anything); otherwise this user with the file made
+// read-only.
+bool ReaderGetsTheLock(const TempFolder &dir, const std::string &lockPath) {
+    if (::geteuid() != 0) {
+        ::chmod(lockPath.c_str(), 0444);
+        try {
+            return FileLock::Acquire(lockPath, 0ms) != nullptr;
+        } catch (const platform::Failure &) {
+            return false;
+        }
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(lockPath.c_str(), 0644);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        try {
+            ::_exit(FileLock::Acquire(lockPath, 0ms) ? 0 : 1);
+        } catch (const platform::Failure &) {
+            ::_exit(1);
+        }
+    }
+    const int status = WaitChild(child);
+    EXPECT_NE(status, 3) << "could not become an ordinary user";
+    return status == 0;
+}
+
+} // namespace
+
+TEST(FileLock, ANewLockFileIsTheOwnersAndAReaderCannotHoldIt) {
+    TempFolder dir;
+    ASSERT_NE(FileLock::Acquire(dir / "a.lock", 0ms), nullptr);
+    EXPECT_EQ(ModeOf(dir / "a.lock"), 0600u);
+    EXPECT_FALSE(ReaderGetsTheLock(dir, dir / "a.lock"));
+}
+
+TEST(FileLock, NeverTakesALinkOrAFileThatIsNotRegular) {
+    TempFolder dir;
+    WriteTestFile(dir / "other", "someone's file");
+    ASSERT_EQ(::symlink((dir / "other").c_str(), (dir / "to-file.lock").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling.lock").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.lock").c_str(), 0600), 0);
+    for (const char *name : {"to-file.lock", "dangling.lock", "fifo.lock"}) {
+        SCOPED_TRACE(name);
+        try {
+            FileLock::Acquire(dir / name, 0ms);
+            ADD_FAILURE() << "taken";
+        } catch (const platform::Failure &failure) {
+            EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
+        }
+    }
+    EXPECT_EQ(ReadTestFile(dir / "other"), "someone's file");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }

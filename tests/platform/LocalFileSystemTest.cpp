@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -159,8 +164,8 @@ TEST(LocalFileSystem, AccessRulesRefuseWith70AndChangeNothing) {
          [](LocalFileSystem &fs, const TempFolder &t) { fs.DeleteFile(t / "d/f"); }},
         {"CreateFolder in a protected folder", Condition::ProtectedFolder, "d/sub",
          [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateFolder(t / "d/sub"); }},
-        {"CreateTempFileBeside in a protected folder", Condition::ProtectedFolder, "d/f",
-         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreateTempFileBeside(t / "d/f"); }},
+        {"CreatePrivateFolderBeside in a protected folder", Condition::ProtectedFolder, "d/f",
+         [](LocalFileSystem &fs, const TempFolder &t) { fs.CreatePrivateFolderBeside(t / "d/f"); }},
     };
 
     for (const auto &c : cases) {
@@ -241,6 +246,72 @@ TEST(LocalFileSystem, AFailedWriteKeepsTheOldContent) {
     EXPECT_EQ(Names(t.Path()), std::set<std::string>{"f"});
 }
 
+// A write killed half-way (the file-size limit's signal ends the child) leaves its temporary;
+// the next write of that file removes it and every other temporary of that file that no
+// writer holds, and leaves a live writer's, other files' and other names alone.
+TEST(LocalFileSystem, AWriteRemovesTheTemporariesOfKilledWritesOfItsFile) {
+    TempFolder t;
+    WriteTestFile(t / "f", "old");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        rlimit noCore{0, 0}, limit{16, 16};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LocalFileSystem fs;
+        fs.WriteFile(t / "f", std::string(4096, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::set<std::string> left = Names(t.Path());
+    left.erase("f");
+    ASSERT_EQ(left.size(), 1u);
+    const std::string stale = *left.begin();
+    ASSERT_TRUE(stale.starts_with(".f.") && stale.ends_with(".tmp")) << stale;
+
+    // A writer that is still at work holds its temporary's lock.
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t live = ::fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        ::close(release[1]);
+        WriteTestFile(t / ".f.Live01.tmp", "live");
+        const int fd = ::open((t / ".f.Live01.tmp").c_str(), O_RDONLY);
+        const char ok = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        char ignored;
+        if (::write(held[1], &ok, 1) == 1)
+            while (::read(release[0], &ignored, 1) > 0) {
+            }
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(held[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    const std::set<std::string> kept = {".f.Live01.tmp",  ".g.Other1.tmp", ".f.tmp",
+                                        ".f.TooLong.tmp", ".f.Dir001.tmp", ".f.Lnk001.tmp"};
+    WriteTestFile(t / ".f.Dead01.tmp", "dead");
+    WriteTestFile(t / ".g.Other1.tmp", "g's");
+    WriteTestFile(t / ".f.tmp", "not ours");
+    WriteTestFile(t / ".f.TooLong.tmp", "not ours");
+    ::mkdir((t / ".f.Dir001.tmp").c_str(), 0755);
+    ASSERT_EQ(::symlink((t / ".f.Dead01.tmp").c_str(), (t / ".f.Lnk001.tmp").c_str()), 0);
+
+    LocalFileSystem fs;
+    fs.WriteFile(t / "f", "new");
+
+    ::close(release[1]);
+    ::waitpid(live, &status, 0);
+    std::set<std::string> expected = kept;
+    expected.insert("f");
+    EXPECT_EQ(Names(t.Path()), expected);
+    EXPECT_EQ(ReadTestFile(t / "f"), "new");
+}
+
 TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
     TempFolder t;
     WriteTestFile(t / "real", "original");
@@ -251,9 +322,9 @@ TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
         {"CopyFile", [&](const std::string &link) { fs.CopyFile(t / "src", link, true); }},
         {"ReplaceWith",
          [&](const std::string &link) {
-             const std::string temporary = fs.CreateTempFileBeside(link);
-             WriteTestFile(temporary, "replaced");
-             fs.ReplaceWith(temporary, link);
+             const auto folder = fs.CreatePrivateFolderBeside(link);
+             WriteTestFile(folder->PathOf("new"), "replaced");
+             fs.ReplaceWith(folder->PathOf("new"), link);
          }},
     };
     for (const auto &[label, write] : writes) {
@@ -274,32 +345,67 @@ TEST(LocalFileSystem, ALinkIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(ReadTestFile(t / "real"), "original");
 }
 
-TEST(LocalFileSystem, TemporaryBesideIsPutInPlaceWithReplaceWith) {
-    TempFolder t;
-    WriteTestFile(t / "d/report.xls", "old");
-    ::chmod((t / "d/report.xls").c_str(), 0600);
-    LocalFileSystem fs;
-    const std::string temporary = fs.CreateTempFileBeside(t / "d/report.xls");
-    EXPECT_EQ(fs.GetParentFolderName(temporary), t / "d");
-    EXPECT_TRUE(fs.FileExists(temporary));
-    EXPECT_EQ(ReadTestFile(temporary), "");
-    // A dot file ending in ".tmp": a folder walk never takes it for a document.
-    EXPECT_EQ(fs.GetFileName(temporary).front(), '.');
-    EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
-    EXPECT_NE(fs.CreateTempFileBeside(t / "d/report.xls"), temporary); // unique
-    WriteTestFile(temporary, "new");
-    fs.ReplaceWith(temporary, t / "d/report.xls");
-    EXPECT_EQ(ReadTestFile(t / "d/report.xls"), "new");
-    EXPECT_EQ(ModeOf(t / "d/report.xls"), 0600u);
-    EXPECT_FALSE(fs.FileExists(temporary));
+// The dot folders in folder.
+std::set<std::string> PrivateFoldersIn(const std::string &folder) {
+    std::set<std::string> found;
+    for (const std::string &name : Names(folder))
+        if (name.front() == '.' && std::filesystem::is_directory(folder + "/" + name))
+            found.insert(name);
+    return found;
+}
 
-    const std::string fresh = fs.CreateTempFileBeside(t / "d/new.xls");
-    fs.ReplaceWith(fresh, t / "d/new.xls");
-    EXPECT_EQ(ModeOf(t / "d/new.xls"), 0644u);
-    EXPECT_EQ(FailureOf([&] { fs.ReplaceWith(fresh, t / "d/new.xls"); }).first,
+TEST(LocalFileSystem, PrivateFolderBesideHoldsTheFileUntilReplaceWithPutsItInPlace) {
+    TempFolder t;
+    WriteTestFile(t / "d/report.xlsx", "old");
+    ::chmod((t / "d/report.xlsx").c_str(), 0600);
+    LocalFileSystem fs;
+    {
+        const auto folder = fs.CreatePrivateFolderBeside(t / "d/report.xlsx");
+        const std::string inside = folder->PathOf("book.xlsx");
+        const std::set<std::string> made = PrivateFoldersIn(t / "d");
+        ASSERT_EQ(made.size(), 1u);
+        // A dot folder (a walk passes over it) that only this user can enter.
+        const std::string path = t / ("d/" + *made.begin());
+        EXPECT_EQ(ModeOf(path), 0700u);
+        EXPECT_TRUE(made.begin()->starts_with(".report.xlsx.")) << *made.begin();
+        EXPECT_NE(fs.CreatePrivateFolderBeside(t / "d/report.xlsx")->PathOf("book.xlsx"),
+                  inside); // unique
+
+        WriteTestFile(inside, "new");
+        fs.ReplaceWith(inside, t / "d/report.xlsx");
+        EXPECT_EQ(ReadTestFile(t / "d/report.xlsx"), "new");
+        EXPECT_EQ(ModeOf(t / "d/report.xlsx"), 0600u);
+        WriteTestFile(folder->PathOf("left over"), "x");
+    }
+    EXPECT_EQ(Names(t / "d"), std::set<std::string>{"report.xlsx"}); // gone with what it held
+
+    const auto fresh = fs.CreatePrivateFolderBeside(t / "d/new.xlsx");
+    WriteTestFile(fresh->PathOf("f"), "");
+    fs.ReplaceWith(fresh->PathOf("f"), t / "d/new.xlsx");
+    EXPECT_EQ(ModeOf(t / "d/new.xlsx"), 0644u);
+    EXPECT_EQ(FailureOf([&] { fs.ReplaceWith(fresh->PathOf("f"), t / "d/new.xlsx"); }).first,
               platform::ErrFileNotFound);
-    EXPECT_EQ(FailureOf([&] { fs.CreateTempFileBeside(t / "missing/x.xls"); }).first,
+    EXPECT_EQ(FailureOf([&] { fs.CreatePrivateFolderBeside(t / "missing/x.xlsx"); }).first,
               platform::ErrPathNotFound);
+}
+
+TEST(LocalFileSystem, APrivateFolderSwappedForAFolderOfLinksIsStillTheOneWrittenInto) {
+    TempFolder t;
+    WriteTestFile(t / "victim", "precious");
+    ASSERT_EQ(::mkdir((t / "d").c_str(), 0755), 0);
+    LocalFileSystem fs;
+    const auto folder = fs.CreatePrivateFolderBeside(t / "d/report.xlsx");
+    const std::string path = t / ("d/" + *PrivateFoldersIn(t / "d").begin());
+    // Whoever may write in the report folder moves ours aside and puts links in its place.
+    ASSERT_EQ(::rename(path.c_str(), (t / "d/moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink((t / "victim").c_str(), (path + "/book.xlsx").c_str()), 0);
+
+    WriteTestFile(folder->PathOf("book.xlsx"), "report");
+    fs.ReplaceWith(folder->PathOf("book.xlsx"), t / "d/report.xlsx");
+    EXPECT_EQ(ReadTestFile(t / "victim"), "precious");
+    EXPECT_EQ(ReadTestFile(t / "d/report.xlsx"), "report");
+    EXPECT_TRUE(IsLink(path + "/book.xlsx"));
 }
 
 // ---- Append, copy, delete, folders ------------------------------------------------------
@@ -318,6 +424,22 @@ TEST(LocalFileSystem, AppendCreatesAndAppends) {
     EXPECT_EQ(ReadTestFile(t / "Pennaroc.err"), "first\r\nsecond\r\nthird\r\n");
     EXPECT_EQ(FailureOf([&] { fs.AppendFile(t / "missing/Info.log", "x"); }).first,
               platform::ErrPathNotFound);
+}
+
+TEST(LocalFileSystem, AppendNeverWritesThroughALinkNorWaitsOnAFifo) {
+    TempFolder t;
+    WriteTestFile(t / "other", "someone's file");
+    ASSERT_EQ(::symlink((t / "other").c_str(), (t / "Pennaroc.err").c_str()), 0);
+    ASSERT_EQ(::symlink((t / "nowhere").c_str(), (t / "Info.log").c_str()), 0);
+    ASSERT_EQ(::mkfifo((t / "fifo.log").c_str(), 0644), 0);
+    LocalFileSystem fs;
+    for (const char *name : {"Pennaroc.err", "Info.log", "fifo.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FailureOf([&] { fs.AppendFile(t / name, "line\r\n"); }).first,
+                  platform::ErrPermissionDenied);
+    }
+    EXPECT_EQ(ReadTestFile(t / "other"), "someone's file");
+    EXPECT_FALSE(std::filesystem::exists(t / "nowhere"));
 }
 
 TEST(LocalFileSystem, CopyRules) {
@@ -344,12 +466,52 @@ TEST(LocalFileSystem, CopyRules) {
 
     fs.CopyFile(t / "a.kpj", t / "b.kpj", true);
     EXPECT_EQ(ReadTestFile(t / "b.kpj"), "source");
-    EXPECT_EQ(ModeOf(t / "b.kpj"), 0664u);
     ::chmod((t / "a.kpj").c_str(), 0444); // a read-only source may be copied
     fs.CopyFile(t / "a.kpj", t / "c.kpj", false);
     EXPECT_EQ(ReadTestFile(t / "c.kpj"), "source");
-    EXPECT_EQ(ModeOf(t / "c.kpj"), 0644u);
     EXPECT_EQ(ReadTestFile(t / "a.kpj"), "source");
+    EXPECT_EQ(Names(t.Path()), (std::set<std::string>{"a.kpj", "b.kpj", "c.kpj"}));
+}
+
+// A copy is readable by whom its original is (a private file stays private), new or over
+// another file; the owner may still write it, so that it can be edited and deleted.
+TEST(LocalFileSystem, ACopyHasTheModeOfItsOriginal) {
+    const std::pair<mode_t, mode_t> modes[] = {
+        {0600, 0600}, {0640, 0640}, {0755, 0755}, {0444, 0644}, {0400, 0600}, {04750, 0750},
+    };
+    TempFolder t;
+    LocalFileSystem fs;
+    for (const auto &[original, copy] : modes) {
+        SCOPED_TRACE(original);
+        WriteTestFile(t / "a.kpj", "source");
+        WriteTestFile(t / "old.kpj", "target");
+        ::chmod((t / "old.kpj").c_str(), 0666);
+        ASSERT_EQ(::chmod((t / "a.kpj").c_str(), original), 0);
+        fs.CopyFile(t / "a.kpj", t / "new.kpj", false);
+        fs.CopyFile(t / "a.kpj", t / "old.kpj", true);
+        EXPECT_EQ(ModeOf(t / "new.kpj"), copy);
+        EXPECT_EQ(ModeOf(t / "old.kpj"), copy);
+        ::unlink((t / "new.kpj").c_str());
+        ::unlink((t / "a.kpj").c_str());
+    }
+}
+
+// A copy without overwrite never replaces a file that appears while it copies: the source
+// is a pipe that delivers its bytes only once the other file is there.
+TEST(LocalFileSystem, ACopyWithoutOverwriteNeverTakesOverAFileMadeMeanwhile) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "source").c_str(), 0644), 0);
+    LocalFileSystem fs;
+    std::thread other([&] {
+        std::ofstream feed(t / "source"); // opens once the copy reads
+        WriteTestFile(t / "target", "theirs");
+        feed << "ours";
+    });
+    const auto failure = FailureOf([&] { fs.CopyFile(t / "source", t / "target", false); });
+    other.join();
+    EXPECT_EQ(failure, std::make_pair(58, "File already exists: " + (t / "target")));
+    EXPECT_EQ(ReadTestFile(t / "target"), "theirs");
+    EXPECT_EQ(Names(t.Path()), (std::set<std::string>{"source", "target"}));
 }
 
 TEST(LocalFileSystem, MissingFilesAndFolders) {

@@ -43,7 +43,7 @@ template <class Step> Failure FailureOf(Step step) {
     return Failure(0, "");
 }
 
-TEST_F(StandIn, WritesTheSheetsFilterAndWidthsUnderTheChosenNameEvenAsXls) {
+TEST_F(StandIn, WritesTheSheetsFilterAndWidthsUnderTheChosenName) {
     auto sheet = NamedSheet("Report");
     sheet->SetCell(1, 1, "Name");
     sheet->SetCell(1, 2, "Size");
@@ -55,11 +55,11 @@ TEST_F(StandIn, WritesTheSheetsFilterAndWidthsUnderTheChosenNameEvenAsXls) {
     a1->AutoFilter();
     sheet->Columns("A:A")->EntireColumn()->AutoFit();
     sheet->Columns("B:C")->AutoFit();
-    const std::string path = temp / "out.xls";
+    const std::string path = temp / "out.xlsx";
     book->Close(true, path);
 
     EXPECT_EQ(excel->OpenWorkbooks(), 0);
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"out.xls"});
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"out.xlsx"});
     const XlsxBook read = ReadXlsx(path);
     ASSERT_EQ(read.Sheets.size(), 2u);
     EXPECT_EQ(read.Sheets[0].Name, "Report"); // added before the active "Sheet1"
@@ -114,6 +114,113 @@ TEST_F(StandIn, IntegersBecomeNumbersAndEverythingElseStaysText) {
     }
 }
 
+// File names come from disk as bytes: any of them must leave a workbook that opens, with what
+// cannot be shown replaced where it was.
+TEST_F(StandIn, WritesEveryTextAsCharactersAWorkbookCanHold) {
+    const struct {
+        const char *Case;
+        std::string Text;
+        std::string Shown;
+    } cases[] = {
+        {"Latin-1 name", "Ma\xDF.kpt", "Ma\uFFFD.kpt"},
+        {"cut sequence", "end\xC3", "end\uFFFD"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "a\uFFFD\uFFFD"
+         "b"},
+        {"surrogate", "s\xED\xA0\x80", "s\uFFFD\uFFFD\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"noncharacter", "x\xEF\xBF\xBFy", "x\uFFFDy"},
+        {"NUL inside", "a"s + '\0' + "b", "a\u2400b"},
+        {"control characters", "\x01\x1B[1m\r\x7F", "\u2401\u241B[1m\u240D\x7F"},
+        {"tab and line feed stay", "a\tb\nc", "a\tb\nc"},
+        {"valid text stays", "\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x93\x81",
+         "\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x93\x81"},
+    };
+    auto sheet = NamedSheet("Texts");
+    int row = 0;
+    for (const auto &c : cases)
+        sheet->SetCell(++row, 1, c.Text);
+    const std::string path = temp / "texts.xlsx";
+    book->Close(true, path);
+
+    const XlsxSheet read = ReadXlsx(path).Sheet("Texts");
+    row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        EXPECT_EQ(read.Text(++row, 1), c.Shown);
+    }
+}
+
+// Whoever may write in the report folder must not make the library's write land elsewhere:
+// here the folder it writes in is swapped for one holding a link to another file as soon as
+// it is made.
+class SwappingFolders : public platform::LocalFileSystem {
+  public:
+    explicit SwappingFolders(std::string victim) : victim_(std::move(victim)) {}
+    std::unique_ptr<platform::PrivateFolder>
+    CreatePrivateFolderBeside(const std::string &target) override {
+        auto folder = LocalFileSystem::CreatePrivateFolderBeside(target);
+        const std::string parent = GetParentFolderName(target);
+        for (const std::string &name : FolderEntries(parent)) {
+            if (name.front() != '.')
+                continue;
+            const std::string made = parent + "/" + name;
+            EXPECT_EQ(::rename(made.c_str(), (made + ".moved").c_str()), 0);
+            EXPECT_EQ(::mkdir(made.c_str(), 0777), 0);
+            for (const char *link : {"workbook.xlsx", "Book1.xlsx", "out.xlsx"})
+                EXPECT_EQ(::symlink(victim_.c_str(), (made + "/" + link).c_str()), 0);
+            break;
+        }
+        return folder;
+    }
+
+  private:
+    std::string victim_;
+};
+
+TEST_F(StandIn, TheLibrarysWriteCannotBeRedirectedThroughTheReportFolder) {
+    const std::string victim = temp / "victim";
+    WriteTestFile(victim, "precious");
+    ::mkdir((temp / "reports").c_str(), 0777);
+    XlsxApplication application(std::make_shared<SwappingFolders>(victim));
+    auto workbook = application.Workbooks()->Add(Locale);
+    auto sheet = workbook->Sheets()->Add();
+    sheet->SetCell(1, 1, "report");
+    const std::string path = temp / "reports/out.xlsx";
+    workbook->Close(true, path);
+
+    EXPECT_EQ(ReadTestFile(victim), "precious");
+    EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
+}
+
+// A file that is not a whole workbook is never put in place nor reported saved.
+class WritingNowhere : public platform::LocalFileSystem {
+    struct Nowhere : platform::PrivateFolder {
+        std::string PathOf(const std::string &) const override { return "/dev/null"; }
+    };
+
+  public:
+    std::unique_ptr<platform::PrivateFolder>
+    CreatePrivateFolderBeside(const std::string &) override {
+        return std::make_unique<Nowhere>();
+    }
+};
+
+TEST_F(StandIn, AWorkbookThatDidNotArriveWholeIsNotSaved) {
+    XlsxApplication application(std::make_shared<WritingNowhere>());
+    auto workbook = application.Workbooks()->Add(Locale);
+    workbook->Sheets()->Add()->SetCell(1, 1, "lost");
+    const std::string path = temp / "report.xlsx";
+    WriteTestFile(path, "old report");
+
+    const Failure failure = FailureOf([&] { workbook->Close(true, path); });
+    EXPECT_NE(failure.Number(), 0);
+    EXPECT_EQ(ReadTestFile(path), "old report");
+    EXPECT_EQ(application.OpenWorkbooks(), 0);
+}
+
 TEST_F(StandIn, RefusesWhatWouldBeLostOrIsNotTheReportsShape) {
     auto sheet = NamedSheet("One");
     EXPECT_EQ(FailureOf([&] { NamedSheet("one"); }).Number(), platform::ErrSpreadsheetOperation);
@@ -153,7 +260,7 @@ struct Unwritable {
 class StandInSaveFailure : public StandIn, public testing::WithParamInterface<Unwritable> {};
 
 TEST_P(StandInSaveFailure, ClosesTheWorkbookAndLeavesTheFolderAsItWas) {
-    const std::string path = temp / "report.xls";
+    const std::string path = temp / "report.xlsx";
     WriteTestFile(path, "old report");
     ::chmod(path.c_str(), GetParam().FileMode);
     NamedSheet("S")->SetCell(1, 1, "new");
@@ -165,7 +272,7 @@ TEST_P(StandInSaveFailure, ClosesTheWorkbookAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
     EXPECT_NE(failure.Text().find(path), std::string::npos) << failure.Text();
     EXPECT_EQ(excel->OpenWorkbooks(), 0);
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xls"});
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xlsx"});
     EXPECT_EQ(ReadTestFile(path), "old report");
 }
 

@@ -158,64 +158,104 @@ INSTANTIATE_TEST_SUITE_P(
                         "Projects/ws=1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(TemporaryProject, ReadOnlyEarlierCopyGivesTheProcessBoxAndTheRunGoesOn) {
-    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
-    const std::string earlier = Write("Temp$$$00.kpj", "earlier");
-    ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);
-    dialogs->QueueAnswer(platform::Answer::OK);
+// A file already in a copy's place (an earlier run's copy, anyone's file, a link) is never
+// taken over: the preparation fails naming it, without a box (no permission failure), leaves
+// it as it was, and gives only the paths of the copies it made.
+TEST_F(TemporaryProject, AFileInACopysPlaceIsNeverTakenOver) {
+    struct Case {
+        const char *name;
+        const char *inTheWay;
+        enum { Writable, ReadOnly, Link } kind;
+        bool firstMade;
+    };
+    const Case cases[] = {
+        {"EarlierFirstCopy", "P/Temp$$$00.kpj", Case::Writable, false},
+        {"ReadOnlyEarlierFirstCopy", "P/Temp$$$00.kpj", Case::ReadOnly, false},
+        {"LinkInTheFirstCopysPlace", "P/Temp$$$00.kpj", Case::Link, false},
+        {"EarlierSecondCopy", "Lib/Temp$$$01.kpj", Case::Writable, true},
+        {"ReadOnlyEarlierSecondCopy", "Lib/Temp$$$01.kpj", Case::ReadOnly, true},
+    };
+    const std::string victim = Write("Elsewhere/victim.kpj", "victim");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp / "P");
+        fs::remove_all(temp / "Lib");
+        const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
+        const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
+        const std::string inTheWay = temp / c.inTheWay;
+        if (c.kind == Case::Link) {
+            ASSERT_EQ(::symlink(victim.c_str(), inTheWay.c_str()), 0);
+        } else {
+            Write(c.inTheWay, "earlier");
+        }
+        if (c.kind == Case::ReadOnly) {
+            ASSERT_EQ(::chmod(inTheWay.c_str(), 0444), 0);
+        }
+        std::vector<std::string> created;
 
-    std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+        std::string first, second;
+        const auto failure = PrepareReservationProject(
+            app, chosen, first, second, [&](const std::string &path) { created.push_back(path); });
 
-    ASSERT_EQ(dialogs->Shown.size(), 1u);
-    EXPECT_EQ(dialogs->Shown[0].Text,
-              PermissionBox("<Process>", platform::StandardErrorText(70) + ": " + earlier));
-    EXPECT_EQ(dialogs->Shown[0].Title, "Corvane Pennaroc");
-    EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Critical);
-    EXPECT_FALSE(app.Err.Pending());
-    EXPECT_EQ(first, earlier);
-    EXPECT_EQ(second, "");
-    EXPECT_EQ(ReadTestFile(earlier), "earlier");
-    EXPECT_EQ(Active(), chosen);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Number(), platform::ErrFileAlreadyExists);
+        EXPECT_EQ(failure->Text(), "File already exists: " + inTheWay);
+        EXPECT_TRUE(dialogs->Shown.empty());
+        EXPECT_FALSE(app.Err.Pending());
+        EXPECT_EQ(ReadTestFile(inTheWay), c.kind == Case::Link ? "victim" : "earlier");
+        EXPECT_EQ(fs::is_symlink(inTheWay), c.kind == Case::Link);
+        const std::string firstCopy = temp / "P/Temp$$$00.kpj";
+        EXPECT_EQ(first, c.firstMade ? firstCopy : "");
+        EXPECT_EQ(second, "");
+        EXPECT_EQ(created,
+                  c.firstMade ? std::vector<std::string>{firstCopy} : std::vector<std::string>{});
+        EXPECT_EQ(Active(), chosen);
+    }
+    EXPECT_EQ(ReadTestFile(victim), "victim");
 }
 
 TEST_F(TemporaryProject, OnlyTheFirstOfSeveralFailuresIsShown) {
     const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
-    const std::string content = XmlProject("Semi-Isolated", included, "WS");
-    const std::string chosen = Write("P.kpj", content);
-    // Each later step would fail on these as well: the edits of the first copy, the second copy.
-    const std::string earlier = Write("Temp$$$00.kpj", content);
-    const std::string secondEarlier = Write("Lib/Temp$$$01.kpj", "earlier");
-    for (const std::string &path : {earlier, secondEarlier})
-        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
+    // The second copy would fail as well.
+    for (const char *folder : {"P", "Lib"})
+        ASSERT_EQ(::chmod((temp / folder).c_str(), 0555), 0);
     dialogs->QueueAnswer(platform::Answer::OK);
 
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    const auto failure = PrepareReservationProject(app, chosen, first, second);
 
+    for (const char *folder : {"P", "Lib"})
+        ::chmod((temp / folder).c_str(), 0755);
+    const std::string text = platform::StandardErrorText(70) + ": " + (temp / "P/Temp$$$00.kpj");
     ASSERT_EQ(dialogs->Shown.size(), 1u);
-    EXPECT_EQ(dialogs->Shown[0].Text,
-              PermissionBox("<Process>", platform::StandardErrorText(70) + ": " + earlier));
+    EXPECT_EQ(dialogs->Shown[0].Text, PermissionBox("<Process>", text));
+    EXPECT_EQ(dialogs->Shown[0].Title, "Corvane Pennaroc");
+    EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Critical);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(), text);
     EXPECT_FALSE(app.Err.Pending());
-    EXPECT_EQ(first, earlier);
+    EXPECT_EQ(first, "");
     EXPECT_EQ(second, "");
-    EXPECT_EQ(ReadTestFile(earlier), content);
-    EXPECT_EQ(ReadTestFile(secondEarlier), "earlier");
+    EXPECT_EQ(Active(), chosen);
 }
 
-TEST_F(TemporaryProject, CopyOverALinkReplacesTheLinkAndNotItsTarget) {
-    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
-    const std::string victim = Write("Elsewhere/victim.kpj", "victim");
-    const std::string link = temp / "Temp$$$00.kpj";
-    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+// A copy is readable by whom its original is: a private project does not become readable
+// by everyone through its copy.
+TEST_F(TemporaryProject, CopiesHaveTheModesOfTheirOriginals) {
+    const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
+    const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
+    ASSERT_EQ(::chmod(chosen.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(included.c_str(), 0640), 0);
 
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    ASSERT_FALSE(PrepareReservationProject(app, chosen, first, second));
 
-    EXPECT_EQ(ReadTestFile(victim), "victim");
-    EXPECT_FALSE(fs::is_symlink(link));
-    Activate(first);
-    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+    struct stat st {};
+    ASSERT_EQ(::stat(first.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(second.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // A project manager that refuses what it is told to refuse with a permission failure.
@@ -304,7 +344,6 @@ struct SilentFailureCase {
     std::string content; // of P.kpj; "" for no file
     const char *label;
     bool firstCopy; // Temp$$$00.kpj was made
-    bool secondPathSet;
 };
 
 class TemporaryProjectSilentFailures : public TemporaryProject,
@@ -318,13 +357,14 @@ TEST_P(TemporaryProjectSilentFailures, EndThePreparationWithoutABox) {
         Write("P.kpj", c.content);
 
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    EXPECT_TRUE(PrepareReservationProject(app, chosen, first, second));
 
     EXPECT_TRUE(dialogs->Shown.empty());
     EXPECT_FALSE(app.Err.Pending());
     EXPECT_EQ(app.ErrorModule, c.label);
     EXPECT_EQ(fs::exists(temp / "Temp$$$00.kpj"), c.firstCopy);
-    EXPECT_EQ(second.empty(), !c.secondPathSet);
+    EXPECT_EQ(first.empty(), !c.firstCopy);
+    EXPECT_EQ(second, "");
     EXPECT_FALSE(fs::exists(temp / "Temp$$$01.kpj"));
     if (!c.content.empty()) {
         EXPECT_EQ(ReadTestFile(chosen), c.content);
@@ -334,15 +374,15 @@ TEST_P(TemporaryProjectSilentFailures, EndThePreparationWithoutABox) {
 INSTANTIATE_TEST_SUITE_P(
     Preparations, TemporaryProjectSilentFailures,
     ::testing::Values(
-        SilentFailureCase{"MissingProject", "", "<Adjust>", false, false},
+        SilentFailureCase{"MissingProject", "", "<Adjust>", false},
         SilentFailureCase{"MissingIncludedProject", XmlProject("Shared", "Missing.kpj", "WS"),
-                          "<Process>", true, true},
+                          "<Process>", true},
         SilentFailureCase{"XmlProjectTypeWithoutContent", XmlProject("", "L.kpj", "WS"),
-                          "<Process>", true, false},
+                          "<Process>", true},
         SilentFailureCase{"IniWorkspaceWithoutEntries",
                           "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n[Included Path File]"
                           "\r\nIncluded Pathfile=L.kpj\r\n[Workspace]\r\n",
-                          "<Process>", true, false}),
+                          "<Process>", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TemporaryProject, IniCopyWithoutWorkspaceEntriesIsSharedAndKeepsItsSection) {
@@ -356,29 +396,61 @@ TEST_F(TemporaryProject, IniCopyWithoutWorkspaceEntriesIsSharedAndKeepsItsSectio
     EXPECT_EQ(ReadIniValue(app, "Workgroup Search Paths", "Pennaroc_WS", first), "");
 }
 
-TEST_F(TemporaryProject, ProjectWithATemporaryNameIsNeitherOverwrittenNorDeleted) {
-    for (const char *name : {"Temp$$$00.kpj", "Temp$$$01.kpj"}) {
-        const std::string chosen = Write(name, XmlProject("Semi-Isolated", "", "WS"));
-        const std::string bytes = ReadTestFile(chosen);
-        std::string first, second;
-        PrepareReservationProject(app, chosen, first, second);
-        DeleteTempProject(app, first);
-        DeleteTempProject(app, second);
-        EXPECT_EQ(first, "") << name;
-        EXPECT_EQ(ReadTestFile(chosen), bytes) << name;
-    }
+// Every file below folder with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadTestFile(entry.path().string());
+    return files;
 }
 
-TEST_F(TemporaryProject, IncludedProjectWithATemporaryNameIsNeitherOverwrittenNorDeleted) {
-    const std::string included = Write("Lib/Temp$$$01.kpj", XmlProject("Single User", "", "WS"));
-    const std::string bytes = ReadTestFile(included);
-    const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", included, "WS"));
-    std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
-    DeleteTempProject(app, first);
-    DeleteTempProject(app, second);
-    EXPECT_EQ(second, "");
-    EXPECT_EQ(ReadTestFile(included), bytes);
+// A chosen or included project with a temporary name is refused before anything is written:
+// the first copy would otherwise overwrite an included "Temp$$$00.kpj" beside the chosen one.
+TEST_F(TemporaryProject, AProjectWithATemporaryNameIsRefusedBeforeAnyFileIsWritten) {
+    struct Case {
+        const char *chosen;
+        const char *included; // "" when none
+        const char *refused;
+    };
+    const Case cases[] = {
+        {"P/Temp$$$00.kpj", "", "P/Temp$$$00.kpj"},
+        {"P/Temp$$$01.kpj", "", "P/Temp$$$01.kpj"},
+        {"P/P.kpj", "Lib/Temp$$$01.kpj", "Lib/Temp$$$01.kpj"},
+        {"P/P.kpj", "P/Temp$$$00.kpj", "P/Temp$$$00.kpj"},
+        {"P/P.kpj", "P/Temp$$$01.kpj", "P/Temp$$$01.kpj"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " including " + c.included);
+        fs::remove_all(temp / "P");
+        fs::remove_all(temp / "Lib");
+        const std::string included =
+            *c.included ? Write(c.included, XmlProject("Shared", "", "WS")) : "";
+        const std::string chosen = Write(c.chosen, XmlProject("Semi-Isolated", included, "WS"));
+        const auto projectFiles = [&] {
+            auto files = FilesBelow(temp / "P");
+            if (fs::exists(temp / "Lib"))
+                files.merge(FilesBelow(temp / "Lib"));
+            return files;
+        };
+        const auto before = projectFiles();
+        std::vector<std::string> created;
+
+        std::string first, second;
+        const auto failure = PrepareReservationProject(
+            app, chosen, first, second, [&](const std::string &path) { created.push_back(path); });
+
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Text(),
+                  "A project file with a temporary name cannot be the project of a reservation "
+                  "run: " +
+                      (temp / c.refused));
+        EXPECT_EQ(projectFiles(), before);
+        EXPECT_EQ(first, "");
+        EXPECT_EQ(second, "");
+        EXPECT_TRUE(created.empty());
+        EXPECT_TRUE(dialogs->Shown.empty());
+    }
 }
 
 class TemporaryProjectBadInput : public TemporaryProject,
@@ -467,15 +539,6 @@ TEST_F(TemporaryProject, DeleteTempProjectDeletesOnlyTheTwoTemporaryNames) {
     EXPECT_NO_THROW(DeleteTempProject(app, ""));
     EXPECT_NO_THROW(DeleteTempProject(app, temp / "Missing/Temp$$$00.kpj"));
     EXPECT_FALSE(app.Err.Pending());
-}
-
-// Every file below folder with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string &folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = ReadTestFile(entry.path().string());
-    return files;
 }
 
 TEST_F(TemporaryProject, EachDemoProjectBecomesASharedTemporaryProjectAndLeavesNothingBehind) {

@@ -38,7 +38,7 @@ struct Format {
     int FilterIndex;
     const char *Extension;
 };
-const Format Formats[] = {{"Spreadsheet", 1, ".xls"}, {"Text", 2, ".txt"}};
+const Format Formats[] = {{"Spreadsheet", 1, ".xlsx"}, {"Text", 2, ".txt"}};
 
 class ReportDriverByFormat : public ReportDriver, public testing::WithParamInterface<Format> {};
 
@@ -54,8 +54,9 @@ TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesT
     EXPECT_EQ(box.Kind, "save");
     EXPECT_EQ(box.File.InitialFolder, app.ProgramFolder);
     EXPECT_EQ(box.File.FileName, "Pennaroc Report");
-    EXPECT_EQ(box.File.Filter, "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt");
+    EXPECT_EQ(box.File.Filter, "Excel Workbook (*.xlsx)|*.xlsx|Pennaroc Report (*.txt)|*.txt");
     EXPECT_EQ(box.File.FilterIndex, 1);
+    EXPECT_EQ(box.File.DefaultExt, "xlsx");
 
     const std::string written = temp / ("Pennaroc Report"s + GetParam().Extension);
     EXPECT_EQ(FolderEntries(temp.Path()),
@@ -211,31 +212,44 @@ TEST_F(ReportDriver, AFilterIndexWithoutAWriterWritesNothingAndReportsNothingWri
     EXPECT_EQ(dialogs->Shown.size(), 2u); // the two save dialogs, no other box
 }
 
-TEST_F(ReportDriver, KeepsATypedExtensionAndAddsTheFiltersToANameWithout) {
+// The format follows a typed extension of one of the formats, so a workbook never lands in a
+// ".txt" nor a text in a ".xlsx"; any other name is written in the chosen filter's format.
+TEST_F(ReportDriver, AddsTheFiltersExtensionToANameWithoutAndFollowsATypedOne) {
     const struct {
         const char *Chosen;
         int FilterIndex;
         const char *Written;
+        int WrittenAs;
     } cases[] = {
-        {"plain", 2, "plain.txt"},
-        {"sheet", 1, "sheet.xls"},
-        {"list.v2", 2, "list.v2"},
-        {"my.folder/plain", 2, "my.folder/plain.txt"},
+        {"plain", 2, "plain.txt", 2},
+        {"sheet", 1, "sheet.xlsx", 1},
+        {"list.v2", 2, "list.v2", 2},
+        {"my.folder/plain", 2, "my.folder/plain.txt", 2},
+        {"typed.txt", 1, "typed.txt", 2},
+        {"typed.XLSX", 2, "typed.XLSX", 1},
+        {"old habit.xls", 1, "old habit.xls", 1},
     };
     std::filesystem::create_directory(temp / "my.folder");
+    Place(Documents());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Chosen);
         Choose(temp / c.Chosen, c.FilterIndex);
         EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
-        EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + temp / c.Written);
-        EXPECT_TRUE(std::filesystem::exists(temp / c.Written));
+        const std::string written = temp / c.Written;
+        EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + written);
+        EXPECT_EQ(saveDialog.FilterIndex, c.WrittenAs);
+        const bool workbook = ReadTestFile(written).starts_with("PK");
+        EXPECT_EQ(workbook, c.WrittenAs == 1);
+        if (!workbook) {
+            EXPECT_EQ(ReadTestFile(written), TextOf(Documents()));
+        }
     }
 }
 
 TEST_F(ReportDriver, ShowsTheConnectionFailureAndSavesNothing) {
     automation->CanCreate = false;
     Place(Documents());
-    Choose(temp / "report.xls", 1);
+    Choose(temp / "report.xlsx", 1);
     dialogs->QueueAnswer(Answer::OK);
 
     EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));

@@ -146,7 +146,7 @@ class FullDisk : public platform::LocalFileSystem {
     }
 };
 
-using Texts = std::array<std::string, platform::controls::ListView::ColumnCount>;
+using Texts = std::array<std::string, ReportColumnCount>;
 
 struct ReportFixture : testing::Test {
     TempFolder temp;
@@ -169,7 +169,7 @@ struct ReportFixture : testing::Test {
         app.Pointer = pointer;
         app.ProgramFolder = temp / "program";
         form.SetCaption(UnnamedReportCaption);
-        saveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        saveDialog.Filter = ReportSaveFilter;
         saveDialog.FilterIndex = 1;
     }
 
@@ -181,7 +181,7 @@ struct ReportFixture : testing::Test {
             platform::controls::ListItem item;
             item.Key = texts[8];
             item.Text = texts[0];
-            for (int k = 1; k < platform::controls::ListView::ColumnCount; ++k)
+            for (int k = 1; k < ReportColumnCount; ++k)
                 item.SubItem(k) = texts[static_cast<std::size_t>(k)];
             items.push_back(item);
         }

@@ -34,7 +34,7 @@ std::vector<Texts> RowsOf(const XlsxSheet &sheet) {
 
 TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits) {
     Place(Documents());
-    const std::string path = temp / "report.xls";
+    const std::string path = temp / "report.xlsx";
     WriteSpreadsheetReport(app, report, path);
 
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
@@ -44,7 +44,7 @@ TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits)
               (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1",
                                         "Select", "AutoFilter", "Close " + path, "Quit"}));
     EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0);
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xls"});
+    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xlsx"});
 
     const XlsxBook book = ReadXlsx(path);
     EXPECT_EQ(book.Active, "Pennaroc Summary");
@@ -67,6 +67,30 @@ TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits)
     }
 }
 
+// A file name from disk in another encoding or with a control character in it still gives a
+// workbook that opens, showing where a character could not be.
+TEST_F(SpreadsheetReport, ListTextsThatAreNotXmlCharactersStillGiveAWorkbookThatOpens) {
+    std::vector<Texts> rows = Documents();
+    rows[0][8] = "Stra\xDF"
+                 "e.kpt";
+    rows[1][9] = "/work/a\x01"
+                 "b\rc";
+    rows[2][7] = std::string("nul\0inside", 10);
+    Place(rows);
+    const std::string path = temp / "hostile.xlsx";
+    WriteSpreadsheetReport(app, report, path);
+
+    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
+    const XlsxSheet sheet = ReadXlsx(path).Sheet("Pennaroc Summary");
+    EXPECT_EQ(sheet.Text(2, 9), "Stra\uFFFD"
+                                "e.kpt");
+    EXPECT_EQ(sheet.Text(3, 10), "/work/a\u2401"
+                                 "b\u240D"
+                                 "c");
+    EXPECT_EQ(sheet.Text(4, 8), "nul\u2400inside");
+    EXPECT_EQ(sheet.Text(4, 9), "a|b.kdw");
+}
+
 TEST_F(SpreadsheetReport, WritesASortedListSorted) {
     Place(Documents());
     list.SetSortKey(8);
@@ -82,7 +106,7 @@ TEST_F(SpreadsheetReport, WritesASortedListSorted) {
 }
 
 TEST_F(SpreadsheetReport, WritesTheHeadersWithTheirFilterForAnEmptyList) {
-    const std::string path = temp / "empty.xls";
+    const std::string path = temp / "empty.xlsx";
     WriteSpreadsheetReport(app, report, path);
 
     const XlsxSheet sheet = ReadXlsx(path).Sheet("Pennaroc Summary");
@@ -95,7 +119,7 @@ TEST_F(SpreadsheetReport, WritesTheHeadersWithTheirFilterForAnEmptyList) {
 TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
     automation->Running = std::make_shared<RecordingApplication>(app.FileSystem);
     Place(Documents());
-    const std::string path = temp / "report.xls";
+    const std::string path = temp / "report.xlsx";
     WriteSpreadsheetReport(app, report, path);
 
     const RecordingApplication &excel = *automation->Running;
@@ -111,7 +135,7 @@ TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReach
     automation->CanCreate = false;
     Place(Documents());
     try {
-        WriteSpreadsheetReport(app, report, temp / "report.xls");
+        WriteSpreadsheetReport(app, report, temp / "report.xlsx");
         ADD_FAILURE() << "no failure";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), static_cast<std::int32_t>(0x80040004));
@@ -124,7 +148,7 @@ TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReach
 TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
     Place(Documents());
     ::chmod(temp.Path().c_str(), 0555);
-    const std::string path = temp / "report.xls";
+    const std::string path = temp / "report.xlsx";
     try {
         WriteSpreadsheetReport(app, report, path);
         ADD_FAILURE() << "saved into a folder without write rights";

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
 
 #include "ReserveFixture.h"
@@ -10,11 +13,13 @@
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/FileLock.h"
+#include "platform/LocalFileSystem.h"
 #include "platform/RecoveryJournal.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
+#include "shell/FileFunctions.h"
+#include "support/OtherProcessLock.h"
 
 namespace {
 
@@ -31,6 +36,50 @@ class DuringRun : public platform::controls::ListViewObserver {
 
   private:
     std::function<void()> step_;
+};
+
+// A server that keeps its active project when told to activate a temporary copy.
+class ServerKeepingItsProject : public cad::Server {
+  public:
+    explicit ServerKeepingItsProject(std::shared_ptr<cad::Server> inner)
+        : inner_(std::move(inner)) {}
+
+    std::shared_ptr<cad::ServerDocument> OpenDocument(const std::string &path) override {
+        return inner_->OpenDocument(path);
+    }
+    cad::ReleaseRecord ReleaseInfo() override { return inner_->ReleaseInfo(); }
+    std::shared_ptr<cad::ProjectManager> ProjectManager() override {
+        return std::make_shared<Manager>(inner_->ProjectManager());
+    }
+    std::string ReservationUser() override { return inner_->ReservationUser(); }
+    void SetReservationUser(const std::string &user) override { inner_->SetReservationUser(user); }
+    std::int32_t ProjectKind() override { return inner_->ProjectKind(); }
+    bool ServerSwitch() override { return inner_->ServerSwitch(); }
+    void SetServerSwitch(bool on) override { inner_->SetServerSwitch(on); }
+
+  private:
+    class Manager : public cad::ProjectManager {
+      public:
+        explicit Manager(std::shared_ptr<cad::ProjectManager> inner) : inner_(std::move(inner)) {}
+        std::string ActiveProjectPath() override { return inner_->ActiveProjectPath(); }
+        void SetActiveProjectPath(const std::string &path) override {
+            if (!path.ends_with("/Temp$$$00.kpj"))
+                inner_->SetActiveProjectPath(path);
+        }
+        void ListProjects(std::int32_t &count, std::vector<std::string> &paths) override {
+            inner_->ListProjects(count, paths);
+        }
+        void ListSearchPaths(std::int32_t &count, std::vector<std::string> &names,
+                             std::vector<std::string> &folders) override {
+            inner_->ListSearchPaths(count, names, folders);
+        }
+        std::string WorkspacePath() override { return inner_->WorkspacePath(); }
+
+      private:
+        std::shared_ptr<cad::ProjectManager> inner_;
+    };
+
+    std::shared_ptr<cad::Server> inner_;
 };
 
 class RunFrameTest : public ReserveFixture {
@@ -166,55 +215,195 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     EXPECT_EQ(RowState(3), "available|available|available|-");
 }
 
-// When the temporary shared project is not what the server has active, no row is touched,
-// the server is given back its project and user, and the user is told once.
-TEST_F(RunFrameTest, NoSharedProjectActiveTouchesNoRow) {
+// The run's file system: notes every temporary file the journal has named, and can be full.
+class WatchedFileSystem : public platform::LocalFileSystem {
+  public:
+    explicit WatchedFileSystem(std::string home) : home_(std::move(home)) {}
+
+    void WriteFile(const std::string &path, const std::string &bytes) override {
+        LocalFileSystem::WriteFile(path, bytes);
+        if (path != platform::RecoveryJournal::PathIn(home_))
+            return;
+        platform::RecoveryJournal journal(*this, home_);
+        for (const std::string &file : journal.Read().TemporaryFiles)
+            Journalled.insert(file);
+    }
+    void CopyFile(const std::string &source, const std::string &target, bool overwrite) override {
+        if (Full)
+            platform::Raise(platform::ErrDiskFull, target);
+        LocalFileSystem::CopyFile(source, target, overwrite);
+    }
+
+    std::set<std::string> Journalled;
+    bool Full = false;
+
+  private:
+    std::string home_;
+};
+
+std::string NotBuiltBox(const std::string &failure) {
+    return "The temporary reservation project could not be built:\r" + failure +
+           "\r\rNo document was checked out or in.";
+}
+
+// When the temporary project cannot be built in full the run stops before the first row and
+// says why: nothing was reserved under a half-made copy or under the chosen project, a file
+// in a copy's place is left as it was, and the journal never named a file the run did not
+// make.
+TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
+    auto files = std::make_shared<WatchedFileSystem>(platform.home);
+    app.FileSystem = files;
+    const std::string locked = platform.temp / "locked";
+    const std::string library = platform.temp / "library";
+    const std::string refusal =
+        "A project file with a temporary name cannot be the project of a reservation run: ";
     struct Case {
         const char *name;
-        std::function<void()> arrange;
-        std::vector<std::string> boxStarts;
+        std::function<std::vector<std::string>()> arrange; // the files in the copies' way
+        std::function<std::vector<std::string>()> boxes;
+        bool firstCopyMade = false;
     };
     const Case cases[] = {
         {"no project chosen",
-         [&] { app.CurrentProjectPath.clear(); },
-         {"The temporary reservation project could not be made"}},
+         [&] {
+             app.CurrentProjectPath.clear();
+             return std::vector<std::string>{};
+         },
+         [&] { return std::vector<std::string>{NotBuiltBox("File not found")}; }},
         {"folder without write rights",
          [&] {
-             const std::string locked = platform.temp / "locked";
-             app.CurrentProjectPath = platform.XmlProject(locked + "/Solo.kpj", "Single User");
-             std::filesystem::permissions(locked,
-                                          std::filesystem::perms::owner_write |
-                                              std::filesystem::perms::group_write |
-                                              std::filesystem::perms::others_write,
-                                          std::filesystem::perm_options::remove);
+             app.CurrentProjectPath = platform.XmlProject(locked + "/Solo.kpj", "Semi-Isolated");
+             ::chmod(locked.c_str(), 0555);
+             return std::vector<std::string>{};
          },
-         {"Modul: <Process>", "The temporary reservation project could not be made"}},
+         [&] {
+             const std::string text = "Permission denied: " + locked + "/Temp$$$00.kpj";
+             return std::vector<std::string>{
+                 "Modul: <Process>\rError: " + text +
+                     "\r\rHint: \rYou need full access rights to files and directories\r"
+                     "from your Corvane project.\r",
+                 NotBuiltBox(text)};
+         }},
+        {"full disk",
+         [&] {
+             files->Full = true;
+             return std::vector<std::string>{};
+         },
+         [&] {
+             return std::vector<std::string>{
+                 NotBuiltBox("Disk full: " + platform.projects + "/Temp$$$00.kpj")};
+         }},
+        {"an earlier copy beside the included project",
+         [&] {
+             app.CurrentProjectPath =
+                 IncludingProject(platform.projects + "/Design.kpj", "Semi-Isolated",
+                                  platform.XmlProject(library + "/Library.kpj", "Shared"));
+             WriteTestFile(library + "/Temp$$$01.kpj", "earlier");
+             return std::vector<std::string>{library + "/Temp$$$01.kpj"};
+         },
+         [&] {
+             return std::vector<std::string>{NotBuiltBox(
+                 "File already exists: " + library +
+                 "/Temp$$$01.kpj\rThis file may be left from a run that ended early; delete it "
+                 "when no reservation run is using it.")};
+         },
+         true},
+        {"a chosen project with a temporary name",
+         [&] {
+             app.CurrentProjectPath =
+                 platform.XmlProject(platform.projects + "/Temp$$$00.kpj", "Semi-Isolated");
+             return std::vector<std::string>{app.CurrentProjectPath};
+         },
+         [&] {
+             return std::vector<std::string>{
+                 NotBuiltBox(refusal + platform.projects + "/Temp$$$00.kpj")};
+         }},
+        {"an included project in the first copy's place",
+         [&] {
+             const std::string included =
+                 platform.XmlProject(platform.projects + "/Temp$$$00.kpj", "Shared");
+             app.CurrentProjectPath =
+                 IncludingProject(platform.projects + "/Design.kpj", "Semi-Isolated", included);
+             return std::vector<std::string>{included};
+         },
+         [&] {
+             return std::vector<std::string>{
+                 NotBuiltBox(refusal + platform.projects + "/Temp$$$00.kpj")};
+         }},
     };
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        for (const std::string &file : TemporaryFiles())
+            std::filesystem::remove(file);
         platform.dialogs->Shown.clear();
         app.Files->Clear();
         list.Clear();
+        files->Journalled.clear();
+        files->Full = false;
+        app.CurrentProjectPath = project;
         const std::string a = Document("n" + std::to_string(++n) + ".kpt");
         Fill({a});
         Select({1});
-        c.arrange();
-        for (std::size_t i = 0; i < c.boxStarts.size(); ++i)
+        const std::vector<std::string> inTheWay = c.arrange();
+        std::map<std::string, std::string> before;
+        for (const std::string &file : inTheWay)
+            before[file] = ReadTestFile(file);
+        const std::vector<std::string> boxes = c.boxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
             platform.dialogs->QueueAnswer(platform::Answer::OK);
         app.Server->SetReservationUser("left over");
 
         CheckOutFiles(app, list);
 
-        ASSERT_EQ(platform.dialogs->Shown.size(), c.boxStarts.size());
-        for (std::size_t i = 0; i < c.boxStarts.size(); ++i)
-            EXPECT_TRUE(platform.dialogs->Shown[i].Text.starts_with(c.boxStarts[i]))
-                << platform.dialogs->Shown[i].Text;
+        ::chmod(locked.c_str(), 0755);
+        std::vector<std::string> texts;
+        for (const auto &box : platform.dialogs->Shown)
+            texts.push_back(box.Text);
+        EXPECT_EQ(texts, boxes);
         EXPECT_FALSE(Holder(a));
         EXPECT_EQ(RowState(1), "available|available|available|-");
         EXPECT_EQ(app.Server->ReservationUser(), "me");
-        EXPECT_TRUE(TemporaryFiles().empty());
+        EXPECT_EQ(ActiveProject(), app.CurrentProjectPath);
+        EXPECT_EQ(platform.pointer->Changes.back(), Pointer::Default);
+        std::vector<std::string> left = TemporaryFiles();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, inTheWay);
+        for (const auto &[file, bytes] : before)
+            EXPECT_EQ(ReadTestFile(file), bytes) << file;
+        // Only a first copy that this run made was ever journalled.
+        std::set<std::string> journalled;
+        if (c.firstCopyMade)
+            journalled.insert(ParentFolderOf(app, app.CurrentProjectPath) + "/Temp$$$00.kpj");
+        EXPECT_EQ(files->Journalled, journalled);
     }
+}
+
+// The refusal names the project the server has active, whole, however long its path.
+TEST_F(RunFrameTest, TheRefusalNamesTheServersActiveProjectInFull) {
+    const std::string chosen = platform.XmlProject(
+        platform.projects +
+            "/R&D \u00DCbersicht; a folder whose name is rather long, to be shown whole/"
+            "Konstruktion 2026 (Entwurf) #3.kpj",
+        "Single User");
+    app.CurrentProjectPath = chosen;
+    app.Server = std::make_shared<ServerKeepingItsProject>(app.Server);
+    const std::string a = Document("a.kpt");
+    Fill({a});
+    Select({1});
+    platform.dialogs->QueueAnswer(platform::Answer::OK);
+
+    CheckOutFiles(app, list);
+
+    ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
+    EXPECT_EQ(platform.dialogs->Shown[0].Text,
+              "The temporary reservation project could not be made the server's active "
+              "project; the server's active project was:\r" +
+                  chosen + "\r\rNo document was checked out or in.");
+    EXPECT_FALSE(Holder(a));
+    EXPECT_EQ(RowState(1), "available|available|available|-");
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(ActiveProject(), chosen);
 }
 
 // Another run holds a folder that this run would write a temporary file into: after the
@@ -237,9 +426,8 @@ TEST_F(RunFrameTest, BusyFolderRefusesTheRunAndChangesNothing) {
         app.Server->SetReservationUser("left over");
         platform.dialogs->QueueAnswer(platform::Answer::OK);
         {
-            const auto other = platform::FileLock::Acquire(folder + "/" + RunLocks::LockFileName,
-                                                           std::chrono::milliseconds(0));
-            ASSERT_TRUE(other);
+            const LockHeldElsewhere other(folder);
+            ASSERT_TRUE(other.Held());
 
             CheckOutFiles(app, list);
         }
@@ -266,16 +454,28 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     Fill({a});
     Select({1});
     app.ReservationLockTimeoutSeconds = 60;
-    auto other = platform::FileLock::Acquire(platform.projects + "/" + RunLocks::LockFileName,
-                                             std::chrono::milliseconds(0));
+    auto other = std::make_unique<LockHeldElsewhere>(platform.projects);
+    ASSERT_TRUE(other->Held());
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         other.reset();
     });
 
-    CheckOutFiles(app, list);
+    platform::controls::StatusBar statusBar(2);
+    RunProgress progress(&statusBar, nullptr, true);
+    std::string firstText;
+    std::thread watch([&] {
+        // The first text the run shows is the wait, while the other run still holds on.
+        while (statusBar.Panels(1).Text.empty() && other)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        firstText = statusBar.Panels(1).Text;
+    });
+    CheckOutFiles(app, list, &progress);
     release.join();
+    watch.join();
 
+    EXPECT_EQ(firstText, "Waiting for another check-out in " +
+                             std::filesystem::canonical(platform.projects).string() + " ...");
     EXPECT_TRUE(platform.dialogs->Shown.empty());
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(Holder(a)->User, "me");

@@ -10,15 +10,6 @@
 
 namespace {
 
-TEST(GroupedNumberTest, GroupsThousandsWithCommas) {
-    const std::pair<long long, const char *> cases[] = {
-        {0, "0"},          {999, "999"},           {1000, "1,000"},
-        {12345, "12,345"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-    };
-    for (const auto &[number, text] : cases)
-        EXPECT_EQ(GroupedNumber(number), text) << number;
-}
-
 RowOutcome Row(const std::string &path, RowResult result, const std::string &holder,
                const std::string &reason) {
     RowOutcome row;

@@ -51,11 +51,14 @@ constexpr int DocumentCount = 60;
     if (::read(startFd, &go, 1) != 1)
         ::_exit(3);
 
-    CheckOutFiles(app, list);
+    const RunResults results = CheckOutFiles(app, list);
 
+    // Each row's text and box, and whether its server calls failed (a store kept busy by the
+    // other user past its timeout leaves the row as it was, and says so).
     std::ofstream out(resultFile);
     for (int row = 1; row <= list.Count(); ++row)
-        out << list.ListItems(row).Text << '|' << (list.ListItems(row).Checked ? 'x' : '-') << '\n';
+        out << list.ListItems(row).Text << '|' << (list.ListItems(row).Checked ? 'x' : '-')
+            << (results.Rows.at(row - 1).Result == RowResult::Failed ? "|failed" : "") << '\n';
     out.close();
     ::_exit(out ? 0 : 4);
 }
@@ -126,8 +129,10 @@ TEST(TwoInstancesTest, SameDocumentsAtOnceEndWithOneHolderEach) {
                 ASSERT_TRUE(holder);
                 // Rows the other user took show that user (the box as ReservationHeld says
                 // when the two raced): a list that said "available" here would be saved as
-                // a wrong report.
-                EXPECT_TRUE(rows[i].starts_with(holder->User + "|")) << rows[i];
+                // a wrong report, unless the run reported the row failed.
+                if (!rows[i].ends_with("|failed")) {
+                    EXPECT_TRUE(rows[i].starts_with(holder->User + "|")) << rows[i];
+                }
             }
             platform::LocalFileSystem files;
             platform::RecoveryJournal journal(files, temp / (user + "-home"));

@@ -70,10 +70,12 @@ platform::FileDialogResult ScriptedDialogs::SaveFile(const platform::FileDialogS
     return NextFile(files_, Shown, "save", settings);
 }
 
-std::string ScriptedDialogs::BrowseForFolder(const std::string &title) {
+std::string ScriptedDialogs::BrowseForFolder(const std::string &title,
+                                             const std::string &startFolder) {
     ShownBox box;
     box.Kind = "folder";
     box.Text = title;
+    box.File.InitialFolder = startFolder;
     Shown.push_back(box);
     if (folders_.empty()) {
         ADD_FAILURE() << "unexpected folder browser: " << title;

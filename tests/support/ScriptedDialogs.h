@@ -15,7 +15,7 @@ struct ShownBox {
     platform::Icon Icon = platform::Icon::None;
     std::string Proposal;              // input box default
     int X = 0, Y = 0;                  // input box position
-    platform::FileDialogSettings File; // open and save dialogs
+    platform::FileDialogSettings File; // open and save dialogs; the folder browser's start
 };
 
 class ScriptedDialogs : public platform::Dialogs {
@@ -35,7 +35,7 @@ class ScriptedDialogs : public platform::Dialogs {
                          const std::string &proposal, int x, int y) override;
     platform::FileDialogResult OpenFile(const platform::FileDialogSettings &settings) override;
     platform::FileDialogResult SaveFile(const platform::FileDialogSettings &settings) override;
-    std::string BrowseForFolder(const std::string &title) override;
+    std::string BrowseForFolder(const std::string &title, const std::string &startFolder) override;
 
   private:
     std::deque<platform::Answer> answers_;

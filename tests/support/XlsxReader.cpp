@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -69,13 +67,8 @@ const XlsxSheet &XlsxBook::Sheet(const std::string &name) const {
 }
 
 XlsxBook ReadXlsx(const std::string &path) {
-    namespace fs = std::filesystem;
-    const fs::path copy =
-        fs::temp_directory_path() / ("pennaroc-read-" + std::to_string(::getpid()) + "-" +
-                                     fs::path(path).filename().string() + ".xlsx");
-    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
     const std::string command =
-        "/usr/bin/python3 -c " + Quoted(Script) + " " + Quoted(copy.string()) + " 2>&1";
+        "/usr/bin/python3 -c " + Quoted(Script) + " " + Quoted(path) + " 2>&1";
     std::string output;
     FILE *pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -83,9 +76,7 @@ XlsxBook ReadXlsx(const std::string &path) {
     std::array<char, 4096> buffer;
     while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
         output.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    fs::remove(copy);
-    if (status != 0)
+    if (::pclose(pipe) != 0)
         throw std::runtime_error("openpyxl could not read " + path + ":\n" + output);
 
     XlsxBook book;

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a written workbook back with Debian's openpyxl (/usr/bin/python3), from a copy named
-// .xlsx, so tests see what a spreadsheet program sees.
+// Reads a written workbook back with Debian's openpyxl (/usr/bin/python3), which opens only
+// a file whose name says what it is, so tests see what a spreadsheet program sees.
 #include <map>
 #include <string>
 #include <utility>

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sys/stat.h>
 
-#include "AdminLogFolder.h"
 #include "BulkReservations.h"
 #include "CommandLine.h"
 #include "DemoWorkgroup.h"
@@ -18,6 +17,7 @@
 #include "cad/StandInProjectManager.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/PlatformHome.h"
 #include "platform/Text.h"
 #include "reserve/AuditTrail.h"
 
@@ -54,7 +54,9 @@ int Init(const CommandLine &line, const std::string &home, AdminStreams streams)
     }
     streams.Out << "Settings: " << state->Settings().SettingsPath() << "\n"
                 << "Store: " << state->Store().Path() << "\n"
-                << "Audit log: " << AuditLogPath(state->Settings().AuditFolder(AdminLogFolder()))
+                << "Audit log: "
+                << AuditLogPath(state->Settings().AuditFolder(
+                       platform::LogFolderOf(cad::AbsolutePath(home))))
                 << "\n";
     return 0;
 }

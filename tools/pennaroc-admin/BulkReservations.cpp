@@ -7,7 +7,6 @@
 #include <ostream>
 #include <vector>
 
-#include "AdminLogFolder.h"
 #include "CommandLine.h"
 #include "cad/DocumentFile.h"
 #include "cad/ServerPaths.h"
@@ -15,6 +14,7 @@
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 
 namespace {
@@ -163,8 +163,8 @@ int Finish(const std::vector<PathResult> &results, std::vector<AuditEntry> &audi
 }
 
 // The audit folder, known to take a line before anything is changed.
-std::string CheckedAuditFolder(cad::ServerState &state) {
-    std::string folder = state.Settings().AuditFolder(AdminLogFolder());
+std::string CheckedAuditFolder(cad::ServerState &state, const std::string &home) {
+    std::string folder = state.Settings().AuditFolder(platform::LogFolderOf(home));
     CheckAuditLogWritable(folder);
     return folder;
 }
@@ -197,7 +197,7 @@ int ReserveDocuments(const CommandLine &line, const std::string &home, AdminStre
     std::vector<std::string> paths = GivenPaths(line, streams.In);
 
     auto state = std::make_shared<cad::ServerState>(cad::AbsolutePath(home));
-    std::string auditFolder = CheckedAuditFolder(*state);
+    std::string auditFolder = CheckedAuditFolder(*state, cad::AbsolutePath(home));
     std::vector<PathResult> results;
     std::vector<AuditEntry> audit;
     std::vector<cad::Reservation> wanted(paths.size());
@@ -244,7 +244,7 @@ int ReleaseDocuments(const CommandLine &line, const std::string &home, AdminStre
     std::vector<std::string> paths = GivenPaths(line, streams.In);
 
     auto state = std::make_shared<cad::ServerState>(cad::AbsolutePath(home));
-    std::string auditFolder = CheckedAuditFolder(*state);
+    std::string auditFolder = CheckedAuditFolder(*state, cad::AbsolutePath(home));
     const AuditAction action =
         user ? AuditAction::AdminUserRelease : AuditAction::AdminForceRelease;
     std::vector<PathResult> results;

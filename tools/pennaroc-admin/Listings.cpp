@@ -7,13 +7,13 @@
 #include <ostream>
 #include <vector>
 
-#include "AdminLogFolder.h"
 #include "CommandLine.h"
 #include "cad/ServerPaths.h"
 #include "cad/ServerState.h"
 #include "cad/ServerTime.h"
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 
 namespace {
@@ -101,7 +101,8 @@ int ListAuditEntries(const CommandLine &line, const std::string &home, AdminStre
         filter.PathPrefix =
             state->Files().FolderExists(*path) ? FolderPrefix(*path) : cad::CanonicalPath(*path);
 
-    const std::string folder = state->Settings().AuditFolder(AdminLogFolder());
+    const std::string folder =
+        state->Settings().AuditFolder(platform::LogFolderOf(cad::AbsolutePath(home)));
     AuditLog log = ReadAuditEntries(folder, filter);
     if (log.UnreadableLines)
         streams.Err << "pennaroc-admin: " << log.UnreadableLines << " lines of "

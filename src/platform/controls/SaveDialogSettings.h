@@ -1,5 +1,6 @@
 #pragma once
-// The save dialog's settings that outlive one use: the filter index keeps the last choice.
+// The save dialog's settings that outlive one use: the filter index keeps the last choice,
+// the last folder the last file's.
 #include <string>
 
 namespace platform::controls {
@@ -9,6 +10,8 @@ struct SaveDialogSettings {
     int FilterIndex = 1;
     std::string InitialFolder;
     std::string FileName;
+    // The folder of the last file chosen, where the dialog opens next; "" before the first.
+    std::string LastFolder;
 };
 
 } // namespace platform::controls

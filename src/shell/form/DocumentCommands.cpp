@@ -55,10 +55,11 @@ void SearchDocuments(frmMain &form) {
     app.Dialogs->MessageBox(
         "The search of Corvane files should be done in the scope of your active project file.",
         Title, platform::Buttons::OK, platform::Icon::Information);
-    form.SearchPath = BrowseForFolder(app);
+    form.SearchPath = BrowseForFolder(app, form.LastSearchFolder);
     if (form.SearchPath.empty()) {
         return;
     }
+    form.LastSearchFolder = form.SearchPath;
     form.StatusBar1.SetText(1, "Search path: " + form.SearchPath + std::string(39, ' '));
     ApplyWindowState(form, WindowState::SearchStarted);
     form.StatusBar1.SetAutoSize(1, platform::controls::PanelAutoSize::None);

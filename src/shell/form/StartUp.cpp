@@ -7,16 +7,16 @@
 
 #include "documents/clsFiles.h"
 #include "platform/RecoveryJournal.h"
-#include "platform/Text.h"
 #include "project/ProjectSelection.h"
 #include "project/TemporaryProject.h"
 #include "reports/ReportDriver.h"
-#include "reserve/RunLocks.h"
 #include "shell/ClearFileCollection.h"
 #include "shell/FailureMessage.h"
 #include "shell/FileFunctions.h"
 #include "shell/Registry.h"
 #include "shell/UpdateStatusbar.h"
+#include "shell/form/GiveBack.h"
+#include "shell/form/RecoverFromJournal.h"
 #include "shell/form/WindowStates.h"
 #include "shell/form/frmMain.h"
 
@@ -26,89 +26,36 @@ using Failures = std::vector<platform::Failure>;
 
 const char *const Title = "Corvane Pennaroc";
 const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
-const char *const SemiIsolatedCreate = "EnableSharedSemiIsolatedCreate";
-
-// The per-release key of the switched value; "" for a release the program does not support.
-std::string RegistryKeyOf(std::int32_t majorNumber) {
-    if (majorNumber < 6 || majorNumber > 12) {
-        return {};
-    }
-    return "Software\\Tessold\\Corvane\\RegistryVersion" + std::to_string(majorNumber) +
-           ".0\\System\\Preferences\\File";
-}
-
-// Runs one restoring step; a failure is kept for the one report after the last step.
-template <class Step> void Restore(Failures &failures, Step &&step) {
-    try {
-        step();
-    } catch (...) {
-        failures.push_back(platform::CurrentFailure(std::current_exception()));
-    }
-}
 
 platform::RecoveryJournal JournalOf(App &app) {
     return platform::RecoveryJournal(FileSystemOf(app), app.PlatformHome);
 }
 
-// A server left on its default project keeps it; a temporary reservation project found at
-// start-up is not set back.
-void RestoreActiveProject(App &app, const std::string &startProjectPath) {
-    const std::string active = app.Server->ProjectManager()->ActiveProjectPath();
-    if (platform::LowerCase(FileNameOf(app, active)) == "default.kpj") {
-        return;
-    }
-    ClearActiveProject(app);
-    if (FileNameOf(app, startProjectPath) != FirstTempName) {
-        app.Server->ProjectManager()->SetActiveProjectPath(startProjectPath);
+// Gives back what is owed and keeps in the journal what could not be. The text for the box:
+// the failures given first, then those of the give-back; "" when there is nothing to say.
+std::string GiveBackAtEnd(App &app, const platform::JournalStartValues &owed, ProjectRule rule,
+                          Failures failures) {
+    GivenBack result = GiveBack(app, owed, rule);
+    KeepOwed(app, result.Owed, result.Failures);
+    failures.insert(failures.end(), result.Failures.begin(), result.Failures.end());
+    result.Failures = std::move(failures);
+    return GivenBackText(app, result);
+}
+
+void ShowText(App &app, const std::string &text) {
+    if (!text.empty()) {
+        app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, platform::Icon::Critical);
     }
 }
 
-// Everything start-up switches, each step run even when an earlier one failed.
-void GiveBack(App &app, const platform::JournalStartValues &found, Failures &failures) {
-    Restore(failures, [&] { app.Server->SetReservationUser(found.StartReservationUser); });
-    Restore(failures, [&] { RestoreActiveProject(app, found.StartProjectPath); });
-    if (!found.RegistryKey.empty()) {
-        WriteRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey, SemiIsolatedCreate,
-                           found.SemiIsolatedCreate);
+// The key start-up journalled, for a shut-down that cannot read the release.
+std::string JournalledRegistryKey(App &app) {
+    try {
+        const platform::JournalContent content = JournalOf(app).Read();
+        return content.Start ? content.Start->RegistryKey : std::string();
+    } catch (...) {
+        return {};
     }
-    Restore(failures, [&] { app.Server->SetServerSwitch(found.ServerSwitch); });
-}
-
-// A journal left by a run that did not end gives its values back before anything is read.
-void RecoverFromJournal(App &app) {
-    platform::RecoveryJournal journal = JournalOf(app);
-    if (!journal.Exists()) {
-        return;
-    }
-    Failures failures;
-    platform::JournalContent content;
-    Restore(failures, [&] { content = journal.Read(); });
-    const bool unreadable = !failures.empty();
-    if (content.Start) {
-        GiveBack(app, *content.Start, failures);
-    }
-    for (const std::string &file : content.TemporaryFiles) {
-        // A folder another user's run holds has that run's copy in it now, not ours.
-        std::string busyFolder;
-        if (RunLocks::Acquire(app, {file}, std::chrono::milliseconds(0), busyFolder)) {
-            DeleteTempProject(app, file);
-        }
-    }
-    journal.Remove();
-    std::string text = "Corvane Pennaroc did not end properly the last time it ran.\r";
-    if (unreadable) {
-        // Nothing was given back: saying so keeps the user checking the settings by hand.
-        text += "Its record of the settings it had changed could not be read:\r" +
-                FailureLines(failures);
-    } else {
-        text += "The settings it had changed have been given back.";
-        if (!failures.empty()) {
-            text += "\r\rExcept for these:\r" + FailureLines(failures);
-        }
-    }
-    app.Dialogs->MessageBox(text, Title, platform::Buttons::OK,
-                            failures.empty() ? platform::Icon::Information
-                                             : platform::Icon::Exclamation);
 }
 
 void RefuseRelease(App &app) {
@@ -151,11 +98,14 @@ bool StartUp(frmMain &form) {
         app.Server = app.CreateServer();
         app.InfoLogWritten = false;
         app.Pointer->Set(platform::Pointer::Hourglass);
-        RecoverFromJournal(app);
+        // What a killed run could not give back is what the user had, not what the server
+        // holds now.
+        const platform::JournalStartValues owed = RecoverFromJournal(app);
 
         // Everything found is read and journalled before the first switch.
         platform::JournalStartValues found;
-        found.ServerSwitch = app.SavedServerSwitch = app.Server->ServerSwitch();
+        const bool serverSwitch = app.Server->ServerSwitch();
+        found.ServerSwitch = app.SavedServerSwitch = owed.ServerSwitch.value_or(serverSwitch);
         found.RegistryKey = RegistryKeyOf(app.Server->ReleaseInfo().MajorNumber);
         if (found.RegistryKey.empty()) {
             app.Pointer->Set(platform::Pointer::Default);
@@ -163,20 +113,24 @@ bool StartUp(frmMain &form) {
             Release(app);
             return false;
         }
-        found.SemiIsolatedCreate = app.SavedSemiIsolatedCreate = ReadRegistryDword(
-            app, RegistryRoot::CurrentUser, found.RegistryKey, SemiIsolatedCreate);
-        found.StartProjectPath = app.StartProjectPath = app.CurrentProjectPath =
-            app.Server->ProjectManager()->ActiveProjectPath();
+        found.SemiIsolatedCreate = app.SavedSemiIsolatedCreate =
+            owed.RegistryKey == found.RegistryKey
+                ? owed.SemiIsolatedCreate
+                : ReadRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey,
+                                    SemiIsolatedCreateName);
+        app.CurrentProjectPath = app.Server->ProjectManager()->ActiveProjectPath();
+        found.StartProjectPath = app.StartProjectPath =
+            owed.StartProjectPath.value_or(app.CurrentProjectPath);
         found.StartReservationUser = app.StartReservationUser = app.CurrentReservationUser =
-            app.Server->ReservationUser();
+            owed.StartReservationUser.value_or(app.Server->ReservationUser());
         JournalOf(app).WriteStart(found);
         journalled = found;
 
-        if (found.ServerSwitch) {
+        if (serverSwitch) {
             app.Server->SetServerSwitch(false);
         }
-        WriteRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey, SemiIsolatedCreate,
-                           1);
+        WriteRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey,
+                           SemiIsolatedCreateName, 1);
         FillProjectCombo(app, form.Combo1);
         if (IsKaverelProject(app, app.CurrentProjectPath)) {
             ShowKaverelMessage(app, form.Combo1);
@@ -185,7 +139,7 @@ bool StartUp(frmMain &form) {
         SelectProjectInCombo(app, app.CurrentProjectPath, form.Combo1);
 
         form.Form.SetCaption(UnnamedCaption);
-        form.SaveDialog.Filter = "Excel Format (*.xls)|*.xls|Pennaroc Report (*.txt)|*.txt";
+        form.SaveDialog.Filter = ReportSaveFilter;
         form.SaveDialog.FilterIndex = 1;
         UpdateStatusbar(app, form.StatusBar1);
         ApplyWindowState(form, WindowState::StartUp);
@@ -195,14 +149,15 @@ bool StartUp(frmMain &form) {
         return true;
     } catch (...) {
         Failures failures{platform::CurrentFailure(std::current_exception())};
-        if (journalled) {
-            GiveBack(app, *journalled, failures);
-            Restore(failures, [&] { JournalOf(app).Remove(); });
-        }
         if (app.Pointer) {
             app.Pointer->Set(platform::Pointer::Default);
         }
-        ShowFailures(app, failures);
+        if (journalled) {
+            ShowText(app,
+                     GiveBackAtEnd(app, *journalled, ProjectRule::AsFound, std::move(failures)));
+        } else {
+            ShowFailures(app, failures);
+        }
         Release(app);
         return false;
     }
@@ -227,13 +182,18 @@ void ShutDown(frmMain &form) {
     found.SemiIsolatedCreate = app.SavedSemiIsolatedCreate;
     found.StartProjectPath = app.StartProjectPath;
     found.StartReservationUser = app.StartReservationUser;
-    Restore(failures,
-            [&] { found.RegistryKey = RegistryKeyOf(app.Server->ReleaseInfo().MajorNumber); });
-    GiveBack(app, found, failures);
+    try {
+        found.RegistryKey = RegistryKeyOf(app.Server->ReleaseInfo().MajorNumber);
+    } catch (...) {
+        // The value is still owed, under the key start-up journalled.
+        failures.push_back(platform::CurrentFailure(std::current_exception()));
+        found.RegistryKey = JournalledRegistryKey(app);
+    }
+    const std::string text =
+        GiveBackAtEnd(app, found, ProjectRule::KeepDefault, std::move(failures));
     app.Pointer->Set(platform::Pointer::Default);
     OfferInfoLogDeletion(app);
-    Restore(failures, [&] { JournalOf(app).Remove(); });
-    ShowFailures(app, failures);
+    ShowText(app, text);
     Release(app);
 }
 

@@ -31,16 +31,10 @@ frmMain::frmMain(App &app) : app(app) {
     Label1.Caption = "Project file:";
     Label1.Move(50, 144, 1056, 252);
     StatusBar1.Height = 312;
-    ListViewFiles.SetColumnHeaders({{"Checked Out By", 1500},
-                                    {"Checked Out Time", 1800},
-                                    {"Checked Out Version", 1800},
-                                    {"Dirty", 600},
-                                    {"Health", 1440},
-                                    {"Version first created", 2400},
-                                    {"Version last saved", 2400},
-                                    {"Browsername ", 1800},
-                                    {"Filename", 1800},
-                                    {"Filepath", 4000}});
+    ListViewFiles.SetColumnHeaders(DocumentColumnHeaders());
+    UseDocumentSortOrders(ListViewFiles);
+    FilterBar1.Height = 420;
+    StatusBar1.SetAutoSize(ShownPanel, platform::controls::PanelAutoSize::Contents);
     pupmnuListView.SetVisible(false);
 
     menuBar_ = {
@@ -55,9 +49,9 @@ frmMain::frmMain(App &app) : app(app) {
                        Item(mnuSpacer4), Item(mnuSelectAll, &frmMain::mnuSelectAll_Click),
                        Item(mnuDeleteItems, &frmMain::mnuDeleteItems_Click), Item(mnuSpacer5),
                        Item(mnuStopDocumentsSearch, &frmMain::mnuStopDocumentsSearch_Click)}),
-        Menu(mnuView,
-             {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
-                                  Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)})}),
+        Menu(mnuView, {Menu(mnuGridlines, {Item(mnuGridlinesOn, &frmMain::mnuGridlinesOn_Click),
+                                           Item(mnuGridlinesOff, &frmMain::mnuGridlinesOff_Click)}),
+                       Item(mnuFilter, &frmMain::mnuFilter_Click)}),
         Menu(mnuHelp, {Item(mnuInfo, &frmMain::mnuInfo_Click)}),
     };
     popupMenu_ = Menu(pupmnuListView,
@@ -88,6 +82,8 @@ void frmMain::OnSelectionChanged() {
 void frmMain::Form_Load() {
     // Start-up handles its own failures: it gives back what it switched and ends.
     EndProgram = !StartUp(*this);
+    if (!EndProgram)
+        Guarded([this] { RestoreFilterBar(*this); });
 }
 
 bool frmMain::Form_QueryUnload() {
@@ -107,7 +103,10 @@ void frmMain::Form_Unload() {
 }
 
 void frmMain::Form_Resize() {
-    Guarded([this] { ArrangeControls(*this); });
+    Guarded([this] {
+        ArrangeControls(*this);
+        ArrangeFilterBar(*this);
+    });
 }
 
 void frmMain::Combo1_Click() {
@@ -122,7 +121,7 @@ void frmMain::ListViewFiles_MouseDown(MouseButton button, int /*x*/, int /*y*/) 
     if (button != MouseButton::Right)
         return;
     Guarded([this] {
-        pupmnuDeleteItems.SetEnabled(ListViewFiles.Count() > 0);
+        pupmnuDeleteItems.SetEnabled(ListViewFiles.ShownCount() > 0);
         Form.PopupMenu(pupmnuListView.Name());
     });
 }
@@ -130,7 +129,10 @@ void frmMain::ListViewFiles_MouseDown(MouseButton button, int /*x*/, int /*y*/) 
 void frmMain::ListViewFiles_MouseUp(MouseButton button, int /*x*/, int /*y*/, int row) {
     if (button != MouseButton::Left)
         return;
-    Guarded([this, row] { RestoreCheckBox(ListViewFiles, row); });
+    Guarded([this, row] {
+        if (row >= 1 && row <= ListViewFiles.ShownCount())
+            RestoreCheckBox(ListViewFiles, ListViewFiles.ShownRow(row));
+    });
 }
 
 void frmMain::mnuNew_Click() {
@@ -150,19 +152,21 @@ void frmMain::mnuReserveForUser_Click() {
 }
 
 void frmMain::mnuReserveSelectedFiles_Click() {
-    bool changed = false;
-    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, true, changed); });
-    // Rows that changed make the list one that was never saved.
-    if (changed)
-        DisplaySaved = false;
+    ReserveAndRefilter(true);
 }
 
 void frmMain::mnuUnreserveSelectedFiles_Click() {
+    ReserveAndRefilter(false);
+}
+
+void frmMain::ReserveAndRefilter(bool checkOut) {
     bool changed = false;
-    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, false, changed); });
+    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, checkOut, changed); });
     // Rows that changed make the list one that was never saved.
     if (changed)
         DisplaySaved = false;
+    // The rows the run changed may no longer be what the filter shows.
+    Guarded([this] { Refilter(*this); });
 }
 
 void frmMain::mnuSave_Click() {
@@ -224,6 +228,14 @@ void frmMain::mnuGridlinesOff_Click() {
         mnuGridlinesOff.SetChecked(true);
         mnuGridlinesOn.SetChecked(false);
     });
+}
+
+void frmMain::mnuFilter_Click() {
+    Guarded([this] { ToggleFilterBar(*this); });
+}
+
+void frmMain::FilterBar_Change(const ListFilter &criteria) {
+    Guarded([this, &criteria] { ChangeFilter(*this, criteria); });
 }
 
 void frmMain::mnuInfo_Click() {

@@ -15,6 +15,7 @@
 #include "platform/controls/SaveDialogSettings.h"
 #include "platform/controls/StatusBar.h"
 #include "shell/Declarations.h"
+#include "shell/form/FilterBar.h"
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -43,7 +44,9 @@ class frmMain : private platform::controls::ComboBoxObserver {
     platform::controls::ComboBox Combo1;
     platform::controls::Control PBoxRight;
     platform::controls::ListView ListViewFiles;
-    platform::controls::StatusBar StatusBar1{2};
+    FilterBar FilterBar1; // above the list, inside PBoxRight
+    // User and mode; panel 3 counts the rows the filter shows.
+    platform::controls::StatusBar StatusBar1{3};
     platform::controls::SaveDialogSettings SaveDialog;
 
     platform::controls::MenuItem mnuFile{"mnuFile", "&File"};
@@ -73,6 +76,7 @@ class frmMain : private platform::controls::ComboBoxObserver {
     platform::controls::MenuItem mnuGridlines{"mnuGridlines", "Gridlines"};
     platform::controls::MenuItem mnuGridlinesOn{"mnuGridlinesOn", "&On"};
     platform::controls::MenuItem mnuGridlinesOff{"mnuGridlinesOff", "O&ff"};
+    platform::controls::MenuItem mnuFilter{"mnuFilter", "&Filter", "Ctrl+Shift+F"};
     platform::controls::MenuItem mnuHelp{"mnuHelp", "&?"};
     platform::controls::MenuItem mnuInfo{"mnuInfo", "&Info..."};
 
@@ -87,6 +91,8 @@ class frmMain : private platform::controls::ComboBoxObserver {
     // Set by Form_Load when the program must end without showing the window.
     bool EndProgram = false;
     std::string SearchPath;
+    // The folder browser opens here; "" for the user's home.
+    std::string LastSearchFolder;
     // The folders still to be walked by the running search.
     FolderQueue ListBoxDirs;
     // A search is walking its tree; the window's events run between its entries.
@@ -107,7 +113,8 @@ class frmMain : private platform::controls::ComboBoxObserver {
     void Form_Resize();                         // the view has written the new geometry into Form
     void Combo1_Click();                        // every change of Combo1's selection
     void ListViewFiles_ColumnClick(int column); // counted from 1
-    // x and y in twips within the list; row is the row under the mouse, 0 when none.
+    // x and y in twips within the list; row is the position among the shown rows of the row
+    // under the mouse, 0 when none.
     void ListViewFiles_MouseDown(MouseButton button, int x, int y);
     void ListViewFiles_MouseUp(MouseButton button, int x, int y, int row);
 
@@ -125,6 +132,9 @@ class frmMain : private platform::controls::ComboBoxObserver {
     void mnuStopDocumentsSearch_Click();
     void mnuGridlinesOn_Click();
     void mnuGridlinesOff_Click();
+    void mnuFilter_Click();
+    // The filter bar's criteria changed.
+    void FilterBar_Change(const ListFilter &criteria);
     void mnuInfo_Click();
     void pupmnuDeleteItems_Click();
     void pupmnuSelectAll_Click();
@@ -138,9 +148,12 @@ class frmMain : private platform::controls::ComboBoxObserver {
     // Runs one entry's work; what escapes is shown with its number and text.
     template <class Work> void Guarded(Work &&work);
 
+    void ReserveAndRefilter(bool checkOut);
+
     std::vector<MenuNode> menuBar_;
     MenuNode popupMenu_;
     bool closeDeferred_ = false;
     // A failed project choice is moving Combo1 back to the active project.
     bool comboPuttingBack_ = false;
+    ShownCountKeeper shownCount_{*this};
 };

@@ -1,0 +1,20 @@
+#pragma once
+// Bytes from disk made into text that other formats accept: file names are bytes and need
+// not be UTF-8, while an XML or JSON file must be.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The bytes as UTF-8, each ill-formed sequence (a stray byte, a cut or overlong sequence, a
+// surrogate, a value beyond U+10FFFF) replaced by U+FFFD, so the loss shows where it is.
+std::string ValidUtf8(std::string_view bytes);
+
+// ValidUtf8, and only characters that XML 1.0 can carry and read back unchanged: a control
+// character other than tab and line feed becomes its visible picture (U+2400 + code, so NUL
+// is U+2400 and CR U+240D), U+FFFE and U+FFFF become U+FFFD.
+std::string XmlCharacters(std::string_view bytes);
+// True when XmlCharacters gives the bytes back unchanged.
+bool AreXmlCharacters(std::string_view bytes);
+
+} // namespace platform
