@@ -124,36 +124,47 @@ std::pair<double, double> CommitLimit(Workgroup &w, int commits) {
     return {reserve / commits, release / commits};
 }
 
-// One check-out and one check-in of the same rows per iteration, each timed on its own,
-// and the commit limit beside them.
+// One check-out and one check-in of the same rows per iteration, each timed on its own, and
+// each between two takes of the commit limit on the store as the run finds it and leaves it:
+// without the rows' reservations before the check-out and after the check-in, with them in
+// between (a commit into the fuller store writes more pages). A run's limit is the mean of
+// the takes around it, which also follows a disk whose speed drifts.
 void BM_CheckOutCheckIn(benchmark::State &state) {
     Workgroup &w = Shared();
     const int rows = static_cast<int>(state.range(0)) / (Tiny() ? 100 : 1);
+    const int commits = std::min(rows, 1000);
     w.Select(rows);
-    double out = 0, in = 0, reserveCommit = 0, releaseCommit = 0;
+    double out = 0, in = 0, reserveCommit = 0, releaseCommit = 0, empty = 0, full = 0;
     for (auto _ : state) {
-        const auto [reserve, release] = CommitLimit(w, std::min(rows, 1000));
-        reserveCommit += reserve;
-        releaseCommit += release;
+        const auto before = CommitLimit(w, commits);
         const auto t0 = std::chrono::steady_clock::now();
         CheckOutFiles(w.app, w.list);
         const auto t1 = std::chrono::steady_clock::now();
-        CheckInFiles(w.app, w.list);
+        const auto between = CommitLimit(w, commits);
         const auto t2 = std::chrono::steady_clock::now();
+        CheckInFiles(w.app, w.list);
+        const auto t3 = std::chrono::steady_clock::now();
+        const auto after = CommitLimit(w, commits);
         out += Seconds(t1 - t0);
-        in += Seconds(t2 - t1);
+        in += Seconds(t3 - t2);
+        reserveCommit += (before.first + between.first) / 2;
+        releaseCommit += (between.second + after.second) / 2;
+        empty += (before.first + before.second + after.first + after.second) / 4;
+        full += (between.first + between.second) / 2;
         if (w.list.ListItems(1).Text != AvailableText)
             state.SkipWithError("check-in left a row reserved");
     }
-    const double runs = static_cast<double>(state.iterations()) * rows;
     const double iterations = static_cast<double>(state.iterations());
+    const double perRow = 1e6 / (iterations * rows), perTake = 1e6 / iterations;
     state.counters["rows"] = rows;
-    state.counters["out_us_per_row"] = out / runs * 1e6;
-    state.counters["in_us_per_row"] = in / runs * 1e6;
-    state.counters["reserve_commit_us"] = reserveCommit / iterations * 1e6;
-    state.counters["release_commit_us"] = releaseCommit / iterations * 1e6;
-    state.counters["out_over_commit"] = (out / runs) / (reserveCommit / iterations);
-    state.counters["in_over_commit"] = (in / runs) / (releaseCommit / iterations);
+    state.counters["out_us_per_row"] = out * perRow;
+    state.counters["in_us_per_row"] = in * perRow;
+    state.counters["reserve_commit_us"] = reserveCommit * perTake;
+    state.counters["release_commit_us"] = releaseCommit * perTake;
+    state.counters["commit_empty_us"] = empty * perTake;
+    state.counters["commit_full_us"] = full * perTake;
+    state.counters["out_over_commit"] = (out / rows) / reserveCommit;
+    state.counters["in_over_commit"] = (in / rows) / releaseCommit;
 }
 
 void BM_RecordLookup(benchmark::State &state) {
