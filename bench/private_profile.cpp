@@ -79,6 +79,18 @@ void BM_WriteString(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteString)->Apply(Sizes);
 
+// The value already stands in the file: read under the lock and left alone, no replace.
+void BM_WriteSameValue(benchmark::State &state) {
+    ProjectFile file(state.range(0));
+    platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>());
+    if (!ini.WriteString(file.LastSection(), "Key 7", "same", file.Path()))
+        state.SkipWithError("write refused");
+    for (auto _ : state)
+        if (!ini.WriteString(file.LastSection(), "Key 7", "same", file.Path()))
+            state.SkipWithError("write refused");
+}
+BENCHMARK(BM_WriteSameValue)->Apply(Sizes);
+
 } // namespace
 
 BENCHMARK_MAIN();

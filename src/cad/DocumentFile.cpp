@@ -27,9 +27,7 @@ ReleaseRecord ReleaseOf(std::int32_t major) {
 }
 
 DocumentFile DocumentFile::Read(platform::FileSystem &files, const std::string &path) {
-    if (!files.FileExists(path))
-        platform::Raise(platform::ErrFileNotFound, path);
-    std::string bytes = files.ReadFile(path);
+    const std::string bytes = files.ReadFile(path);
 
     DocumentFile document;
     document.path_ = path;

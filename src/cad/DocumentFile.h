@@ -20,7 +20,8 @@ ReleaseRecord ReleaseOf(std::int32_t major);
 
 class DocumentFile {
   public:
-    // Failure 53 naming the path for a missing file or one that is not a document.
+    // Failure 53 naming the path for a missing file or one that is not a document; the file
+    // system's failure for one that is no regular file, too large or unreadable.
     static DocumentFile Read(platform::FileSystem &files, const std::string &path);
 
     const std::string &Path() const { return path_; }

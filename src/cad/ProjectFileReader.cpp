@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <pugixml.hpp>
 
 #include "cad/ProfileSection.h"
@@ -18,19 +18,18 @@ namespace {
 constexpr std::size_t ValueSize = 32767;
 
 // The project as an XML document, or nullopt when it is not one (the INI form, or no file).
-std::optional<pugi::xml_document> LoadXml(platform::FileSystem &files, const std::string &path) {
+std::unique_ptr<XmlProjectFile> LoadXml(platform::FileSystem &files, const std::string &path) {
     std::string bytes;
     try {
         bytes = files.ReadFile(path);
     } catch (const platform::Failure &) {
-        return std::nullopt;
+        return nullptr;
     }
-    std::optional<pugi::xml_document> document(std::in_place);
-    const pugi::xml_parse_result result = document->load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
-    if (!IsWellFormedXml(*document, result, bytes))
-        return std::nullopt;
-    return document;
+    auto file = std::make_unique<XmlProjectFile>();
+    LoadProjectXml(bytes, *file);
+    if (!file->Document.document_element())
+        return nullptr;
+    return file;
 }
 
 std::string ResolveFolder(const std::string &projectPath, std::string folder) {
@@ -46,9 +45,6 @@ std::string ResolveFolder(const std::string &projectPath, std::string folder) {
     return text;
 }
 
-std::string ChildText(const pugi::xml_node &element) {
-    return element.text().get();
-}
 } // namespace
 
 std::int32_t KindOfName(const std::string &name) {
@@ -67,16 +63,17 @@ std::int32_t KindOfName(const std::string &name) {
 
 std::int32_t ProjectFileReader::Kind(const std::string &projectPath) {
     if (auto xml = LoadXml(files_, projectPath))
-        return KindOfName(ChildText(xml->select_node(".//ProjectType").node()));
+        return KindOfName(ProjectTypeText(xml->Document));
     return KindOfName(
         profile_.GetString("Project Defaults", "MultiUser", "", ValueSize, projectPath));
 }
 
 std::string ProjectFileReader::Workspace(const std::string &projectPath) {
     if (auto xml = LoadXml(files_, projectPath)) {
-        pugi::xml_node entry = xml->select_node(".//ProjectPath[@pathtype='Workspace']").node();
-        // The first child is the entry's name, the next one its folder.
-        return ResolveFolder(projectPath, ChildText(entry.first_child().next_sibling()));
+        pugi::xml_node entry =
+            xml->Document.select_node(".//ProjectPath[@pathtype='Workspace']").node();
+        // The first content is the entry's name, the next one its folder.
+        return ResolveFolder(projectPath, NodeText(NextContent(FirstContent(entry))));
     }
     auto entries = ReadProfileSection(profile_, "Workspace", projectPath);
     return entries.empty() ? std::string() : ResolveFolder(projectPath, entries.front().second);
@@ -86,10 +83,10 @@ std::vector<SearchPath> ProjectFileReader::SearchPaths(const std::string &projec
     std::vector<SearchPath> paths;
     if (auto xml = LoadXml(files_, projectPath)) {
         for (const pugi::xpath_node &found :
-             xml->select_nodes(".//ProjectPath[@pathtype='Workgroup']")) {
-            pugi::xml_node name = found.node().first_child();
+             xml->Document.select_nodes(".//ProjectPath[@pathtype='Workgroup']")) {
+            pugi::xml_node name = FirstContent(found.node());
             paths.push_back(
-                {ChildText(name), ResolveFolder(projectPath, ChildText(name.next_sibling()))});
+                {NodeText(name), ResolveFolder(projectPath, NodeText(NextContent(name)))});
         }
         return paths;
     }

@@ -16,6 +16,8 @@ std::string StandardErrorText(std::int32_t number) {
         return "File already exists";
     case ErrPermissionDenied:
         return "Permission denied";
+    case ErrPathFileAccess:
+        return "Path/File access error";
     case ErrPathNotFound:
         return "Path not found";
     case ErrDiskFull:

@@ -16,6 +16,7 @@ enum ErrorNumber : std::int32_t {
     ErrFileNotFound = 53,   // "File not found"
     ErrFileAlreadyExists = 58,
     ErrPermissionDenied = 70,  // "Permission denied"
+    ErrPathFileAccess = 75,    // "Path/File access error"
     ErrPathNotFound = 76,      // "Path not found"
     ErrDiskFull = 61,          // "Disk full"
     ErrDeviceUnavailable = 68, // "Device unavailable"

@@ -33,7 +33,8 @@ class FileSystem {
     virtual bool FileExists(const std::string &path) = 0;
     virtual bool FolderExists(const std::string &path) = 0;
 
-    // Whole file as bytes. 53 missing, 70 unreadable.
+    // Whole file as bytes, from a regular file only. 53 missing, 70 unreadable, 75 for a
+    // folder, FIFO or device, a file larger than 64 MB or a path holding a NUL.
     virtual std::string ReadFile(const std::string &path) = 0;
     // Replaces the file atomically (temporary beside it, then rename). A link is replaced,
     // never written through. 70 when the file is read-only or the folder refuses writing.

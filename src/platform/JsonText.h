@@ -9,11 +9,8 @@
 
 namespace platform {
 
-// text with every byte that is not part of valid UTF-8 replaced by U+FFFD, so that a file
-// name in another encoding still shows where it was.
-std::string ValidUtf8(const std::string &text);
-
-// text as a JSON string literal, quotes included: valid UTF-8 (see ValidUtf8), control
+// text as a JSON string literal, quotes included: valid UTF-8 (see ValidUtf8 in
+// platform/Utf8Text.h), control
 // characters escaped.
 std::string JsonString(const std::string &text);
 

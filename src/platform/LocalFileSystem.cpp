@@ -117,6 +117,7 @@ class Descriptor {
     Descriptor &operator=(const Descriptor &) = delete;
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
     // Closes and returns errno on failure, 0 otherwise.
     int Close() {
         int error = 0;
@@ -136,6 +137,43 @@ int OpenRetrying(const std::string &path, int flags, mode_t mode = 0) {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Whole-file reads are of small files (documents, project files, settings, the hive, the
+// journal): anything larger is refused before it can fill the memory.
+constexpr off_t kReadLimit = off_t(64) << 20;
+
+[[noreturn]] void RaiseTooLarge(const std::string &path) {
+    throw Failure(ErrPathFileAccess,
+                  StandardErrorText(ErrPathFileAccess) + ": larger than 64 MB: " + path);
+}
+
+// A path with a NUL would be cut by the system and name another file.
+void CheckNoNul(const std::string &path) {
+    const auto nul = path.find('\0');
+    if (nul != std::string::npos)
+        throw Failure(ErrPathFileAccess, StandardErrorText(ErrPathFileAccess) +
+                                             ": a NUL character in the path: " +
+                                             path.substr(0, nul) + "\\0" + path.substr(nul + 1));
+}
+
+// Opens path for reading when it is a regular file that may be read; st describes what was
+// opened. The open never blocks (a FIFO without a writer, a device), and the type is checked
+// on the descriptor, so that a FIFO, a device or a folder is never read, not even one swapped
+// in after a check.
+int OpenRegularFile(const std::string &path, struct stat &st) {
+    CheckNoNul(path);
+    Descriptor in(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!in.Valid())
+        RaiseErrno(errno, path);
+    if (::fstat(in.Get(), &st) != 0)
+        RaiseErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        throw Failure(ErrPathFileAccess,
+                      StandardErrorText(ErrPathFileAccess) + ": not a regular file: " + path);
+    if (NoReadBit(st.st_mode))
+        Raise(ErrPermissionDenied, path);
+    return in.Release();
 }
 
 void WriteAll(int fd, const char *data, std::size_t size, const std::string &path) {
@@ -364,16 +402,11 @@ bool LocalFileSystem::FolderExists(const std::string &path) {
 
 std::string LocalFileSystem::ReadFile(const std::string &path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        RaiseErrno(errno, path);
-    if (S_ISDIR(st.st_mode) || NoReadBit(st.st_mode))
-        Raise(ErrPermissionDenied, path);
-    Descriptor in(OpenRetrying(path, O_RDONLY));
-    if (!in.Valid())
-        RaiseErrno(errno, path);
+    Descriptor in(OpenRegularFile(path, st));
+    if (st.st_size > kReadLimit)
+        RaiseTooLarge(path);
     std::string bytes;
-    if (st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
@@ -385,6 +418,8 @@ std::string LocalFileSystem::ReadFile(const std::string &path) {
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > static_cast<std::size_t>(kReadLimit)) // it grew while being read
+            RaiseTooLarge(path);
     }
     return bytes;
 }
@@ -422,12 +457,7 @@ void LocalFileSystem::AppendFile(const std::string &path, const std::string &byt
 void LocalFileSystem::CopyFile(const std::string &source, const std::string &target,
                                bool overwrite) {
     struct stat st;
-    if (::stat(source.c_str(), &st) != 0)
-        RaiseErrno(errno, source);
-    if (S_ISDIR(st.st_mode))
-        Raise(ErrFileNotFound, source);
-    if (NoReadBit(st.st_mode))
-        Raise(ErrPermissionDenied, source);
+    Descriptor in(OpenRegularFile(source, st));
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
@@ -435,11 +465,6 @@ void LocalFileSystem::CopyFile(const std::string &source, const std::string &tar
         if (!overwrite)
             Raise(ErrFileAlreadyExists, target);
     }
-    Descriptor in(OpenRetrying(source, O_RDONLY));
-    if (!in.Valid())
-        RaiseErrno(errno, source);
-    if (::fstat(in.Get(), &st) != 0)
-        RaiseErrno(errno, source);
     // The copy is readable by whom the original is, and stays writable by its owner so that
     // it can be edited and deleted.
     const mode_t mode = (st.st_mode & 0777) | S_IWUSR;

@@ -10,6 +10,11 @@
 //    in it (the temporary of an atomic replace included): 70.
 // A missing file is 53, a missing folder 76. Texts are the standard text, ": " and the path.
 //
+// ReadFile and the source of CopyFile open regular files only: the open never blocks and the
+// descriptor's type is checked, so a FIFO, a device or a folder fails with 75 without being
+// read; ReadFile refuses a file over 64 MB (75). A path holding a NUL is refused (75), never
+// cut.
+//
 // Writes go through a temporary ".<name>.XXXXXX.tmp" beside the file, locked by its writer
 // until it is in place; a write removes the temporaries of its file's earlier writes that no
 // writer holds any more (left by a killed write). A copy has the original's permission bits,

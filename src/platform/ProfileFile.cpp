@@ -8,12 +8,11 @@
 #include "platform/Error.h"
 #include "platform/FolderLock.h"
 #include "platform/Text.h"
+#include "platform/TextEncoding.h"
 
 namespace platform {
 
 namespace {
-
-constexpr auto kLockTimeout = std::chrono::seconds(10);
 
 enum class LineKind { Blank, Comment, Section, Entry, Bare };
 
@@ -30,18 +29,16 @@ struct Line {
     bool Terminated() const { return next > end; }
 };
 
-Line LineAt(std::string_view file, std::size_t pos) {
+Line ParseLine(std::string_view file, std::size_t pos) {
     Line line;
     line.begin = pos;
-    const auto lf = file.find('\n', pos);
-    line.next = lf == std::string_view::npos ? file.size() : lf + 1;
-    line.end = lf == std::string_view::npos ? file.size() : lf;
-    if (line.end > pos && file[line.end - 1] == '\r' && line.Terminated())
-        --line.end;
-    line.text = TrimBlanks(file.substr(pos, line.end - pos));
+    const TextLine text = LineAt(file, pos);
+    line.end = pos + text.Content.size();
+    line.next = text.Next;
+    line.text = TrimBlanks(text.Content);
     if (line.text.empty()) {
         line.kind = LineKind::Blank;
-    } else if (line.text.front() == ';' || line.text.front() == '#') {
+    } else if (line.text.front() == ';') {
         line.kind = LineKind::Comment;
     } else if (line.text.front() == '[') {
         line.kind = LineKind::Section;
@@ -68,7 +65,7 @@ struct Section {
 Section FindSection(std::string_view file, std::string_view name) {
     Section section;
     for (std::size_t pos = 0; pos < file.size();) {
-        const Line line = LineAt(file, pos);
+        const Line line = ParseLine(file, pos);
         pos = line.next;
         if (section.found) {
             if (line.kind == LineKind::Section)
@@ -104,9 +101,11 @@ std::string_view Unquoted(std::string_view value) {
     return value;
 }
 
+// The first line's break; CR LF for a file without one.
 std::string LineBreakOf(std::string_view file) {
-    const auto lf = file.find('\n');
-    return lf != std::string_view::npos && (lf == 0 || file[lf - 1] != '\r') ? "\n" : "\r\n";
+    const Line first = ParseLine(file, 0);
+    return first.Terminated() ? std::string(file.substr(first.end, first.next - first.end))
+                              : "\r\n";
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -120,7 +119,7 @@ bool ReadsBackAsWritten(const std::string &section, const std::optional<std::str
     if (key) {
         const auto name = TrimBlanks(*key);
         if (HasLineBreak(*key) || key->find('=') != std::string::npos ||
-            (!name.empty() && (name.front() == '[' || name.front() == ';' || name.front() == '#')))
+            (!name.empty() && (name.front() == '[' || name.front() == ';')))
             return false;
     }
     return !value || !HasLineBreak(*value);
@@ -154,15 +153,19 @@ std::optional<std::string> Edit(std::string file, const std::string &sectionName
 
     const std::string eol = LineBreakOf(file);
     if (!section.found) {
-        if (!file.empty() && file.back() != '\n')
+        if (!file.empty() && file.back() != '\n' && file.back() != '\r')
             file += eol;
         if (!file.empty() && !section.lastLineBlank)
             file += eol;
         return file + "[" + sectionName + "]" + eol + *key + "=" + *value + eol;
     }
-    if (const Line *line = FindKey(section, TrimBlanks(*key)))
+    if (const Line *line = FindKey(section, TrimBlanks(*key))) {
+        // A value that already stands so leaves the file alone, as the platform does.
+        if (line->value == TrimBlanks(*value))
+            return std::nullopt;
         return file.replace(line->begin, line->end - line->begin,
                             std::string(line->name) + "=" + *value);
+    }
     auto lastContent = std::find_if(section.lines.rbegin(), section.lines.rend(),
                                     [](const Line &line) { return line.Content(); });
     const Line &after = lastContent == section.lines.rend() ? section.header : *lastContent;
@@ -173,11 +176,12 @@ std::optional<std::string> Edit(std::string file, const std::string &sectionName
 
 } // namespace
 
-ProfileFile::ProfileFile(std::shared_ptr<FileSystem> fs) : fs_(std::move(fs)) {}
+ProfileFile::ProfileFile(std::shared_ptr<FileSystem> fs, std::chrono::milliseconds lockTimeout)
+    : fs_(std::move(fs)), lockTimeout_(lockTimeout) {}
 
 std::optional<std::string> ProfileFile::ReadText(const std::string &path) {
     try {
-        return fs_->ReadFile(path);
+        return DecodeTextFile(fs_->ReadFile(path)).Utf8;
     } catch (...) {
         return std::nullopt; // missing or unreadable: read as absent, like the platform
     }
@@ -217,19 +221,23 @@ bool ProfileFile::WriteString(const std::string &section, const std::optional<st
         if (!ReadsBackAsWritten(section, key, value))
             return false;
         auto folder = fs_->GetParentFolderName(path);
-        const auto lock = FolderLock::Acquire(folder.empty() ? "." : folder, kLockTimeout);
+        const auto lock = FolderLock::Acquire(folder.empty() ? "." : folder, lockTimeout_);
         if (!lock)
             return false;
-        std::string file;
+        DecodedText file;
         try {
-            file = fs_->ReadFile(path);
+            file = DecodeTextFile(fs_->ReadFile(path));
         } catch (const Failure &failure) {
             if (failure.Number() != ErrFileNotFound)
-                throw;
+                throw; // a file that exists but cannot be read is never replaced
         }
-        const auto edited = Edit(file, section, key, value);
-        if (edited)
-            fs_->WriteFile(path, *edited);
+        const auto edited = Edit(file.Utf8, section, key, value);
+        if (!edited)
+            return true;
+        const auto bytes = file.Exact ? EncodeTextFile(*edited, file.Encoding) : std::nullopt;
+        if (!bytes)
+            return false; // it could not be written back in its own encoding
+        fs_->WriteFile(path, *bytes);
         return true;
     } catch (...) {
         return false; // the platform refused: the file is as it was

@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/FileLock.h"
 #include "platform/Text.h"
+#include "platform/TextEncoding.h"
 
 namespace platform {
 
@@ -173,7 +174,7 @@ bool ParseValueLine(std::string_view line, std::string &name, RegValue &value) {
 }
 
 // A hex value is wrapped over several lines, each but the last ending in "\".
-bool ContinuesOnNextLine(std::string_view line) {
+bool WantsNextLine(std::string_view line) {
     Cursor cursor(line);
     std::string name;
     return ParseName(cursor, name) && cursor.Rest().starts_with("hex") &&
@@ -231,10 +232,13 @@ struct RegFileHive::Document {
         bool isValue = false;
         std::string name;
         RegValue value;
+        // Its last line asks for a continuation that did not come (a blank line, a header or
+        // the end of the file followed): a line put right after it would be taken in.
+        bool dangling = false;
 
-        static Entry Raw(std::string raw) { return {std::move(raw), false, {}, {}}; }
+        static Entry Raw(std::string raw) { return {std::move(raw), false, {}, {}, false}; }
         static Entry Value(std::string name, RegValue value) {
-            return {{}, true, std::move(name), std::move(value)};
+            return {{}, true, std::move(name), std::move(value), false};
         }
     };
     struct Section {
@@ -252,43 +256,53 @@ struct RegFileHive::Document {
     std::vector<Entry> preamble; // the header line and whatever precedes the first section
     std::vector<Section> sections;
     std::string eol = "\r\n";
+    TextFileEncoding encoding = TextFileEncoding::Plain;
+    bool exact = true; // the file converts back to its bytes unchanged
 
-    static Document Parse(std::string_view text);
+    static Document Parse(std::string_view bytes);
     std::string Serialize() const;
 
     std::vector<Section *> SectionsOf(const std::string &key);
 };
 
-RegFileHive::Document RegFileHive::Document::Parse(std::string_view text) {
+RegFileHive::Document RegFileHive::Document::Parse(std::string_view bytes) {
     Document doc;
-    if (text.empty()) {
+    if (bytes.empty()) {
         doc.preamble.push_back(Entry::Raw(std::string(kHeader) + doc.eol));
         doc.preamble.push_back(Entry::Raw(doc.eol));
         return doc;
     }
-    const auto firstBreak = text.find('\n');
-    if (firstBreak != std::string_view::npos && (firstBreak == 0 || text[firstBreak - 1] != '\r'))
-        doc.eol = "\n";
+    const DecodedText decoded = DecodeTextFile(bytes);
+    doc.encoding = decoded.Encoding;
+    doc.exact = decoded.Exact;
+    const std::string_view text = decoded.Utf8;
+
+    auto lineAt = [&](std::size_t at, std::string_view &content) {
+        const TextLine line = LineAt(text, at);
+        content = line.Content;
+        return text.substr(at, line.Next - at);
+    };
+    std::string_view firstContent;
+    const auto firstLine = lineAt(0, firstContent);
+    if (firstLine.size() > firstContent.size())
+        doc.eol = std::string(firstLine.substr(firstContent.size()));
 
     std::size_t pos = 0;
     auto nextLine = [&](std::string_view &content) {
-        const auto end = text.find('\n', pos);
-        const auto next = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view physical = text.substr(pos, next - pos);
-        pos = next;
-        content = physical;
-        if (content.ends_with('\n'))
-            content.remove_suffix(1);
-        if (content.ends_with('\r'))
-            content.remove_suffix(1);
+        const auto physical = lineAt(pos, content);
+        pos += physical.size();
         return physical;
+    };
+    auto isHeader = [](std::string_view line) {
+        const auto trimmed = TrimBlanks(line);
+        return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
     };
 
     while (pos < text.size()) {
         std::string_view content;
         Entry entry = Entry::Raw(std::string(nextLine(content)));
         const auto trimmed = TrimBlanks(content);
-        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+        if (isHeader(content)) {
             Section section{entry.raw, false, {}, {}};
             const auto inner = trimmed.substr(1, trimmed.size() - 2);
             const auto cut = inner.find('\\');
@@ -302,10 +316,16 @@ RegFileHive::Document RegFileHive::Document::Parse(std::string_view text) {
         }
         auto &entries = doc.sections.empty() ? doc.preamble : doc.sections.back().entries;
         if (!doc.sections.empty() && doc.sections.back().ours) {
+            // A continuation never crosses a blank line, a section header or the end of the file.
             std::string logical(content);
-            while (pos < text.size() && ContinuesOnNextLine(logical)) {
-                logical.erase(logical.find_last_of('\\'));
+            while (WantsNextLine(logical)) {
                 std::string_view more;
+                lineAt(pos, more);
+                if (pos == text.size() || TrimBlanks(more).empty() || isHeader(more)) {
+                    entry.dangling = true;
+                    break;
+                }
+                logical.erase(logical.find_last_of('\\'));
                 entry.raw += nextLine(more);
                 logical += TrimBlanks(more);
             }
@@ -319,24 +339,30 @@ RegFileHive::Document RegFileHive::Document::Parse(std::string_view text) {
 std::string RegFileHive::Document::Serialize() const {
     std::string out;
     auto put = [&](const std::string &raw, const std::string &formatted) {
-        if (!out.empty() && out.back() != '\n')
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r')
             out += eol; // the file's last line had no line break
         out += raw.empty() ? formatted + eol : raw;
     };
     auto putEntries = [&](const std::vector<Entry> &entries) {
-        for (const auto &entry : entries)
+        const Entry *previous = nullptr;
+        for (const auto &entry : entries) {
+            if (previous && previous->dangling && entry.raw.empty())
+                put({}, {}); // so that the value is not taken into the one before
             put(entry.raw, entry.raw.empty() && entry.isValue ? FormatValue(entry.name, entry.value)
                                                               : std::string());
+            previous = &entry;
+        }
     };
     // A key this write adds is set apart by a blank line, as the editor exports them.
     auto separate = [&] {
         std::string_view body(out);
-        if (body.ends_with('\n'))
+        if (body.ends_with("\r\n"))
+            body.remove_suffix(2);
+        else if (body.ends_with('\n') || body.ends_with('\r'))
             body.remove_suffix(1);
-        auto lastLine = body.substr(body.rfind('\n') + 1);
-        if (lastLine.ends_with('\r'))
-            lastLine.remove_suffix(1);
-        if (!TrimBlanks(lastLine).empty())
+        const auto lastBreak = body.find_last_of("\r\n");
+        if (!TrimBlanks(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1))
+                 .empty())
             put({}, {});
     };
     putEntries(preamble);
@@ -390,8 +416,13 @@ void RegFileHive::Modify(const std::function<bool(Document &)> &edit) {
     if (!lock)
         Raise(ErrPermissionDenied, "the registry is locked by another program: " + hivePath_);
     Document doc = Load();
-    if (edit(doc))
-        fs_->WriteFile(hivePath_, doc.Serialize());
+    if (!edit(doc))
+        return;
+    const auto bytes = doc.exact ? EncodeTextFile(doc.Serialize(), doc.encoding) : std::nullopt;
+    if (!bytes)
+        Raise(ErrPathFileAccess,
+              "the registry cannot be written back in its own encoding: " + hivePath_);
+    fs_->WriteFile(hivePath_, *bytes);
 }
 
 bool RegFileHive::KeyExists(const std::string &key) {

@@ -6,6 +6,12 @@
 // that cannot be parsed are skipped on read and written back unchanged where they stood, so a
 // damaged hive is never emptied by a write. Strings with a line break and values of a type
 // without a text form are refused (Failure 5): the file could not hold them.
+//
+// CR LF, LF and a lone CR each end a line, and each line keeps its own break on a write. A
+// hive that starts with a byte order mark (the registry editor exports UTF-16) is read in that
+// encoding and written back in it; one that would not convert back unchanged is not written
+// (Failure 75). A wrapped hex value never takes in a blank line, a section header or what
+// follows the end of the file.
 #include <functional>
 #include <memory>
 #include <string>

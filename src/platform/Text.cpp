@@ -32,4 +32,15 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+TextLine LineAt(std::string_view text, std::size_t pos) {
+    // A plain scan: searching for either byte separately would rescan a file of the other kind.
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    std::size_t next = end;
+    if (next < text.size())
+        next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+    return {text.substr(pos, end - pos), next};
+}
+
 } // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers the platform's case-insensitive names and blank-trimmed values need.
+// Small text helpers the platform's case-insensitive names, blank-trimmed values and lines need.
 #include <string>
 #include <string_view>
 
@@ -11,5 +11,13 @@ std::string LowerCase(std::string text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 // Without leading and trailing blanks and tabs.
 std::string_view TrimBlanks(std::string_view text);
+
+// A line of a text file, as the platform's INI functions and the registry editor read them:
+// CR LF, LF and a lone CR each end one.
+struct TextLine {
+    std::string_view Content; // without its line break
+    std::size_t Next = 0;     // where the next line begins: past the break, or the text's end
+};
+TextLine LineAt(std::string_view text, std::size_t pos);
 
 } // namespace platform

@@ -9,7 +9,9 @@ namespace {
 constexpr char32_t Replacement = 0xFFFD;
 constexpr char32_t IllFormed = 0x110000; // beyond every character
 
-void Append(std::string &out, char32_t c) {
+} // namespace
+
+void AppendUtf8(std::string &out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -26,6 +28,8 @@ void Append(std::string &out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 // The character at bytes[i], advancing i past it; IllFormed for an ill-formed sequence, which
 // ends before the first byte that cannot continue it (the well-formed ranges of UTF-8, so
@@ -73,12 +77,26 @@ template <class Map> std::string Convert(std::string_view bytes, Map map) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const char32_t c = Next(bytes, i);
-        Append(out, map(c == IllFormed ? Replacement : c));
+        AppendUtf8(out, map(c == IllFormed ? Replacement : c));
     }
     return out;
 }
 
 } // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos) {
+    const char32_t c = Next(utf8, pos);
+    if (c == IllFormed)
+        return std::nullopt;
+    return c;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();)
+        if (Next(text, pos) == IllFormed)
+            return false;
+    return true;
+}
 
 std::string ValidUtf8(std::string_view bytes) {
     return Convert(bytes, [](char32_t c) { return c; });

@@ -1,10 +1,18 @@
 #pragma once
 // Bytes from disk made into text that other formats accept: file names are bytes and need
 // not be UTF-8, while an XML or JSON file must be.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The code point at pos, which moves past it; nullopt for an ill-formed or cut sequence
+// (overlong forms, surrogates and values beyond U+10FFFF included), pos then past the bytes
+// that began it.
+std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos);
+bool IsValidUtf8(std::string_view text);
+void AppendUtf8(std::string &out, char32_t c);
 
 // The bytes as UTF-8, each ill-formed sequence (a stray byte, a cut or overlong sequence, a
 // surrogate, a value beyond U+10FFFF) replaced by U+FFFD, so the loss shows where it is.

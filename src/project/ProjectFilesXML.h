@@ -1,7 +1,8 @@
 #pragma once
 // Module ProjectFilesXML: the questions asked of an XML project file and the three edits of
 // the temporary reservation project. Every operation loads the file afresh; an edit saves it
-// back, in the encoding it was read in, only when it found its node.
+// back, in the encoding it was read in, only when it found its node; an encoding that cannot
+// be written, or cannot hold the edit, fails (75) and leaves the file as it was.
 #include <string>
 
 #include "shell/Declarations.h"
@@ -17,5 +18,6 @@ void XmlSetShared(App &app, const std::string &path);
 // The first ProjectPath whose pathtype is "Workspace" becomes the workgroup search path
 // "Pennaroc_WS" with the same folder. 91 when the element has no content.
 void XmlSetWorkgroup(App &app, const std::string &path);
-// The first IncludedProject's whole text becomes value.
+// The first IncludedProject's whole text becomes value. 5 for a value with a control
+// character other than tab and line feed, which would not read back as written.
 void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value);

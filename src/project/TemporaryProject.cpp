@@ -70,10 +70,13 @@ void BuildTemporaryProject(App &app, const std::string &projectPath, std::string
 
     const auto copy = [&](const std::string &source, const std::string &name, std::string &path) {
         const std::string target = files.BuildPath(ParentFolderOf(app, source), name);
+        // Told before it is made, where no file of the name is (the run holds the folder): a
+        // kill between the two then leaves no copy the next start does not know of. A file
+        // already there is never told, and the exclusive copy refuses it.
+        if (created && files.FileExists(source) && !files.FileExists(target))
+            created(target);
         files.CopyFile(source, target, false);
         path = target;
-        if (created)
-            created(target);
     };
     copy(projectPath, FirstTempName, firstPath);
     if (xml) {

@@ -12,7 +12,8 @@
 inline constexpr const char *FirstTempName = "Temp$$$00.kpj";
 inline constexpr const char *SecondTempName = "Temp$$$01.kpj";
 
-// Told the path of each copy as soon as it has been created, and so belongs to this run.
+// Told the path of each copy just before this run makes it, where no file of that name is; a
+// name already taken is never told.
 using CreatedCopy = std::function<void(const std::string &path)>;
 
 // Sets the server's active project to "", ignoring and clearing any failure.
@@ -21,9 +22,9 @@ void ClearActiveProject(App &app);
 std::string ResetActiveProject(App &app);
 // Switches the server to projectPath and builds the copies: "Temp$$$00.kpj" beside
 // projectPath and, when it includes a project, "Temp$$$01.kpj" beside that. Each copy is
-// created new (a file already in its place is never taken over), and only then is its path
-// set and passed to created. The first failure goes to ShowError and is returned; a run must
-// not go on after one.
+// created new (a file already in its place is never taken over); its path is passed to
+// created just before, and set once it exists. The first failure goes to ShowError and is
+// returned; a run must not go on after one.
 std::optional<platform::Failure> PrepareReservationProject(App &app, const std::string &projectPath,
                                                            std::string &firstPath,
                                                            std::string &secondPath,

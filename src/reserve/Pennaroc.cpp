@@ -37,9 +37,9 @@ void Tell(App &app, const std::string &text) {
                             platform::Icon::Exclamation);
 }
 
-// The temporary files of the run in the recovery journal, each once this run has made it (and
-// only then), so that the next start deletes them and gives the server back its project and
-// user when this process is killed.
+// The temporary files of the run in the recovery journal, each just before this run makes it
+// where no file of the name is, so that the next start deletes them and gives the server back
+// its project and user when this process is killed.
 class JournalEntries {
   public:
     explicit JournalEntries(App &app) : app_(app) {

@@ -30,11 +30,14 @@ std::string FileTimeStamp() {
 
 // The per-row results in the log folder, named by the run's kind and time.
 void WriteRunDetails(App &app, const RunResults &results) {
-    const std::string name = std::string("Pennaroc ") +
-                             (results.CheckOut ? "check-out" : "check-in") + " " + FileTimeStamp() +
-                             ".txt";
     platform::FileSystem &files = FileSystemOf(app);
-    const std::string path = files.BuildPath(app.LogFolder, name);
+    const std::string stem = files.BuildPath(
+        app.LogFolder, std::string("Pennaroc ") + (results.CheckOut ? "check-out" : "check-in") +
+                           " " + FileTimeStamp());
+    // Two runs in one second (one program per user, so one after the other) keep both files.
+    std::string path = stem + ".txt";
+    for (int n = 2; files.FileExists(path); ++n)
+        path = stem + " (" + std::to_string(n) + ").txt";
     std::string text;
     if (ContinuePast(app, [&] { files.WriteFile(path, DetailsText(results)); }))
         text = "The result of every document was written to:\r" + path;

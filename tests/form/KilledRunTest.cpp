@@ -411,7 +411,6 @@ std::set<std::string> FilesIn(const std::string &folder) {
 // the registry value exactly as they were found, nothing is left behind, and the notice says
 // what was given back and what the killed run had done to documents.
 TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
-    int orphans = 0;
     for (int killAt = 1;; ++killAt) {
         Workplace place;
         PlatformApp &p = place.platform;
@@ -421,12 +420,10 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
         const std::string step = place.RunKilledAt(killAt, phase, before);
         if (step.empty()) {
             EXPECT_GT(killAt, 40) << "fewer steps than a run of start-up, two runs and shut-down";
-            // One copy per run of a single-file project: the window is no wider than that.
-            EXPECT_LE(orphans, 2);
             break;
         }
-        SCOPED_TRACE("killed before step " + std::to_string(killAt) + ": " + step + ", phase " +
-                     std::to_string(phase));
+        SCOPED_TRACE("killed before step " + std::to_string(killAt) + ": " + step + " (after " +
+                     before + "), phase " + std::to_string(phase));
         if (phase == Workplace::StartingUp || phase == Workplace::ShuttingDown) {
             EXPECT_EQ(place.HeldByAlice(), 0u);
         }
@@ -497,17 +494,7 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
         ASSERT_TRUE(value);
         EXPECT_EQ(value->Data, platform::RegValue::Dword(7).Data);
         EXPECT_FALSE(std::filesystem::exists(p.home + "/pennaroc.journal"));
-        // Known gap of the temporary-file side: a copy is created exclusively and journalled
-        // after, so a kill between the two leaves it, unknown to the journal. Only that
-        // copy, at only that point, is let pass, and it is counted.
-        std::set<std::string> expected = filesBefore;
-        const std::string copied = "copy to ";
-        if (before.rfind(copied, 0) == 0 && step.find("pennaroc.journal") != std::string::npos &&
-            FilesIn(p.projects).count(before.substr(copied.size()))) {
-            expected.insert(before.substr(copied.size()));
-            ++orphans;
-        }
-        EXPECT_EQ(FilesIn(p.projects), expected);
+        EXPECT_EQ(FilesIn(p.projects), filesBefore);
         EXPECT_TRUE(p.dialogs->AllUsed());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   Centred(Laptop, FirstFrameWidth, FirstFrameHeight)},
         FrameCase{
-            "NoSize", {100, 100, 0, 0}, 0, Centred(Monitor, FirstFrameWidth, FirstFrameHeight)}),
+            "NoSize", {100, 100, 0, 0}, 0, Centred(Monitor, FirstFrameWidth, FirstFrameHeight)},
+        // Edited by hand to the edge of the numbers: no overflow, just not on a screen.
+        FrameCase{"AtTheEndOfTheNumbers",
+                  {std::numeric_limits<int>::max() - 10, std::numeric_limits<int>::max() - 10,
+                   15000, 9000},
+                  0,
+                  Centred(Monitor, 15000, 9000)}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(KeptColumnWidths, AreRestoredOnlyWhenEveryColumnHasOneThatFitsTheScreen) {

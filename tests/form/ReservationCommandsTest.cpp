@@ -211,16 +211,22 @@ TEST_F(ReservationCommandsTest, SummaryNamesTheSkippedHoldersAndWritesTheDetails
     EXPECT_NE(details.find(c + "\tskipped\theld by bob\r\n"), std::string::npos) << details;
     EXPECT_FALSE(form->DisplaySaved);
 
+    // A second run a moment later (most often within the same second) keeps the first file.
     platform.dialogs->Shown.clear();
     form->DisplaySaved = true;
-    platform.dialogs->QueueAnswer(platform::Answer::No);
+    platform.dialogs->QueueAnswer(platform::Answer::Yes);
+    platform.dialogs->QueueAnswer(platform::Answer::OK);
     form->mnuReserveSelectedFiles_Click();
-    ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
+    ASSERT_EQ(platform.dialogs->Shown.size(), 2u);
     EXPECT_TRUE(platform.dialogs->Shown[0].Text.starts_with(
         "0 documents checked out of 4 selected.\r4 documents skipped, already checked out: "
         "bob (2), carol (1), me (1)"))
         << platform.dialogs->Shown[0].Text;
     EXPECT_TRUE(form->DisplaySaved);
+    const std::string second = platform.dialogs->Shown[1].Text.substr(lead.size());
+    EXPECT_NE(second, path);
+    EXPECT_EQ(ReadTestFile(path), details);
+    EXPECT_NE(ReadTestFile(second).find(a + "\tskipped\theld by me\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -236,7 +236,9 @@ class ListViewTest : public QObject {
     // Ctrl+Shift+F shows the bar above the list and puts the caret in its text box; each key
     // typed narrows the rows; the shortcut again hides the bar and every row is back.
     void filterBarTogglesAndNarrowsAsTyped() {
-        Fill({{"/w/gearbox", "a.kpt", "anna"}, {"/w", "shaft.kpt"}, {"/w", "gear.kdw"},
+        Fill({{"/w/gearbox", "a.kpt", "anna"},
+              {"/w", "shaft.kpt"},
+              {"/w", "gear.kdw"},
               {"/w", "cover.kpt", "anna"}});
         auto *bar = window_->findChild<QWidget *>("FilterBar1");
         auto *words = window_->findChild<QLineEdit *>("FilterWords");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/JsonText.h"
+#include "platform/Utf8Text.h"
 #include "support/Utf8Check.h"
 
 namespace {
@@ -12,7 +13,9 @@ using platform::ValidUtf8;
 
 const std::string Bad = "\xEF\xBF\xBD"; // U+FFFD
 
-TEST(JsonTextTest, EveryByteThatIsNotUtf8IsReplacedOneForOne) {
+// Each ill-formed sequence becomes one U+FFFD: a byte that cannot start or continue one
+// alone, a cut sequence as a whole.
+TEST(JsonTextTest, EveryIllFormedSequenceIsReplacedSoTheJsonIsValid) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
@@ -23,8 +26,8 @@ TEST(JsonTextTest, EveryByteThatIsNotUtf8IsReplacedOneForOne) {
         {"\xED\xA0\x80", Bad + Bad + Bad},                // surrogate
         {"\xF4\x90\x80\x80", Bad + Bad + Bad + Bad},      // above U+10FFFF
         {"\xF5\x80", Bad + Bad},                          // no such lead byte
-        {"\xE2\x82", Bad + Bad},                          // cut short at the end
-        {"\xE2\x82x", Bad + Bad + "x"},                   // cut short before ASCII
+        {"\xE2\x82", Bad},                                // cut short at the end
+        {"\xE2\x82x", Bad + "x"},                         // cut short before ASCII
         {std::string("a\0b", 3), std::string("a\0b", 3)}, // NUL is valid UTF-8
     };
     for (const auto &[text, expected] : cases) {

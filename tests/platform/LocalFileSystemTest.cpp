@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,7 +19,10 @@
 
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
+
+using namespace std::string_literals;
 
 using platform::Failure;
 using platform::LocalFileSystem;
@@ -496,19 +500,36 @@ TEST(LocalFileSystem, ACopyHasTheModeOfItsOriginal) {
     }
 }
 
-// A copy without overwrite never replaces a file that appears while it copies: the source
-// is a pipe that delivers its bytes only once the other file is there.
+// A copy without overwrite never replaces a file that appears while it copies: the other
+// file is made as soon as the copy's temporary appears, while a large source is still being
+// copied and synced (a copy reads regular files only, so the source cannot be a pipe that
+// holds it back).
 TEST(LocalFileSystem, ACopyWithoutOverwriteNeverTakesOverAFileMadeMeanwhile) {
     TempFolder t;
-    ASSERT_EQ(::mkfifo((t / "source").c_str(), 0644), 0);
+    MakeSparseFile(t / "source", std::uint64_t(16) << 20);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, t.Path().c_str(), IN_CREATE), 0);
     LocalFileSystem fs;
     std::thread other([&] {
-        std::ofstream feed(t / "source"); // opens once the copy reads
-        WriteTestFile(t / "target", "theirs");
-        feed << "ours";
+        alignas(inotify_event) char events[4096];
+        for (bool made = false; !made;) {
+            const ssize_t got = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; got > 0 && at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                if (event->len > 0 && std::string(event->name).starts_with(".target.")) {
+                    WriteTestFile(t / "target", "theirs");
+                    made = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            if (got <= 0)
+                return;
+        }
     });
     const auto failure = FailureOf([&] { fs.CopyFile(t / "source", t / "target", false); });
     other.join();
+    ::close(watch);
     EXPECT_EQ(failure, std::make_pair(58, "File already exists: " + (t / "target")));
     EXPECT_EQ(ReadTestFile(t / "target"), "theirs");
     EXPECT_EQ(Names(t.Path()), (std::set<std::string>{"source", "target"}));
@@ -575,4 +596,99 @@ TEST(LocalFileSystem, CurrentFolderAndDrive) {
     fs.ChangeDrive("/");
     EXPECT_EQ(FailureOf([&] { fs.ChangeDrive("C:"); }),
               std::make_pair(68, std::string("Device unavailable: C:")));
+}
+
+// ---- Hostile files ------------------------------------------------------------------------
+
+struct HostileReadCase {
+    const char *Name;
+    // Makes the file in t and gives the path to read.
+    std::function<std::string(const TempFolder &t)> Make;
+    // The outcome for that path.
+    std::function<std::string(const std::string &path)> Expected;
+};
+
+std::string Refused(const std::string &why, const std::string &path) {
+    return "Failure 75: Path/File access error: " + why + ": " + path;
+}
+
+constexpr std::uint64_t kReadLimit = std::uint64_t(64) << 20;
+
+// Only regular files are read, never more than the limit, and never a file a NUL cut the
+// path to; each refusal names the file.
+TEST(LocalFileSystem, ReadsOnlyRegularFilesOfBoundedSize) {
+    TempFolder outside;
+    WriteTestFile(outside / "real.kpj", "outside");
+    const auto notRegular = [](const std::string &path) {
+        return Refused("not a regular file", path);
+    };
+    const HostileReadCase cases[] = {
+        {"Fifo",
+         [](const TempFolder &t) {
+             MakeFifo(t / "a.kpt");
+             return t / "a.kpt";
+         },
+         notRegular},
+        {"Device", [](const TempFolder &) { return std::string("/dev/zero"); }, notRegular},
+        {"LinkToADevice",
+         [](const TempFolder &t) {
+             MakeLink("/dev/zero", t / "zero.kpt");
+             return t / "zero.kpt";
+         },
+         notRegular},
+        {"Folder",
+         [](const TempFolder &t) {
+             WriteTestFile(t / "d.kpt/x", "");
+             return t / "d.kpt";
+         },
+         notRegular},
+        {"Huge",
+         [](const TempFolder &t) {
+             MakeSparseFile(t / "huge.kpj", kReadLimit + 1);
+             return t / "huge.kpj";
+         },
+         [](const std::string &path) { return Refused("larger than 64 MB", path); }},
+        {"NulInThePath",
+         [](const TempFolder &t) {
+             WriteTestFile(t / "real.kpt", "cut to me");
+             return t / "real.kpt\0.txt"s;
+         },
+         [](const std::string &path) {
+             return Refused("a NUL character in the path",
+                            path.substr(0, path.find('\0')) + "\\0.txt");
+         }},
+        {"LinkToAFileOutside",
+         [&](const TempFolder &t) {
+             MakeLink(outside / "real.kpj", t / "in/link.kpj");
+             return t / "in/link.kpj";
+         },
+         [](const std::string &) { return "7 outside"s; }},
+        {"AtTheLimit",
+         [](const TempFolder &t) {
+             MakeSparseFile(t / "big.kpj", kReadLimit);
+             return t / "big.kpj";
+         },
+         [](const std::string &) { return std::to_string(kReadLimit) + " "; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder t;
+        const std::string path = c.Make(t);
+        const std::string outcome = OutcomeWithin([&] {
+            const std::string bytes = LocalFileSystem().ReadFile(path);
+            return std::to_string(bytes.size()) + " " + bytes.substr(0, bytes.find('\0'));
+        });
+        EXPECT_EQ(outcome, c.Expected(path));
+    }
+}
+
+TEST(LocalFileSystem, CopiesOnlyFromARegularFile) {
+    TempFolder t;
+    MakeFifo(t / "fifo.kpj");
+    const std::string outcome = OutcomeWithin([&] {
+        LocalFileSystem().CopyFile(t / "fifo.kpj", t / "copy.kpj", true);
+        return "copied"s;
+    });
+    EXPECT_EQ(outcome, Refused("not a regular file", t / "fifo.kpj"));
+    EXPECT_EQ(Names(t.Path()), std::set<std::string>{"fifo.kpj"});
 }

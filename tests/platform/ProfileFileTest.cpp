@@ -11,6 +11,8 @@
 
 #include "platform/LocalFileSystem.h"
 #include "platform/ProfileFile.h"
+#include "support/HeldFolderLock.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -136,9 +138,63 @@ const ProfileCase kCases[] = {
     {"NullValueDeletesTheKey", "[A]\r\na=1\r\nB = 2\r\nc=3\r\n", Write("A", "b", std::nullopt),
      "written", "[A]\r\na=1\r\nc=3\r\n"},
     {"NullValueOnMissingFileCreatesNothing", {}, Write("A", "b", std::nullopt), "written", {}},
+    {"LoneCrEndsALine", "[A]\rk=1\rj=2\r", Get("A", "j"), "2", {}},
+    {"CrCrLfEndsALineAndABlankOne", "[A]\r\r\nk=v\r\r\n", Get("A", "k"), "v", {}},
+    {"SectionOfCrLines", "[W]\ra=1\rb=2\r[B]\rc=3", Section("W"), "a=1\0b=2\0"s, {}},
+    {"HashLineIsAnEntry", "[A]\r\n#k=1\r\n", Get("A", "#k"), "1", {}},
+    {"HashLineInASection", "[W]\r\n#a=1\r\n;b=2\r\n", Section("W"), "#a=1\0"s, {}},
+    {"Utf8MarkBeforeTheFirstSection",
+     "\xEF\xBB\xBF[Project Defaults]\r\nMultiUser=Kaverel\r\n",
+     Get("Project Defaults", "MultiUser"),
+     "Kaverel",
+     {}},
+    {"Utf16LittleEndian",
+     Utf16WithMark("[Project Defaults]\r\nMultiUser=Kaverel\r\n"),
+     Get("Project Defaults", "MultiUser"),
+     "Kaverel",
+     {}},
+    {"Utf16BigEndian",
+     Utf16WithMark("[Project Defaults]\r\nMultiUser=Kaverel\r\n", true),
+     Get("Project Defaults", "MultiUser"),
+     "Kaverel",
+     {}},
+
+    {"WriteAfterLoneCrLines", "[A]\ra=1\r", Write("B", "k", "v"), "written",
+     "[A]\ra=1\r\r[B]\rk=v\r"},
+    {"WriteKeyAfterALastLoneCr", "[A]\r\na=1\r", Write("A", "b", "2"), "written",
+     "[A]\r\na=1\rb=2\r\n"},
+    {"WriteOfAKeyStartingWithHash", "[A]\r\n", Write("A", "#k", "1"), "written", "[A]\r\n#k=1\r\n"},
+    {"WriteOfTheValueAlreadyThereLeavesTheFile",
+     "[A]\r\n  k =  v \r\nq=\"w\"\r\n",
+     Write("a", "K", "v"),
+     "written",
+     {}},
+    {"WriteOfAQuotedValueAlreadyThereLeavesTheFile",
+     "[A]\r\nq=\"w\"\r\n",
+     Write("A", "q", " \"w\""),
+     "written",
+     {}},
+    {"WriteKeepsTheUtf8Mark", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Write("A", "k", "\u00FC"), "written",
+     "\xEF\xBB\xBF[A]\r\nk=\u00FC\r\n"},
+    {"WriteKeepsUtf16", Utf16WithMark("[A]\r\nk=1\r\n"), Write("A", "j", "\u00FC"), "written",
+     Utf16WithMark("[A]\r\nk=1\r\nj=\xFC\r\n")}, // U+00FC is the one unit FC 00
+    {"WriteOfTextNotUtf8IntoUtf16Refused",
+     Utf16WithMark("[A]\r\nk=1\r\n"),
+     Write("A", "k", "\xFF"),
+     "refused",
+     {}},
+    {"WriteIntoACutUtf16FileRefused",
+     Utf16WithMark("[A]\r\nk=1\r\n") + "x",
+     Write("A", "k", "2"),
+     "refused",
+     {}},
     {"ValueWithLineBreakRefused", "[A]\r\na=1\r\n", Write("A", "a", "x\r\n[Evil]"), "refused", {}},
     {"KeyThatWouldReadAsCommentRefused", "[A]\r\na=1\r\n", Write("A", ";a", "1"), "refused", {}},
 };
+
+void PrintTo(const ProfileCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class ProfileFileCases : public testing::TestWithParam<ProfileCase> {};
 
@@ -183,12 +239,15 @@ TEST_P(ProfileFileRefusal, LeavesTheFileAsItWas) {
     EXPECT_FALSE(ini.WriteString("Project Defaults", "MultiUser", "Shared", path));
     EXPECT_FALSE(ini.WriteString("Project Defaults", std::nullopt, std::nullopt, path));
     chmod(folder.c_str(), 0755);
+    chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadTestFile(path), before);
     EXPECT_EQ(ini.GetString("Project Defaults", "MultiUser", "", 255, path), "Single");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileFileRefusal,
                          testing::Values(RefusalCase{"ReadOnlyFile", 0444, 0755},
+                                         // never replaced by a file of the new entry alone
+                                         RefusalCase{"UnreadableFile", 0200, 0755},
                                          RefusalCase{"ProtectedFolder", 0644, 0555}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -215,8 +274,10 @@ TEST(ProfileFile, HugeBinaryFileIsReadAsOneLine) {
     TempFolder temp;
     const auto path = temp / "blob.kpj";
     std::string blob(10 << 20, '\0');
-    for (std::size_t i = 0; i < blob.size(); ++i)
-        blob[i] = static_cast<char>((i * 131 + 7) % 251 == 10 ? 0 : (i * 131 + 7) % 251);
+    for (std::size_t i = 0; i < blob.size(); ++i) {
+        const auto byte = (i * 131 + 7) % 251;
+        blob[i] = static_cast<char>(byte == '\n' || byte == '\r' ? 0 : byte);
+    }
     WriteTestFile(path, blob);
     platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>());
 
@@ -262,5 +323,87 @@ TEST(ProfileFile, TwoProcessesWritingAtOnceLoseNothing) {
                     std::to_string(i);
     EXPECT_EQ(lost, 0);
 }
+
+ino_t InodeOf(const std::string &path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+}
+
+TEST(ProfileFile, AValueAlreadyThereIsNotWrittenAgain) {
+    TempFolder temp;
+    const auto path = temp / "server.ini";
+    WriteTestFile(path, "[Server]\r\nReservationUser=anna\r\n");
+    const ino_t before = InodeOf(path);
+    platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>());
+    ASSERT_TRUE(ini.WriteString("server", "reservationuser", "anna", path));
+    EXPECT_EQ(InodeOf(path), before);
+    ASSERT_TRUE(ini.WriteString("Server", "ReservationUser", "bert", path));
+    EXPECT_NE(InodeOf(path), before); // a change is an atomic replace
+}
+
+TEST(ProfileFile, AWriteWhoseLockIsNotHadInTimeIsRefused) {
+    TempFolder temp;
+    const auto path = temp / "project.kpj";
+    const std::string before = "[A]\r\nk=1\r\n";
+    WriteTestFile(path, before);
+    const HeldFolderLock held(temp.Path());
+    ASSERT_TRUE(held.Held());
+    platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>(),
+                              std::chrono::milliseconds(50));
+    EXPECT_FALSE(ini.WriteString("A", "k", "2", path));
+    EXPECT_EQ(ReadTestFile(path), before);
+}
+
+// Files of every line break: a write changes its one value, and every other value reads back
+// as it was, without a stray CR.
+struct LineBreakCase {
+    const char *name;
+    std::string file;
+};
+
+void PrintTo(const LineBreakCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ProfileFileLineBreaks : public testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(ProfileFileLineBreaks, AWriteKeepsEveryOtherValue) {
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"A", "a1"}, {"A", "a2"}, {"B", "b1"}, {"B", "b2"}, {"C", "c1"}};
+    auto expectedValue = [](const std::string &key) { return key + "value"; };
+    for (const auto &[section, key] : keys) {
+        SCOPED_TRACE(section + "/" + key);
+        TempFolder temp;
+        const auto path = temp / "project.kpj";
+        WriteTestFile(path, GetParam().file);
+        platform::ProfileFile ini(std::make_shared<platform::LocalFileSystem>());
+        ASSERT_TRUE(ini.WriteString(section, key, "new", path));
+        ASSERT_TRUE(ini.WriteString(section, "added", "x", path));
+        for (const auto &[otherSection, other] : keys)
+            EXPECT_EQ(ini.GetString(otherSection, other, "none", 255, path),
+                      other == key ? "new" : expectedValue(other))
+                << ReadTestFile(path);
+        EXPECT_EQ(ini.GetString(section, "added", "none", 255, path), "x");
+    }
+}
+
+std::string Lines(const std::vector<std::string> &breaks) {
+    const char *lines[] = {"[A]",        "a1=a1value", "a2=a2value", "",    "[B]",
+                           "b1=b1value", "; note",     "b2=b2value", "[C]", "c1=c1value"};
+    std::string file;
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        file += lines[i] + (i + 1 < std::size(lines) ? breaks[i % breaks.size()] : "");
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileFileLineBreaks,
+    testing::Values(LineBreakCase{"Lf", Lines({"\n"})}, LineBreakCase{"CrLf", Lines({"\r\n"})},
+                    LineBreakCase{"LoneCr", Lines({"\r"})},
+                    LineBreakCase{"CrCrLf", Lines({"\r\r\n"})},
+                    LineBreakCase{"Mixed", Lines({"\r\n", "\r", "\n", "\r\r\n"})},
+                    LineBreakCase{"Utf16LoneCr", Utf16WithMark(Lines({"\r"}))}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

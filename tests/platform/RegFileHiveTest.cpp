@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/RegFileHive.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -241,6 +242,107 @@ TEST(RegFileHive, TwoProcessesWritingAtOnceLoseNothing) {
             lost += !value || value->Data != RegValue::Dword(i).Data;
         }
     EXPECT_EQ(lost, 0);
+}
+
+struct HiveFileCase {
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const HiveFileCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RegFileHiveFiles : public testing::TestWithParam<HiveFileCase> {};
+
+// The start-up write and a key added after it leave every other value readable, and the file
+// in its encoding.
+TEST_P(RegFileHiveFiles, AWriteKeepsEveryOtherValue) {
+    Hive h(GetParam().bytes);
+    h.hive.SetValue(kFileKey, "EnableSharedSemiIsolatedCreate", RegValue::Dword(1));
+    h.hive.SetValue(R"(Software\Added)", "v", RegValue::Dword(7));
+
+    const std::pair<std::string, RegValue> values[] = {
+        {"EnableSharedSemiIsolatedCreate", RegValue::Dword(1)},
+        {"Path", RegValue::Text("C:\\Corvane \"R2008\"")},
+        {"", RegValue::Text("default")},
+        {"Blob", Typed(RegType::Binary, {1, 2, 3, 4, 5, 6, 7, 8})},
+        {"Expand", Typed(RegType::Other, {0x25, 0, 0x41, 0, 0, 0})},
+        {"Wide", Typed(RegType::Dword, {0x2a, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const auto &[name, expected] : values) {
+        const auto found = h.hive.QueryValue(kFileKey, name);
+        ASSERT_TRUE(found.has_value()) << name << "\n" << ReadTestFile(h.path);
+        EXPECT_EQ(found->Data, expected.Data) << name;
+    }
+    const auto added = h.hive.QueryValue(R"(Software\Added)", "v");
+    ASSERT_TRUE(added.has_value()) << ReadTestFile(h.path);
+    EXPECT_EQ(added->Data, RegValue::Dword(7).Data);
+    EXPECT_FALSE(h.hive.QueryValue(R"(Software\Tessold\Machine)", "Machine").has_value());
+    EXPECT_EQ(ReadTestFile(h.path).substr(0, 2), GetParam().bytes.substr(0, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegFileHiveFiles,
+    testing::Values(
+        HiveFileCase{"CrLf", kExported}, HiveFileCase{"Lf", WithLineBreaks(kExported, "\n")},
+        HiveFileCase{"LoneCr", WithLineBreaks(kExported, "\r")},
+        HiveFileCase{"LastLineEndsInALoneCr", kExported.substr(0, kExported.size() - 2) + "\r"},
+        HiveFileCase{"LastLineWithoutBreak", kExported.substr(0, kExported.size() - 2)},
+        HiveFileCase{"LastValueLineEndsInALoneCr", kExported.substr(0, kExported.find("\"Wide\"")) +
+                                                       "\"Wide\"=hex(4):2a,00,00,00,00,00,00,00\r"},
+        HiveFileCase{"Utf16AsTheEditorExports", Utf16WithMark(kExported)},
+        HiveFileCase{"Utf8MarkBeforeTheFirstKey",
+                     "\xEF\xBB\xBF" +
+                         kExported.substr(kExported.find("[HKEY_CURRENT_USER\\" + kFileKey))}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A wrapped hex value whose last line still asks for more never takes in a blank line, a
+// header or what a write puts after the end of the file.
+TEST(RegFileHive, AContinuationStopsAtABlankLineAHeaderOrTheEnd) {
+    const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\A]\r\n";
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"AtTheEnd", head + "\"good\"=dword:00000005\r\n@=hex\\\\"},
+        {"AtTheEndAfterBytes", head + "\"good\"=dword:00000005\r\n\"Blob\"=hex:01,02\\"},
+        {"BeforeABlankLine", head + "\"Blob\"=hex:01,\\\\\r\n\r\n\"good\"=dword:00000005\r\n"},
+        {"BeforeAHeader", head + "\"Blob\"=hex:01,\\\\\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                                 "\"good\"=dword:00000005\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Hive h(c.text);
+        ASSERT_TRUE(h.hive.QueryValue(R"(Software\A)", "good").has_value());
+        // Two starts: each writes the switch into a key of its own and into the damaged one.
+        for (int start = 0; start < 2; ++start) {
+            h.hive.SetValue(R"(Software\Switch)", "On", RegValue::Dword(1));
+            h.hive.SetValue(R"(Software\A)", "added", RegValue::Dword(2));
+        }
+        const std::string after = ReadTestFile(h.path);
+        EXPECT_TRUE(h.hive.QueryValue(R"(Software\Switch)", "On").has_value()) << after;
+        EXPECT_TRUE(h.hive.QueryValue(R"(Software\A)", "added").has_value()) << after;
+        EXPECT_TRUE(h.hive.QueryValue(R"(Software\A)", "good").has_value()) << after;
+        EXPECT_EQ(after.find("[HKEY_CURRENT_USER\\Software\\Switch]"),
+                  after.rfind("[HKEY_CURRENT_USER\\Software\\Switch]"))
+            << after;
+    }
+}
+
+TEST(RegFileHive, AHiveThatWouldNotConvertBackIsNotWritten) {
+    const std::string cut = Utf16WithMark(kExported) + "x"; // an odd last byte
+    Hive h(cut);
+    EXPECT_TRUE(h.hive.QueryValue(kFileKey, "Path").has_value());
+    try {
+        h.hive.SetValue(kFileKey, "EnableSharedSemiIsolatedCreate", RegValue::Dword(1));
+        ADD_FAILURE() << "written";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.Number(), platform::ErrPathFileAccess);
+        EXPECT_NE(failure.Text().find(h.path), std::string::npos);
+    }
+    EXPECT_EQ(ReadTestFile(h.path), cut);
 }
 
 } // namespace

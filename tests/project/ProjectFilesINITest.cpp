@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include "ProjectFilesApp.h"
+#include "cad/ProjectFileReader.h"
+#include "cad/Server.h"
 #include "project/ReadWriteINIFile.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -208,5 +211,63 @@ TEST_F(ProjectFilesINI, RefusedWriteIsNotAFailureAndChangesNothing) {
     IniSetShared(app, path);
     EXPECT_EQ(ReadTestFile(path), text);
 }
+
+// An INI project in another encoding or with other line breaks: read as such by the program
+// and the server, refused when Kaverel, and converted into a copy that stays in its encoding.
+struct HostileIniCase {
+    const char *name;
+    std::string (*encode)(const std::string &crlfText);
+    bool crlf; // the file keeps CR LF, so the converted copy's bytes are known
+};
+
+void PrintTo(const HostileIniCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ProjectFilesINIEncodings : public ProjectFilesINI,
+                                 public ::testing::WithParamInterface<HostileIniCase> {};
+
+TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
+    const auto encode = GetParam().encode;
+    const std::string kaverel = Write("Kaverel.kpj", encode("[Project Defaults]\r\n"
+                                                            "MultiUser=Kaverel\r\n"));
+    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+    EXPECT_TRUE(IniIsKaverelProject(app, kaverel));
+    EXPECT_EQ(server.Kind(kaverel), cad::KindKaverel);
+
+    const std::string path = Write("Project.kpj", encode("[Project Defaults]\r\n"
+                                                         "MultiUser=Semi-Isolated\r\n"
+                                                         "[Workspace]\r\nWS=/srv/ws\r\n"
+                                                         "[Included Path File]\r\n"
+                                                         "Included Pathfile=/srv/Lib.kpj\r\n"));
+    EXPECT_EQ(IniIncludedProject(app, path), "/srv/Lib.kpj");
+    IniSetShared(app, path);
+    IniSetWorkgroup(app, path);
+    IniSetIncludedProject(app, path, "/srv/Temp$$$01.kpj");
+    if (GetParam().crlf) {
+        EXPECT_EQ(ReadTestFile(path),
+                  encode("[Project Defaults]\r\nMultiUser=Shared\r\n[Included Path File]\r\n"
+                         "Included Pathfile=/srv/Temp$$$01.kpj\r\n\r\n[Workgroup Search Paths]\r\n"
+                         "Pennaroc_WS=/srv/ws\r\n"));
+    }
+    EXPECT_EQ(IniIncludedProject(app, path), "/srv/Temp$$$01.kpj");
+    EXPECT_EQ(server.Kind(path), cad::KindShared);
+    EXPECT_EQ(server.Workspace(path), "");
+    EXPECT_EQ(server.SearchPaths(path).at(0).Folder, "/srv/ws");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectFilesINIEncodings,
+    ::testing::Values(
+        HostileIniCase{"Utf8Mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; }, true},
+        HostileIniCase{"Utf16LittleEndian",
+                       [](const std::string &t) { return Utf16WithMark(t, false); }, true},
+        HostileIniCase{"Utf16BigEndian",
+                       [](const std::string &t) { return Utf16WithMark(t, true); }, true},
+        HostileIniCase{"LoneCr", [](const std::string &t) { return WithLineBreaks(t, "\r"); },
+                       false},
+        HostileIniCase{"CrCrLf", [](const std::string &t) { return WithLineBreaks(t, "\r\r\n"); },
+                       false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

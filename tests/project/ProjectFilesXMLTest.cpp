@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 
 #include "ProjectFilesApp.h"
+#include "cad/ProjectFileReader.h"
+#include "cad/Server.h"
+#include "support/HostileFiles.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -347,6 +352,163 @@ TEST_F(ProjectFilesXML, Latin1FileKeepsAWrittenPathOfCharactersLatin1Lacks) {
     EXPECT_NE(saved.find("Arbeitsfl\xE4"
                          "che"),
               std::string::npos);
+}
+
+// 8-bit declarations: read in their charset, written back in it, a character it lacks kept as
+// a reference; the bytes that were not edited stay as they were.
+struct EightBitCase {
+    const char *name;
+    const char *declared;
+    std::string euro; // the byte of the euro sign in the charset
+};
+
+void PrintTo(const EightBitCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ProjectFilesXMLEightBit : public ProjectFilesXML,
+                                public ::testing::WithParamInterface<EightBitCase> {};
+
+TEST_P(ProjectFilesXMLEightBit, ReadAndWrittenInTheDeclaredCharset) {
+    const EightBitCase &c = GetParam();
+    const std::string comment = "<!-- Kosten " + c.euro + " M\xFCller -->";
+    const std::string path =
+        Write("Eight.kpj", "<?xml version=\"1.0\" encoding=\""s + c.declared + "\"?>\n" + comment +
+                               "\n<Project><ProjectType>Shared</ProjectType>"
+                               "<IncludedProject>Biblioth\xE8que " +
+                               c.euro + ".kpj</IncludedProject></Project>\n");
+    EXPECT_EQ(XmlIncludedProject(app, path), "Biblioth\u00E8que \u20AC.kpj");
+
+    const std::string value = "/srv/Kosten \u20AC/Caf\u00E9 \u0142.kpj";
+    XmlSetIncludedProject(app, path, value);
+    const std::string saved = ReadTestFile(path);
+    EXPECT_NE(saved.find(comment), std::string::npos) << saved;
+    EXPECT_NE(saved.find("/srv/Kosten " + c.euro + "/Caf\xE9 &#322;.kpj"), std::string::npos)
+        << saved;
+    EXPECT_EQ(XmlIncludedProject(app, path), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Declared, ProjectFilesXMLEightBit,
+                         ::testing::Values(EightBitCase{"Windows1252", "windows-1252", "\x80"},
+                                           EightBitCase{"Latin9", "ISO-8859-15", "\xA4"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An edit that the file's encoding cannot take fails and leaves the file as it was.
+TEST_F(ProjectFilesXML, AnEditItsEncodingCannotTakeIsRefused) {
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string value;
+    } cases[] = {
+        {"UnknownEncoding",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Project><IncludedProject>a"
+         "</IncludedProject></Project>",
+         "b"},
+        {"NotUtf8IntoWindows1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Project><IncludedProject>a"
+         "</IncludedProject></Project>",
+         "/srv/\xFF.kpj"},
+        {"NotUtf8IntoUtf16",
+         "\xFF\xFE" + Utf16("<Project><IncludedProject>a</IncludedProject>"
+                            "</Project>",
+                            false),
+         "/srv/\xFF.kpj"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("Refused.kpj", c.bytes);
+        try {
+            XmlSetIncludedProject(app, path, c.value);
+            ADD_FAILURE() << "the edit was written";
+        } catch (const platform::Failure &failure) {
+            EXPECT_EQ(failure.Number(), platform::ErrPathFileAccess);
+            EXPECT_NE(failure.Text().find(path), std::string::npos) << failure.Text();
+        }
+        EXPECT_EQ(ReadTestFile(path), c.bytes);
+    }
+}
+
+// A CR would read back as a line feed, a NUL would cut the path, another control character
+// would leave a file that is no longer XML.
+TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
+    for (const std::string &value : {"/srv/a\rb.kpj"s, "/srv/a\0b.kpj"s, "/srv/a\x01.kpj"s}) {
+        const std::string path = Fixture("AttributeBeforePathtype.kpj");
+        const std::string before = ReadTestFile(path);
+        try {
+            XmlSetIncludedProject(app, path, value);
+            ADD_FAILURE() << "written";
+        } catch (const platform::Failure &failure) {
+            EXPECT_EQ(failure.Number(), platform::ErrInvalidArgument);
+            EXPECT_NE(failure.Text().find(path), std::string::npos);
+        }
+        EXPECT_EQ(ReadTestFile(path), before);
+    }
+    const std::string path = Fixture("AttributeBeforePathtype.kpj");
+    XmlSetIncludedProject(app, path, "/srv/a\tb\nc.kpj");
+    EXPECT_EQ(XmlIncludedProject(app, path), "/srv/a\tb\nc.kpj");
+}
+
+// The program and the server read one kind from one file, before and after the edit.
+TEST_F(ProjectFilesXML, ProgramAndServerAgreeOnTheKind) {
+    const struct {
+        const char *projectType;
+        std::int32_t before;
+        std::int32_t afterSetShared;
+    } cases[] = {
+        {"Kaverel<x/>", cad::KindKaverel, cad::KindShared},
+        {"<x/>Kaverel", cad::KindKaverel, cad::KindSingleUser}, // the edit fills <x/>
+        {"Kav<b>erel</b>", cad::KindKaverel, cad::KindSingleUser},
+        {"Kav<!-- note -->erel", cad::KindKaverel, cad::KindSingleUser},
+        {"Sha<b>red</b>", cad::KindShared, cad::KindSingleUser},
+        {"Kaverel<x>y</x>", cad::KindSingleUser, cad::KindSingleUser},
+        {"<![CDATA[Kaverel]]>", cad::KindKaverel, cad::KindShared},
+    };
+    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.projectType);
+        const std::string path = Write("Kind.kpj", "<Project><ProjectType>"s + c.projectType +
+                                                       "</ProjectType></Project>");
+        EXPECT_EQ(server.Kind(path), c.before);
+        EXPECT_EQ(XmlIsKaverelProject(app, path), c.before == cad::KindKaverel);
+        XmlSetShared(app, path);
+        EXPECT_EQ(server.Kind(path), c.afterSetShared);
+        EXPECT_EQ(XmlIsKaverelProject(app, path), false);
+    }
+}
+
+// Nesting as deep as the parser takes: every question and edit answers without recursing once
+// per level, for the program and the server.
+TEST_F(ProjectFilesXML, DeeplyNestedElementsAreReadAndEdited) {
+    constexpr int kDepth = 200000;
+    std::string open, close;
+    for (int i = 0; i < kDepth; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    const std::string deep = "<Project><ProjectType>" + open + "Kaverel" + close +
+                             "</ProjectType><IncludedProject>" + open + "Lib.kpj" + close +
+                             "</IncludedProject><ProjectPath pathtype=\"Workspace\"><PathName>" +
+                             open + "WS" + close + "</PathName><Path>" + open + "ws" + close +
+                             "</Path></ProjectPath></Project>";
+    const std::string path = Write("Deep.kpj", deep);
+    const std::string outcome = OutcomeWithin(
+        [&] {
+            cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+            std::string answers = std::to_string(IsXmlProjectFile(app, path)) +
+                                  std::to_string(XmlIsKaverelProject(app, path)) + " " +
+                                  XmlIncludedProject(app, path) + " " +
+                                  std::to_string(server.Kind(path)) + " " + server.Workspace(path) +
+                                  ";";
+            XmlSetShared(app, path);
+            XmlSetIncludedProject(app, path, "Other.kpj");
+            XmlSetWorkgroup(app, path);
+            return answers + std::to_string(server.Kind(path)) + " " +
+                   XmlIncludedProject(app, path) + " " +
+                   std::to_string(server.SearchPaths(path).size());
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(outcome, "11 Lib.kpj " + std::to_string(cad::KindKaverel) + " " + (temp / "ws") +
+                           ";" + std::to_string(cad::KindShared) + " Other.kpj 1");
 }
 
 } // namespace

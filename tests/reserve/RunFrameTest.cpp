@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 
 #include "ReserveFixture.h"
 #include "cad/ServerState.h"
@@ -19,24 +17,12 @@
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
+#include "support/DuringRun.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
 
 using platform::Pointer;
-
-// Runs a step when a row first changes, that is in the middle of the run.
-class DuringRun : public platform::controls::ListViewObserver {
-  public:
-    explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {}
-    void OnRowChanged(int) override {
-        if (step_)
-            std::exchange(step_, nullptr)();
-    }
-
-  private:
-    std::function<void()> step_;
-};
 
 // A server that keeps its active project when told to activate a temporary copy.
 class ServerKeepingItsProject : public cad::Server {
@@ -371,11 +357,15 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         EXPECT_EQ(left, inTheWay);
         for (const auto &[file, bytes] : before)
             EXPECT_EQ(ReadTestFile(file), bytes) << file;
-        // Only a first copy that this run made was ever journalled.
-        std::set<std::string> journalled;
-        if (c.firstCopyMade)
-            journalled.insert(ParentFolderOf(app, app.CurrentProjectPath) + "/Temp$$$00.kpj");
-        EXPECT_EQ(files->Journalled, journalled);
+        // A file in the way was never journalled (the next start would delete it); a first
+        // copy this run made always was.
+        for (const std::string &file : inTheWay)
+            EXPECT_EQ(files->Journalled.count(file), 0u) << file;
+        if (c.firstCopyMade) {
+            EXPECT_EQ(files->Journalled.count(ParentFolderOf(app, app.CurrentProjectPath) +
+                                              "/Temp$$$00.kpj"),
+                      1u);
+        }
     }
 }
 
@@ -449,6 +439,8 @@ TEST_F(RunFrameTest, BusyFolderRefusesTheRunAndChangesNothing) {
     }
 }
 
+// While another run holds the folder, the first panel says so; the run goes on once the
+// other run is over (here: as soon as the wait was shown).
 TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     const std::string a = Document("a.kpt");
     Fill({a});
@@ -456,26 +448,38 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     app.ReservationLockTimeoutSeconds = 60;
     auto other = std::make_unique<LockHeldElsewhere>(platform.projects);
     ASSERT_TRUE(other->Held());
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        other.reset();
-    });
 
+    class EndOtherRunWhenWaiting : public platform::controls::StatusBarObserver {
+      public:
+        EndOtherRunWhenWaiting(platform::controls::StatusBar &bar,
+                               std::unique_ptr<LockHeldElsewhere> &other)
+            : bar_(bar), other_(other) {}
+        void OnPanelChanged(int panel) override {
+            if (Texts.empty())
+                heldWhenShown = other_ != nullptr;
+            Texts.push_back(bar_.Panels(panel).Text);
+            other_.reset();
+        }
+        std::vector<std::string> Texts;
+        bool heldWhenShown = false;
+
+      private:
+        platform::controls::StatusBar &bar_;
+        std::unique_ptr<LockHeldElsewhere> &other_;
+    };
     platform::controls::StatusBar statusBar(2);
+    EndOtherRunWhenWaiting observer(statusBar, other);
+    statusBar.AddObserver(&observer);
     RunProgress progress(&statusBar, nullptr, true);
-    std::string firstText;
-    std::thread watch([&] {
-        // The first text the run shows is the wait, while the other run still holds on.
-        while (statusBar.Panels(1).Text.empty() && other)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        firstText = statusBar.Panels(1).Text;
-    });
-    CheckOutFiles(app, list, &progress);
-    release.join();
-    watch.join();
 
-    EXPECT_EQ(firstText, "Waiting for another check-out in " +
-                             std::filesystem::canonical(platform.projects).string() + " ...");
+    CheckOutFiles(app, list, &progress);
+
+    statusBar.RemoveObserver(&observer);
+    ASSERT_FALSE(observer.Texts.empty());
+    EXPECT_EQ(observer.Texts[0], "Waiting for another check-out in " +
+                                     std::filesystem::canonical(platform.projects).string() +
+                                     " ...");
+    EXPECT_TRUE(observer.heldWhenShown);
     EXPECT_TRUE(platform.dialogs->Shown.empty());
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(Holder(a)->User, "me");

@@ -2,33 +2,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <set>
-#include <thread>
 
 #include "ReserveFixture.h"
 #include "platform/FileLock.h"
 #include "reserve/Pennaroc.h"
 #include "reserve/RunLocks.h"
+#include "support/DuringRun.h"
 #include "support/FolderEntries.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a step when a row first changes, that is in the middle of the run.
-class DuringRun : public platform::controls::ListViewObserver {
-  public:
-    explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {}
-    void OnRowChanged(int) override {
-        if (step_)
-            std::exchange(step_, nullptr)();
-    }
-
-  private:
-    std::function<void()> step_;
-};
 
 class RunLocksTest : public ReserveFixture {
   protected:
@@ -122,17 +108,22 @@ TEST_F(RunLocksTest, FoldersAreLockedInOneOrderWhateverTheProjectsOrder) {
     auto first = std::make_unique<LockHeldElsewhere>(x); // the other run, at its first folder
     ASSERT_TRUE(first->Held());
 
-    auto waiting = std::async(std::launch::async, [&] {
-        std::string busy;
-        auto locks = RunLocks::Acquire(app, files, std::chrono::seconds(30), busy);
-        return locks != nullptr;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const bool secondFreeWhileWaiting = AnotherProcessCanLock(y);
-    first.reset();
+    // Looked at when the run starts waiting: the folder it waits for is the first in the
+    // order, and it holds none of the others meanwhile.
+    std::string waitedFor;
+    bool secondFreeWhileWaiting = false;
+    std::string busy;
+    auto locks = RunLocks::Acquire(app, files, std::chrono::seconds(30), busy,
+                                   [&](const std::string &folder) {
+                                       waitedFor = folder;
+                                       secondFreeWhileWaiting = AnotherProcessCanLock(y);
+                                       first.reset();
+                                   });
 
+    EXPECT_EQ(waitedFor, fs::canonical(x).string());
     EXPECT_TRUE(secondFreeWhileWaiting);
-    EXPECT_TRUE(waiting.get());
+    EXPECT_TRUE(locks);
+    locks.reset();
 
     // When neither can be had, the folder given up on is the first in that order.
     const LockHeldElsewhere heldX(x), heldY(y);

@@ -8,6 +8,7 @@
 #include "AdminFixture.h"
 #include "cad/ServerTime.h"
 #include "cad/StandInServer.h"
+#include "support/HostileFiles.h"
 #include "support/Utf8Check.h"
 
 namespace fs = std::filesystem;
@@ -535,6 +536,22 @@ TEST_F(AdminTest, DemoRefusesAFolderThatIsNotEmpty) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "demo"), fs::directory_iterator()), 1);
     EXPECT_EQ(ReadTestFile(temp / "demo/keep.txt"), "mine");
     EXPECT_EQ(Admin({"project", "list"}).Out, Home() + "/server/default.kpj\n");
+}
+
+// What is no document file is refused at once, naming it, and nothing is reserved.
+TEST_F(AdminTest, ReservingAFifoOrADeviceFailsAtOnce) {
+    MakeFifo(temp / "data/Pipe.kpt");
+    MakeLink("/dev/zero", temp / "data/Zero.kpt");
+    for (const std::string &path : {temp / "data/Pipe.kpt", temp / "data/Zero.kpt"}) {
+        SCOPED_TRACE(path);
+        const std::string outcome = OutcomeWithin([&] {
+            const AdminRun run = Admin({"reserve", "--user", "anna", path});
+            return std::to_string(run.Exit) + " " + run.Out + run.Err;
+        });
+        EXPECT_EQ(outcome.rfind("1 ", 0), 0u) << outcome;
+        EXPECT_TRUE(Contains(outcome, "not a regular file: " + path)) << outcome;
+    }
+    EXPECT_EQ(Admin({"reservations"}).Out, "");
 }
 
 } // namespace

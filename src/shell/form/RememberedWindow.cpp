@@ -77,8 +77,11 @@ TwipsRect CentredOn(const TwipsRect &area, int width, int height) {
 } // namespace
 
 bool TwipsRect::Contains(const TwipsRect &inner) const {
-    return inner.Left >= Left && inner.Top >= Top && inner.Left + inner.Width <= Left + Width &&
-           inner.Top + inner.Height <= Top + Height;
+    // In 64 bits: the remembered values come from a hive anyone may have edited.
+    const auto end = [](std::int64_t start, std::int64_t length) { return start + length; };
+    return inner.Left >= Left && inner.Top >= Top &&
+           end(inner.Left, inner.Width) <= end(Left, Width) &&
+           end(inner.Top, inner.Height) <= end(Top, Height);
 }
 
 RememberedWindow ReadRememberedWindow(platform::RegistryHive &registry) {

@@ -1,0 +1,18 @@
+#pragma once
+// Runs a step when a list row first changes, that is in the middle of a reservation run.
+#include <functional>
+#include <utility>
+
+#include "platform/controls/ListView.h"
+
+class DuringRun : public platform::controls::ListViewObserver {
+  public:
+    explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {}
+    void OnRowChanged(int) override {
+        if (step_)
+            std::exchange(step_, nullptr)();
+    }
+
+  private:
+    std::function<void()> step_;
+};
