@@ -1,6 +1,8 @@
 // A write of a small file through the file-system stand-in (a temporary beside it, its
 // lock, the removal of earlier writes' stale temporaries, fsync, rename) in a folder that
-// holds that many other files, as a project folder beside thousands of documents does.
+// holds that many other files, as a project folder beside thousands of documents does; and
+// the same through a private folder, as a report is saved (the removal of killed saves'
+// folders included).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,9 +49,26 @@ void BM_WriteFileBesideOthers(benchmark::State &state) {
         files.WriteFile(target, bytes);
 }
 
+void BM_ReplaceFromPrivateFolderBesideOthers(benchmark::State &state) {
+    const Folder folder(state.range(0));
+    platform::LocalFileSystem files;
+    const std::string target = folder.Path() + "/report.xlsx";
+    const std::string bytes(2000, 'x');
+    for (auto _ : state) {
+        const auto privateFolder = files.CreatePrivateFolderBeside(target);
+        const std::string temporary = privateFolder->PathOf("workbook.xlsx");
+        std::ofstream(temporary) << bytes;
+        files.ReplaceWith(temporary, target);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteFileBesideOthers)
+    ->Arg(0)
+    ->Arg(Tiny() ? 100 : 10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceFromPrivateFolderBesideOthers)
     ->Arg(0)
     ->Arg(Tiny() ? 100 : 10000)
     ->Unit(benchmark::kMicrosecond);

@@ -71,4 +71,16 @@ DateTime LocalNow() {
     return time;
 }
 
+std::tm BrokenDownTime(const DateTime &time) {
+    std::tm tm{};
+    tm.tm_year = time.Year - 1900;
+    tm.tm_mon = time.Month - 1;
+    tm.tm_mday = time.Day;
+    tm.tm_hour = time.Hour;
+    tm.tm_min = time.Minute;
+    tm.tm_sec = time.Second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
 } // namespace cad

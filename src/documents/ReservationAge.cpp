@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "cad/ServerTime.h"
+
 namespace {
 
 constexpr std::int64_t Hour = 3600;
@@ -10,13 +12,7 @@ constexpr std::int64_t DaysPerYear = 365;
 
 // Both times are read the same way, so the gap between them is right whatever the zone.
 std::int64_t SecondsOf(const cad::DateTime &time) {
-    std::tm tm{};
-    tm.tm_year = time.Year - 1900;
-    tm.tm_mon = time.Month - 1;
-    tm.tm_mday = time.Day;
-    tm.tm_hour = time.Hour;
-    tm.tm_min = time.Minute;
-    tm.tm_sec = time.Second;
+    std::tm tm = cad::BrokenDownTime(time);
     return static_cast<std::int64_t>(::timegm(&tm));
 }
 

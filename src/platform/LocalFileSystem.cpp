@@ -1,6 +1,5 @@
 #include "platform/LocalFileSystem.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -13,6 +12,7 @@
 
 #include "platform/Error.h"
 #include "platform/PrivateFolder.h"
+#include "platform/UniqueNames.h"
 
 namespace platform {
 
@@ -229,24 +229,8 @@ mode_t CheckReplaceable(const std::string &target) {
     return 0644;
 }
 
-// ".<name>.XXXXXX.tmp": a dot file whose name never ends in a document extension, so a folder
-// walk passes it over.
-std::string TemporaryPrefix(const std::string &name) {
-    return "." + name.substr(0, 200) + ".";
-}
-constexpr std::size_t UniquePartLength = 6;
-constexpr const char *TemporarySuffix = ".tmp";
-
-bool IsTemporaryOf(const std::string &entry, const std::string &prefix) {
-    const std::string suffix = TemporarySuffix;
-    if (entry.size() != prefix.size() + UniquePartLength + suffix.size() ||
-        !entry.starts_with(prefix) || !entry.ends_with(suffix))
-        return false;
-    for (std::size_t i = prefix.size(); i < prefix.size() + UniquePartLength; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
-            return false;
-    return true;
-}
+// ".<name>.XXXXXX.tmp": never ending in a document extension, so a folder walk passes it over.
+constexpr std::string_view TemporarySuffix = ".tmp";
 
 // A new empty file (mode 0600) in folder named ".<name>.XXXXXX.tmp", locked by its writer
 // for as long as it is open: that lock tells a live write's temporary from one left by a
@@ -255,10 +239,11 @@ std::pair<std::string, int> MakeTemporary(const std::string &folder, const std::
                                           const std::string &forPath) {
     const std::string start = (folder == "/" ? std::string("/") : folder + "/");
     for (;;) {
-        std::string pattern = start + TemporaryPrefix(name) + "XXXXXX" + TemporarySuffix;
+        std::string pattern = start + UniqueNamePrefix(name);
+        pattern.append(kUniquePart).append(TemporarySuffix);
         int fd;
         do {
-            fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+            fd = ::mkostemps(pattern.data(), TemporarySuffix.size(), O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             RaiseErrno(errno, forPath);
@@ -283,9 +268,9 @@ void RemoveStaleTemporaries(const std::string &folder, const std::string &name) 
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
-    const std::string prefix = TemporaryPrefix(name);
+    const std::string prefix = UniqueNamePrefix(name);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!IsTemporaryOf(entry->d_name, prefix))
+        if (!IsUniqueName(entry->d_name, prefix, TemporarySuffix))
             continue;
         const int fd = ::openat(dirFd, entry->d_name,
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -503,7 +488,9 @@ std::unique_ptr<PrivateFolder>
 LocalFileSystem::CreatePrivateFolderBeside(const std::string &target) {
     const std::string folder = RealFolderOf(target);
     CheckFolderWritable(folder, target);
-    return PosixPrivateFolder::Create(folder, RealNameOf(target));
+    const std::string name = RealNameOf(target);
+    PosixPrivateFolder::RemoveLeftOvers(folder, name);
+    return PosixPrivateFolder::Create(folder, name);
 }
 
 void LocalFileSystem::ReplaceWith(const std::string &temporary, const std::string &target) {

@@ -1,8 +1,9 @@
 #pragma once
-// The Linux private folder of the file-system port: made with mkdtemp (mode 0700), held open,
-// and its files named through that descriptor (/proc/self/fd), so that they lead into this
-// very folder even when someone who may write beside it renames it and puts a folder of
-// links in its place. Without /proc the folder's own path is used.
+// The Linux private folder of the file-system port: made with mkdtemp (mode 0700), held open
+// and locked (flock) for its life, which tells it from a killed writer's. Its files are named
+// through that descriptor (/proc/self/fd), so that they lead into this very folder even when
+// someone who may write beside it renames it and puts a folder of links in its place.
+// Without /proc the folder's own path is used.
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ class PosixPrivateFolder : public PrivateFolder {
     // a full disk, 76 when parent is missing, 70 otherwise.
     static std::unique_ptr<PosixPrivateFolder> Create(const std::string &parent,
                                                       const std::string &name);
+    // Removes the folders of killed writers beside name in parent: those named as Create
+    // names them, of this user and private, whose lock is free, holding only files.
+    static void RemoveLeftOvers(const std::string &parent, const std::string &name);
     // Removes the folder with the files left in it.
     ~PosixPrivateFolder() override;
     PosixPrivateFolder(const PosixPrivateFolder &) = delete;

@@ -116,18 +116,6 @@ std::optional<int> OffsetSeconds(const std::string &offset) {
     return (offset[0] == '-' ? -1 : 1) * (*hours * 3600 + *minutes * 60);
 }
 
-std::tm TmOf(const cad::DateTime &time) {
-    std::tm tm{};
-    tm.tm_year = time.Year - 1900;
-    tm.tm_mon = time.Month - 1;
-    tm.tm_mday = time.Day;
-    tm.tm_hour = time.Hour;
-    tm.tm_min = time.Minute;
-    tm.tm_sec = time.Second;
-    tm.tm_isdst = -1;
-    return tm;
-}
-
 } // namespace
 
 const char *AuditActionName(AuditAction action) {
@@ -182,12 +170,12 @@ std::optional<std::int64_t> ParseAuditTime(const std::string &text) {
     std::optional<int> offset = OffsetSeconds(text.substr(split));
     if (!offset)
         return std::nullopt;
-    std::tm utc = TmOf(*time);
+    std::tm utc = cad::BrokenDownTime(*time);
     return static_cast<std::int64_t>(timegm(&utc)) - *offset;
 }
 
 std::int64_t LocalTimeSeconds(const cad::DateTime &local) {
-    std::tm tm = TmOf(local);
+    std::tm tm = cad::BrokenDownTime(local);
     return static_cast<std::int64_t>(std::mktime(&tm));
 }
 

@@ -4,6 +4,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "cad/ServerTime.h"
+
 namespace {
 
 // The user's time conventions, looked up per call so that a changed environment counts.
@@ -32,13 +34,7 @@ class TimeLocale {
 };
 
 std::tm BrokenDown(const cad::DateTime &time) {
-    std::tm tm{};
-    tm.tm_year = time.Year - 1900;
-    tm.tm_mon = time.Month - 1;
-    tm.tm_mday = time.Day;
-    tm.tm_hour = time.Hour;
-    tm.tm_min = time.Minute;
-    tm.tm_sec = time.Second;
+    std::tm tm = cad::BrokenDownTime(time);
     // Weekday and day of the year, for date forms that name them; UTC has no gaps.
     std::tm normalised = tm;
     if (::timegm(&normalised) != static_cast<std::time_t>(-1)) {

@@ -19,6 +19,7 @@
 
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
+#include "support/ChildProcess.h"
 #include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
@@ -256,19 +257,8 @@ TEST(LocalFileSystem, AFailedWriteKeepsTheOldContent) {
 TEST(LocalFileSystem, AWriteRemovesTheTemporariesOfKilledWritesOfItsFile) {
     TempFolder t;
     WriteTestFile(t / "f", "old");
-    const pid_t killed = ::fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        rlimit noCore{0, 0}, limit{16, 16};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LocalFileSystem fs;
-        fs.WriteFile(t / "f", std::string(4096, 'x'));
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(killed, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(
+        KilledMidWrite([&] { LocalFileSystem().WriteFile(t / "f", std::string(4096, 'x')); }));
     std::set<std::string> left = Names(t.Path());
     left.erase("f");
     ASSERT_EQ(left.size(), 1u);
@@ -276,26 +266,13 @@ TEST(LocalFileSystem, AWriteRemovesTheTemporariesOfKilledWritesOfItsFile) {
     ASSERT_TRUE(stale.starts_with(".f.") && stale.ends_with(".tmp")) << stale;
 
     // A writer that is still at work holds its temporary's lock.
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t live = ::fork();
-    ASSERT_GE(live, 0);
-    if (live == 0) {
-        ::close(release[1]);
+    ChildAtWork live([&](const ChildAtWork::Hold &hold) {
         WriteTestFile(t / ".f.Live01.tmp", "live");
         const int fd = ::open((t / ".f.Live01.tmp").c_str(), O_RDONLY);
-        const char ok = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-        char ignored;
-        if (::write(held[1], &ok, 1) == 1)
-            while (::read(release[0], &ignored, 1) > 0) {
-            }
-        ::_exit(0);
-    }
-    ::close(release[0]);
-    char ok = 0;
-    ASSERT_EQ(::read(held[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+        if (::flock(fd, LOCK_EX) == 0)
+            hold();
+    });
+    ASSERT_TRUE(live.AtWork());
     const std::set<std::string> kept = {".f.Live01.tmp",  ".g.Other1.tmp", ".f.tmp",
                                         ".f.TooLong.tmp", ".f.Dir001.tmp", ".f.Lnk001.tmp"};
     WriteTestFile(t / ".f.Dead01.tmp", "dead");
@@ -308,8 +285,7 @@ TEST(LocalFileSystem, AWriteRemovesTheTemporariesOfKilledWritesOfItsFile) {
     LocalFileSystem fs;
     fs.WriteFile(t / "f", "new");
 
-    ::close(release[1]);
-    ::waitpid(live, &status, 0);
+    live.Finish();
     std::set<std::string> expected = kept;
     expected.insert("f");
     EXPECT_EQ(Names(t.Path()), expected);

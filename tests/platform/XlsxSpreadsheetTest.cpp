@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/XlsxSpreadsheet.h"
+#include "support/ChildProcess.h"
 #include "support/FolderEntries.h"
 #include "support/TempFolder.h"
 #include "support/XlsxReader.h"
@@ -193,6 +194,66 @@ TEST_F(StandIn, TheLibrarysWriteCannotBeRedirectedThroughTheReportFolder) {
 
     EXPECT_EQ(ReadTestFile(victim), "precious");
     EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
+}
+
+// A save killed midway leaves its private folder beside the report; the next save of that
+// report removes it, never a live save's folder nor anything else.
+TEST_F(StandIn, ASaveRemovesThePrivateFoldersOfKilledSavesOfItsReport) {
+    const std::string path = temp / "report.xlsx";
+    book->Sheets()->Add()->SetCell(1, 1, "report");
+    ASSERT_TRUE(KilledMidWrite([&] { book->Close(true, path); }));
+    const std::set<std::string> left = FolderEntries(temp.Path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left.begin()->starts_with(".report.xlsx.")) << *left.begin();
+
+    // A save that is still at work, in another process.
+    ChildAtWork live([&](const ChildAtWork::Hold &hold) {
+        const auto folder = platform::LocalFileSystem().CreatePrivateFolderBeside(path);
+        WriteTestFile(folder->PathOf("workbook.xlsx"), "half");
+        hold();
+    });
+    ASSERT_TRUE(live.AtWork());
+    std::set<std::string> liveOnes;
+    for (const std::string &name : FolderEntries(temp.Path()))
+        if (!left.contains(name))
+            liveOnes.insert(name);
+    ASSERT_EQ(liveOnes.size(), 1u);
+
+    const auto privateFolder = [&](const std::string &name) {
+        ASSERT_EQ(::mkdir((temp / name).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((temp / name).c_str(), 0700), 0);
+    };
+    privateFolder(".report.xlsx.Dead01");
+    WriteTestFile(temp / ".report.xlsx.Dead01/workbook.xlsx", "left by another kill");
+    const std::set<std::string> kept = {
+        ".other.xlsx.Dead02",  ".report.xlsx.Dead2",  ".report.xlsx.Dead-3", ".report.xlsx.Open04",
+        ".report.xlsx.Sub005", ".report.xlsx.File06", ".report.xlsx.Link07", "elsewhere"};
+    for (const char *name : {".other.xlsx.Dead02", ".report.xlsx.Dead2", ".report.xlsx.Dead-3",
+                             ".report.xlsx.Sub005", "elsewhere"})
+        privateFolder(name);
+    ASSERT_EQ(::mkdir((temp / ".report.xlsx.Open04").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((temp / ".report.xlsx.Open04").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((temp / ".report.xlsx.Sub005/inner").c_str(), 0700), 0);
+    WriteTestFile(temp / ".report.xlsx.Sub005/notes", "a user's");
+    WriteTestFile(temp / ".report.xlsx.File06", "a file");
+    WriteTestFile(temp / "elsewhere/kept", "linked to");
+    ASSERT_EQ(::symlink((temp / "elsewhere").c_str(), (temp / ".report.xlsx.Link07").c_str()), 0);
+
+    book->Close(true, path);
+
+    std::set<std::string> expected = kept;
+    expected.insert("report.xlsx");
+    expected.insert(*liveOnes.begin());
+    EXPECT_EQ(FolderEntries(temp.Path()), expected);
+    EXPECT_EQ(FolderEntries(temp / ".report.xlsx.Sub005"),
+              (std::set<std::string>{"inner", "notes"}));
+    EXPECT_EQ(ReadTestFile(temp / "elsewhere/kept"), "linked to");
+    EXPECT_EQ(ReadXlsx(path).Sheets[0].Text(1, 1), "report");
+
+    // The live save's folder goes when that save is done.
+    live.Finish();
+    expected.erase(*liveOnes.begin());
+    EXPECT_EQ(FolderEntries(temp.Path()), expected);
 }
 
 // A file that is not a whole workbook is never put in place nor reported saved.
