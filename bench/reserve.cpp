@@ -1,15 +1,19 @@
 // Check-out and check-in of selected rows of a 50,000-row list against the stand-in server,
-// and the three parts of a row's time: finding the row's record, opening the document, and
-// committing the reservation (with setting the reservation user, as each row does).
+// each beside its limit, one durable reserve (or release) commit of the same store (ratios
+// printed); and the parts of a row's time: finding the row's record, opening the document,
+// setting the reservation user, committing the reservation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cad/ReservationStore.h"
 #include "cad/StandInServer.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
@@ -99,27 +103,68 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// One check-out and one check-in of the same rows per iteration, each timed on its own.
+// The limit of a row: one durable reserve commit and one durable release commit of the
+// run's store, made directly on it; seconds per commit of each kind.
+std::pair<double, double> CommitLimit(Workgroup &w, int commits) {
+    cad::ReservationStore store(w.root + "/home/server/reservations.sqlite",
+                                cad::ReservationStore::Mode::CreateIfMissing);
+    double reserve = 0, release = 0;
+    for (int i = 0; i < commits; ++i) {
+        cad::Reservation reservation;
+        reservation.Path = w.root + "/limit/d" + std::to_string(i) + ".kpt";
+        reservation.User = "me";
+        const auto t0 = std::chrono::steady_clock::now();
+        store.Reserve(reservation);
+        const auto t1 = std::chrono::steady_clock::now();
+        store.Release(reservation.Path, "me");
+        const auto t2 = std::chrono::steady_clock::now();
+        reserve += Seconds(t1 - t0);
+        release += Seconds(t2 - t1);
+    }
+    return {reserve / commits, release / commits};
+}
+
+// One check-out and one check-in of the same rows per iteration, each timed on its own, and
+// each between two takes of the commit limit on the store as the run finds it and leaves it:
+// without the rows' reservations before the check-out and after the check-in, with them in
+// between (a commit into the fuller store writes more pages). A run's limit is the mean of
+// the takes around it, which also follows a disk whose speed drifts.
 void BM_CheckOutCheckIn(benchmark::State &state) {
     Workgroup &w = Shared();
     const int rows = static_cast<int>(state.range(0)) / (Tiny() ? 100 : 1);
+    const int commits = std::min(rows, 1000);
     w.Select(rows);
-    double out = 0, in = 0;
+    double out = 0, in = 0, reserveCommit = 0, releaseCommit = 0, empty = 0, full = 0;
     for (auto _ : state) {
+        const auto before = CommitLimit(w, commits);
         const auto t0 = std::chrono::steady_clock::now();
         CheckOutFiles(w.app, w.list);
         const auto t1 = std::chrono::steady_clock::now();
-        CheckInFiles(w.app, w.list);
+        const auto between = CommitLimit(w, commits);
         const auto t2 = std::chrono::steady_clock::now();
+        CheckInFiles(w.app, w.list);
+        const auto t3 = std::chrono::steady_clock::now();
+        const auto after = CommitLimit(w, commits);
         out += Seconds(t1 - t0);
-        in += Seconds(t2 - t1);
+        in += Seconds(t3 - t2);
+        reserveCommit += (before.first + between.first) / 2;
+        releaseCommit += (between.second + after.second) / 2;
+        empty += (before.first + before.second + after.first + after.second) / 4;
+        full += (between.first + between.second) / 2;
         if (w.list.ListItems(1).Text != AvailableText)
             state.SkipWithError("check-in left a row reserved");
     }
-    const double runs = static_cast<double>(state.iterations()) * rows;
+    const double iterations = static_cast<double>(state.iterations());
+    const double perRow = 1e6 / (iterations * rows), perTake = 1e6 / iterations;
     state.counters["rows"] = rows;
-    state.counters["out_us_per_row"] = out / runs * 1e6;
-    state.counters["in_us_per_row"] = in / runs * 1e6;
+    state.counters["out_us_per_row"] = out * perRow;
+    state.counters["in_us_per_row"] = in * perRow;
+    state.counters["reserve_commit_us"] = reserveCommit * perTake;
+    state.counters["release_commit_us"] = releaseCommit * perTake;
+    state.counters["commit_empty_us"] = empty * perTake;
+    state.counters["commit_full_us"] = full * perTake;
+    state.counters["out_over_commit"] = (out / rows) / reserveCommit;
+    state.counters["in_over_commit"] = (in / rows) / releaseCommit;
 }
 
 void BM_RecordLookup(benchmark::State &state) {
@@ -142,8 +187,8 @@ void BM_OpenDocument(benchmark::State &state) {
     }
 }
 
-// Setting the reservation user and reserving, then the same for the release: the commits of
-// one check-out row and one check-in row.
+// Setting the reservation user (the same name, as in a run) and reserving, then the same for
+// the release: the commits of one check-out row and one check-in row.
 void BM_ReservationCommit(benchmark::State &state) {
     Workgroup &w = Shared();
     const auto record = w.app.Files->Item(1);
@@ -156,11 +201,15 @@ void BM_ReservationCommit(benchmark::State &state) {
     }
 }
 
-// The reservation user, written per row: an INI write of the server's settings.
+// The reservation user put per row: the name it holds already (nothing is written), and a
+// name that changes with every row (a check-in of rows held by different users).
 void BM_SetReservationUser(benchmark::State &state) {
     Workgroup &w = Shared();
+    int row = 0;
     for (auto _ : state)
-        w.app.Server->SetReservationUser("me");
+        w.app.Server->SetReservationUser(state.range(0) ? "user" + std::to_string(++row % 2)
+                                                        : std::string("me"));
+    w.app.Server->SetReservationUser("me");
 }
 
 // One durable write of the recovery journal with range(0) documents already recorded: what a
@@ -189,6 +238,10 @@ BENCHMARK(BM_RecordLookup);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReservationCommit)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_SetReservationUser)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetReservationUser)
+    ->ArgName("changing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,17 +1,24 @@
 // The folder walk on generated trees (documents in the stand-in's format and as many other
 // files, folders of about ten entries), warm cache, against the real stand-ins:
-//  - documents recorded per second by the walk with status reading, beside the bare listing
-//    of the same tree (the walk with the open step left out);
-//  - both tree sizes side by side for the scaling, and the heap at the peak per record;
-//  - the walk with Qt's event processing as the pump beside a pump that does nothing;
-//  - per document: open, all status reads, and the reservation store look-up alone.
+//  - the walk with status reading beside its limit, a loop that lists the same tree and opens
+//    and reads every document file (ratio printed);
+//  - the search in the shown main window (a real X display) beside the same search with a
+//    message pump that does nothing (ratio printed);
+//  - the larger tree over the smaller one (5 is linear), the heap at the peak per record;
+//  - the bare listing, and per document: open, all status reads, the store look-up alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -19,12 +26,15 @@
 #include <vector>
 
 #include "cad/StandInServer.h"
+#include "documents/CollectDocuments.h"
 #include "documents/DocumentStatus.h"
 #include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
+#include "gui/MainWindow.h"
 #include "platform/DirFileSearch.h"
 #include "platform/LocalFileSystem.h"
+#include "shell/form/frmMain.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +64,59 @@ class NoPump : public platform::MessagePump {
 
 class QtPump : public platform::MessagePump {
   public:
-    void DoEvents() override { QCoreApplication::processEvents(); }
+    int Runs = 0;
+    std::chrono::steady_clock::duration Spent{};
+    void DoEvents() override {
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        Spent += std::chrono::steady_clock::now() - start;
+        ++Runs;
+    }
 };
+
+class NoPointer : public platform::MousePointer {
+  public:
+    void Set(platform::Pointer) override {}
+    platform::Pointer Current() const override { return platform::Pointer::Default; }
+};
+
+// A search over a good tree asks nothing; anything else it would show ends the benchmark.
+class NoDialogs : public platform::Dialogs {
+  public:
+    platform::Answer MessageBox(const std::string &text, const std::string &, platform::Buttons,
+                                platform::Icon) override {
+        std::cerr << "bench_walk: unexpected message: " << text << "\n";
+        std::abort();
+    }
+    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
+                         int) override {
+        std::abort();
+    }
+    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override {
+        std::abort();
+    }
+    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
+        std::abort();
+    }
+    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
+};
+
+// A real X display, not the offscreen platform: pumping with a window on screen is what
+// costs.
+bool HasWindowDisplay() {
+    const char *display = std::getenv("DISPLAY");
+    return display && *display && QGuiApplication::platformName() == "xcb";
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+template <class Step> double TimedMs(Step &&step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return Milliseconds(std::chrono::steady_clock::now() - start);
+}
 
 // Samples the heap every few entries; the walk's timing is not taken with it.
 class SamplingPump : public platform::MessagePump {
@@ -95,6 +156,18 @@ void MakeTree(const std::string &root, std::int64_t documents) {
     }
 }
 
+// The walk as the search drives it.
+void Walk(App &app, const std::string &tree) {
+    DocumentWalk walk(app);
+    FolderQueue queue;
+    QueueFolder(app, queue, tree);
+    while (!queue.Empty()) {
+        FindDocuments(app, queue, queue.Front(), walk);
+        queue.PopFront();
+    }
+    walk.Finish(app);
+}
+
 // The trees, the platform home and the logs, made once and removed at exit.
 class Workbench {
   public:
@@ -112,7 +185,7 @@ class Workbench {
         fs::remove_all(root_, ignored);
     }
 
-    // The tree of that many documents, made and read once (warm cache).
+    // The tree of that many documents, made and walked once (warm cache, the store made).
     const std::string &Tree(std::int64_t documents) {
         auto found = trees_.find(documents);
         if (found != trees_.end())
@@ -122,11 +195,15 @@ class Workbench {
         for (const auto &entry : fs::recursive_directory_iterator(tree))
             if (entry.is_regular_file())
                 std::ifstream(entry.path()).rdbuf();
+        App app = NewApp(std::make_shared<NoPump>());
+        Walk(app, tree);
         return trees_[documents] = tree;
     }
 
     App NewApp(std::shared_ptr<platform::MessagePump> pump) {
         App app;
+        app.Pointer = std::make_shared<NoPointer>();
+        app.Dialogs = std::make_shared<NoDialogs>();
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
         app.Search = std::make_shared<platform::DirFileSearch>();
         app.Server = server_;
@@ -147,16 +224,6 @@ Workbench &Bench() {
     return bench;
 }
 
-void Walk(App &app, const std::string &tree) {
-    FolderQueue queue;
-    ErrorLog log(app);
-    QueueFolder(app, queue, tree);
-    while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front(), log);
-        queue.PopFront();
-    }
-}
-
 void ReportDocuments(benchmark::State &state, std::int64_t documents) {
     state.SetItemsProcessed(state.iterations() * documents);
     state.counters["us_per_document"] =
@@ -164,20 +231,108 @@ void ReportDocuments(benchmark::State &state, std::int64_t documents) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_WalkWithStatus(benchmark::State &state) {
+// The least a search must do: list the tree breadth-first and open and read every document
+// file, nothing else.
+std::int64_t ReadAll(platform::FileSearch &search, const std::string &tree) {
+    std::int64_t bytes = 0;
+    std::deque<std::string> folders = {tree};
+    char buffer[4096];
+    for (; !folders.empty(); folders.pop_front()) {
+        const std::string folder = folders.front() + "/";
+        auto listing = search.FindFirst(folder);
+        platform::FoundEntry entry;
+        while (listing && listing->Next(entry)) {
+            if (entry.IsDirectory) {
+                if (entry.Name.front() != '.')
+                    folders.push_back(folder + entry.Name);
+            } else if (IsDocumentName(entry.Name)) {
+                const int fd = ::open((folder + entry.Name).c_str(), O_RDONLY | O_CLOEXEC);
+                for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                    bytes += got;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    }
+    return bytes;
+}
+
+// The walk with status reading (no-op pump) beside the read-all limit, both in every
+// iteration; the ratio of their sums.
+void BM_WalkAgainstReadAll(benchmark::State &state) {
     const std::string &tree = Bench().Tree(state.range(0));
-    std::shared_ptr<platform::MessagePump> pump;
-    if (state.range(1))
-        pump = std::make_shared<QtPump>();
-    else
-        pump = std::make_shared<NoPump>();
+    double walkMs = 0, limitMs = 0;
     for (auto _ : state) {
-        App app = Bench().NewApp(pump);
-        Walk(app, tree);
+        App app = Bench().NewApp(std::make_shared<NoPump>());
+        std::int64_t bytes = 0;
+        limitMs += TimedMs([&] { bytes = ReadAll(*app.Search, tree); });
+        const double walk = TimedMs([&] { Walk(app, tree); });
+        walkMs += walk;
+        state.SetIterationTime(walk / 1000);
+        benchmark::DoNotOptimize(bytes);
         if (app.Files->Count() != state.range(0))
             state.SkipWithError("not every document was recorded");
     }
-    ReportDocuments(state, state.range(0));
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["walk_ms"] = walkMs / runs;
+    state.counters["read_all_ms"] = limitMs / runs;
+    state.counters["walk_over_read_all"] = walkMs / limitMs;
+    state.counters["walk_us_per_doc"] = walkMs * 1000 / runs / static_cast<double>(state.range(0));
+}
+
+// The larger tree's walk over the smaller one's, both in every iteration (5 is linear).
+void BM_WalkScaling(benchmark::State &state) {
+    const std::string &small = Bench().Tree(Small());
+    const std::string &large = Bench().Tree(Large());
+    double smallMs = 0, largeMs = 0;
+    for (auto _ : state) {
+        App a = Bench().NewApp(std::make_shared<NoPump>());
+        smallMs += TimedMs([&] { Walk(a, small); });
+        App b = Bench().NewApp(std::make_shared<NoPump>());
+        largeMs += TimedMs([&] { Walk(b, large); });
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["small_ms"] = smallMs / runs;
+    state.counters["large_ms"] = largeMs / runs;
+    state.counters["large_over_small"] = largeMs / smallMs;
+}
+
+// The search as the window runs it: the main window shown, its status bar and list following
+// the form, the walk pumping Qt's events; beside it the same search with a pump that does
+// nothing (the window then shows nothing until the end).
+void BM_WindowSearch(benchmark::State &state) {
+    const std::string &tree = Bench().Tree(state.range(0));
+    App app = Bench().NewApp(std::make_shared<NoPump>());
+    frmMain form(app);
+    MainWindow window(form);
+    window.Restore(RememberedWindow{});
+    window.show();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents();
+    const CollectionControls controls{form.ListViewFiles, form.StatusBar1, form.ListBoxDirs};
+    const auto qtPump = std::make_shared<QtPump>();
+    const auto noPump = std::make_shared<NoPump>();
+    double windowMs = 0, noPumpMs = 0;
+    for (auto _ : state) {
+        app.Pump = noPump;
+        noPumpMs += TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        QCoreApplication::processEvents(); // the list it built is drawn outside the timing
+        app.Pump = qtPump;
+        const double shown = TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        QCoreApplication::processEvents();
+        windowMs += shown;
+        state.SetIterationTime(shown / 1000);
+        if (form.ListViewFiles.Count() != state.range(0))
+            state.SkipWithError("not every document was listed");
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = windowMs / runs;
+    state.counters["no_pump_ms"] = noPumpMs / runs;
+    state.counters["window_over_no_pump"] = windowMs / noPumpMs;
+    state.counters["pump_runs"] = qtPump->Runs / runs;
+    state.counters["pump_ms"] = Milliseconds(qtPump->Spent) / runs;
 }
 
 // The same tree listed the same way with the open step left out.
@@ -266,18 +421,9 @@ void Sizes(benchmark::internal::Benchmark *bench) {
     bench->Arg(Small())->Arg(Large())->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 2);
 }
 
-void SizesAndPumps(benchmark::internal::Benchmark *bench) {
-    bench->ArgNames({"documents", "qt_pump"})
-        ->Args({Small(), 0})
-        ->Args({Small(), 1})
-        ->Args({Large(), 0})
-        ->Args({Large(), 1})
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(Tiny() ? 1 : 2);
-}
-
 BENCHMARK(BM_BareListing)->Apply(Sizes);
-BENCHMARK(BM_WalkWithStatus)->Apply(SizesAndPumps);
+BENCHMARK(BM_WalkAgainstReadAll)->Apply(Sizes)->UseManualTime()->Iterations(Tiny() ? 1 : 3);
+BENCHMARK(BM_WalkScaling)->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
 BENCHMARK(BM_WalkPeakHeap)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_OpenDocument)->Arg(Small())->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
 BENCHMARK(BM_StatusReads)->Arg(Small())->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
@@ -286,9 +432,20 @@ BENCHMARK(BM_StoreLookUp)->Arg(Small())->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    const char *display = std::getenv("DISPLAY");
+    if (!std::getenv("QT_QPA_PLATFORM") && !(display && *display))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    if (HasWindowDisplay()) {
+        benchmark::RegisterBenchmark("BM_WindowSearch", BM_WindowSearch)
+            ->Arg(Small())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(Tiny() ? 1 : 3);
+    } else {
+        std::cerr << "bench_walk: the search in the shown window needs a real X display "
+                     "(DISPLAY set, QT_QPA_PLATFORM unset or xcb); it is skipped.\n";
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -22,7 +22,20 @@ class Statement {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
             stmt_ = nullptr;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // One of the store's kept statements, prepared on first use (into kept) and reset after.
+    Statement(sqlite3 *db, const char *sql, sqlite3_stmt *&kept) : kept_(true) {
+        if (!kept && sqlite3_prepare_v2(db, sql, -1, &kept, nullptr) != SQLITE_OK)
+            kept = nullptr;
+        stmt_ = kept;
+    }
+    ~Statement() {
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+        } else if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
@@ -49,6 +62,7 @@ class Statement {
 
   private:
     sqlite3_stmt *stmt_ = nullptr;
+    bool kept_ = false;
 };
 
 // Rolls back unless committed, so a failure midway leaves the store as it was.
@@ -110,6 +124,8 @@ ReservationStore::ReservationStore(const std::string &path, Mode mode) : path_(p
 }
 
 ReservationStore::~ReservationStore() {
+    sqlite3_finalize(find_);
+    sqlite3_finalize(inFolder_);
     sqlite3_close(db_);
 }
 
@@ -155,7 +171,8 @@ Reservation ReadRow(Statement &select, const std::string &store) {
 } // namespace
 
 std::optional<Reservation> ReservationStore::Find(const std::string &documentPath) {
-    Statement select(db_, "SELECT path, user, since, version FROM reservations WHERE path = ?1");
+    Statement select(db_, "SELECT path, user, since, version FROM reservations WHERE path = ?1",
+                     find_);
     if (!select.Ok())
         Fail("cannot read");
     select.Bind(1, documentPath);
@@ -165,6 +182,45 @@ std::optional<Reservation> ReservationStore::Find(const std::string &documentPat
     if (step != SQLITE_DONE)
         Fail("cannot read");
     return std::nullopt;
+}
+
+std::vector<Reservation> ReservationStore::InFolder(const std::string &folder) {
+    // The key range of the paths that begin with the folder and a separator ("0" follows
+    // "/"), without those of its sub-folders; lengths in bytes, whatever the names hold.
+    Statement select(db_,
+                     "SELECT path, user, since, version FROM reservations "
+                     "WHERE path > ?1 AND path < ?2 "
+                     "AND instr(substr(CAST(path AS BLOB), ?3), CAST('/' AS BLOB)) = 0",
+                     inFolder_);
+    if (!select.Ok())
+        Fail("cannot read");
+    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+    select.Bind(1, prefix);
+    select.Bind(2, prefix.substr(0, prefix.size() - 1) + '0');
+    select.Bind(3, static_cast<std::int32_t>(prefix.size() + 1));
+    std::vector<Reservation> found;
+    int step;
+    while ((step = select.Step()) == SQLITE_ROW)
+        found.push_back(ReadRow(select, path_));
+    if (step != SQLITE_DONE)
+        Fail("cannot read");
+    return found;
+}
+
+std::optional<std::uint32_t> ReservationStore::ChangeCounter() {
+    // The file change counter of the database header (big-endian, at offset 24), which every
+    // commit in rollback-journal mode increments; read through the connection's own file, as
+    // a second descriptor of the file would drop the connection's locks when closed.
+    constexpr int CounterOffset = 24;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return std::nullopt;
+    unsigned char bytes[4];
+    if (file->pMethods->xRead(file, bytes, sizeof bytes, CounterOffset) != SQLITE_OK)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 std::optional<Reservation> ReservationStore::Reserve(const Reservation &reservation) {

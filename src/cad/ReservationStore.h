@@ -10,6 +10,7 @@
 #include "cad/Server.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace cad {
 
@@ -41,6 +42,14 @@ class ReservationStore {
 
     std::optional<Reservation> Find(const std::string &documentPath);
 
+    // The reservations of the documents directly in folder (a canonical path), in one query.
+    std::vector<Reservation> InFolder(const std::string &folder);
+
+    // A number that changes with every change committed to the store, by anybody. Read from
+    // the store's header without taking a lock, so a commit under way may show or not; on a
+    // share it may lag. nullopt when it cannot be read.
+    std::optional<std::uint32_t> ChangeCounter();
+
     // Takes the reservation when nobody holds the document; otherwise changes nothing and
     // gives the holder's reservation.
     std::optional<Reservation> Reserve(const Reservation &reservation);
@@ -71,6 +80,9 @@ class ReservationStore {
 
     std::string path_;
     sqlite3 *db_ = nullptr;
+    // Prepared once: a walk asks for every folder and every document.
+    sqlite3_stmt *find_ = nullptr;
+    sqlite3_stmt *inFolder_ = nullptr;
 };
 
 } // namespace cad

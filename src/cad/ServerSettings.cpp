@@ -1,7 +1,10 @@
 #include "cad/ServerSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <utility>
 
 #include "cad/ProfileSection.h"
@@ -27,6 +30,14 @@ const char *const DefaultProject = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n
                                    "  <ProjectType>Single User</ProjectType>\n"
                                    "  <IncludedProject></IncludedProject>\n"
                                    "</Project>\n";
+
+// A file changed within this long before its status was taken may change again without its
+// status showing it (time stamps move in ticks; a replaced file's inode number comes back).
+constexpr long long SettledNs = 2'000'000'000;
+
+long long Ns(const timespec &time) {
+    return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 // The profile layer drops blanks around a value and one pair of quotes around it; quoting
 // such a value keeps it as it was written.
@@ -75,21 +86,46 @@ void ServerSettings::EnsureInitialised() {
     };
     for (const auto &[key, value] : defaults)
         if (std::find(present.begin(), present.end(), platform::LowerCase(key)) == present.end())
-            Set(key, value);
+            Write(ServerSection, key, value);
     if (!files_->FileExists(DefaultProjectPath()))
         files_->WriteFile(DefaultProjectPath(), DefaultProject);
 }
 
+void ServerSettings::CheckKeptValues() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    std::optional<FileStatus> status;
+    if (::stat(SettingsPath().c_str(), &st) == 0)
+        status = FileStatus{st.st_dev, st.st_ino, st.st_size, Ns(st.st_ctim), Ns(st.st_mtim)};
+    if (status != keptStatus_)
+        kept_.clear();
+    keptStatus_ = status;
+    keeping_ = status && status->Changed + SettledNs < Ns(now);
+}
+
 std::string ServerSettings::Get(const std::string &key) {
-    return profile_->GetString(ServerSection, key, "", ValueSize, SettingsPath());
+    CheckKeptValues();
+    const std::string lowerKey = platform::LowerCase(key);
+    if (auto found = kept_.find(lowerKey); found != kept_.end())
+        return found->second;
+    std::string value = profile_->GetString(ServerSection, key, "", ValueSize, SettingsPath());
+    if (keeping_)
+        kept_[lowerKey] = value;
+    return value;
 }
 
 void ServerSettings::Set(const std::string &key, const std::string &value) {
+    if (Get(key) == value)
+        return;
     Write(ServerSection, key, value);
 }
 
 void ServerSettings::Write(const std::string &section, const std::string &key,
                            const std::string &value) {
+    // Whatever the outcome, the file is read afresh next time.
+    keptStatus_.reset();
+    kept_.clear();
     if (!profile_->WriteString(section, key, Verbatim(value), SettingsPath()))
         throw platform::Failure(ErrSettings,
                                 "Server settings cannot be written: " + SettingsPath());

@@ -2,8 +2,12 @@
 // The stand-in server's settings, <platform home>/server/server.ini, read and written through
 // the private-profile layer: section "Server" (ReleaseMajor, ReleaseText, ServerSwitch,
 // ReservationUser, ActiveProject, Store, AuditFolder) and section "Projects" (the known project
-// files). Every write goes to the file at once.
+// files). Every change goes to the file at once; a put of the value the file already holds
+// writes nothing. Values of "Server" are kept as read while the file's status shows that
+// nobody has written it since, so other processes' changes are seen at the next read.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,8 @@ class ServerSettings {
 
     // Section "Server".
     std::string Get(const std::string &key);
-    // Failure naming the settings file when the write is refused.
+    // Writes unless the file holds value already; Failure naming the settings file when the
+    // write is refused.
     void Set(const std::string &key, const std::string &value);
 
     // The store the settings name, or the default store when they name none.
@@ -50,10 +55,23 @@ class ServerSettings {
     // Serialises the read-modify-write steps that span several keys.
     std::unique_ptr<platform::FileLock> LockSettings();
     void Write(const std::string &section, const std::string &key, const std::string &value);
+    // Forgets the kept values when the settings file is not the one they were read from.
+    void CheckKeptValues();
 
     std::string home_;
     std::shared_ptr<platform::FileSystem> files_;
     std::shared_ptr<platform::PrivateProfile> profile_;
+
+    // The status of the settings file when its values were kept (device, inode, size, change
+    // and modification times), and the values by lower-case key.
+    struct FileStatus {
+        unsigned long long Device = 0, Inode = 0;
+        long long Size = 0, Changed = 0, Modified = 0; // times in ns
+        bool operator==(const FileStatus &) const = default;
+    };
+    std::optional<FileStatus> keptStatus_;
+    bool keeping_ = false;
+    std::map<std::string, std::string> kept_;
 };
 
 } // namespace cad

@@ -21,6 +21,18 @@ ReservationStore &ServerState::Store() {
     return *store_;
 }
 
+std::shared_ptr<FolderVisit> ServerState::VisitFor(const std::string &folder,
+                                                   const std::string &name) {
+    const FolderVisit::Clock::time_point now = FolderVisit::Clock::now();
+    if (!visit_ || visit_->Folder() != folder || !visit_->Admit(name, now)) {
+        if (visit_)
+            visit_->CloseFolder();
+        visit_ = std::make_shared<FolderVisit>(folder, now);
+        visit_->Admit(name, now);
+    }
+    return visit_;
+}
+
 std::string ServerState::ReservationUser() {
     return settings_.Get("ReservationUser");
 }

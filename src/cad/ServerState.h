@@ -1,11 +1,13 @@
 #pragma once
 // What the stand-in server, its project manager and its documents share: the platform
 // home's settings, the file-system and private-profile ports, and the reservation store,
-// opened at its first use (so a workgroup share mounted later is found then).
+// opened at its first use (so a workgroup share mounted later is found then), and the visit
+// of the folder whose documents are being opened.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "cad/FolderVisit.h"
 #include "cad/ProjectFileReader.h"
 #include "cad/ReservationStore.h"
 #include "cad/ServerSettings.h"
@@ -25,6 +27,10 @@ class ServerState {
     // (made when missing). A Failure naming the path otherwise; tried again at the next use.
     ReservationStore &Store();
 
+    // The visit of folder (absolute, as reached) in which the document name is opened: the
+    // current one, or a new one.
+    std::shared_ptr<FolderVisit> VisitFor(const std::string &folder, const std::string &name);
+
     std::string ReservationUser();
     std::string ActiveProjectPath();
     std::int32_t ActiveProjectKind();
@@ -35,6 +41,7 @@ class ServerState {
     ServerSettings settings_;
     ProjectFileReader projects_;
     std::unique_ptr<ReservationStore> store_;
+    std::shared_ptr<FolderVisit> visit_;
 };
 
 } // namespace cad

@@ -15,19 +15,52 @@ std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState>
                                                     const std::string &path) {
     std::string fullPath = AbsolutePath(path);
     DocumentFile file = DocumentFile::Read(state->Files(), fullPath);
-    std::string canonical = CanonicalPath(fullPath);
+    // A document that is not a link is its folder's canonical path and its name; one that is
+    // a link may lead anywhere and is resolved on its own.
+    std::shared_ptr<FolderVisit> visit;
+    std::string canonical;
+    const std::size_t slash = fullPath.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string name = fullPath.substr(slash + 1);
+        visit = state->VisitFor(slash == 0 ? "/" : fullPath.substr(0, slash), name);
+        if (visit->IsLink(name)) {
+            visit.reset();
+        } else {
+            canonical = visit->Canonical();
+            if (!canonical.ends_with('/'))
+                canonical += '/';
+            canonical += name;
+        }
+    }
+    if (!visit)
+        canonical = CanonicalPath(fullPath);
     return std::make_shared<StandInDocument>(std::move(state), std::move(file), std::move(fullPath),
-                                             std::move(canonical));
+                                             std::move(canonical), std::move(visit));
 }
 
 StandInDocument::StandInDocument(std::shared_ptr<ServerState> state, DocumentFile file,
-                                 std::string fullPath, std::string canonicalPath)
+                                 std::string fullPath, std::string canonicalPath,
+                                 std::shared_ptr<FolderVisit> visit)
     : state_(std::move(state)), file_(std::move(file)), fullPath_(std::move(fullPath)),
-      canonicalPath_(std::move(canonicalPath)) {}
+      canonicalPath_(std::move(canonicalPath)), visit_(std::move(visit)) {}
+
+const std::optional<Reservation> &StandInDocument::CurrentReservation() {
+    if (!reservationRead_) {
+        ReservationStore &store = state_->Store();
+        Found(visit_ ? visit_->ReservationOf(store, canonicalPath_, FolderVisit::Clock::now())
+                     : store.Find(canonicalPath_));
+    }
+    return reservation_;
+}
+
+void StandInDocument::Found(std::optional<Reservation> reservation) {
+    reservation_ = std::move(reservation);
+    reservationRead_ = true;
+}
 
 Reservation StandInDocument::Holder(const char *operation) {
     file_.CheckReadable(operation);
-    std::optional<Reservation> holder = state_->Store().Find(canonicalPath_);
+    const std::optional<Reservation> &holder = CurrentReservation();
     if (!holder)
         throw platform::Failure(ErrNotReserved, "Document is not reserved: " + fullPath_);
     return *holder;
@@ -35,7 +68,7 @@ Reservation StandInDocument::Holder(const char *operation) {
 
 bool StandInDocument::IsReserved() {
     file_.CheckReadable("IsReserved");
-    return state_->Store().Find(canonicalPath_).has_value();
+    return CurrentReservation().has_value();
 }
 
 std::string StandInDocument::ReservedByName() {
@@ -67,20 +100,28 @@ void StandInDocument::Reserve() {
         platform::Raise(platform::ErrInvalidArgument, "no reservation user for " + fullPath_);
     reservation.Since = LocalNow();
     reservation.Version = file_.Version();
-    if (std::optional<Reservation> holder = state_->Store().Reserve(reservation))
+    if (std::optional<Reservation> holder = state_->Store().Reserve(reservation)) {
+        Found(holder);
         throw platform::Failure(ErrReservedByOther,
                                 "Document is reserved by " + holder->User + ": " + fullPath_);
+    }
+    Found(std::move(reservation));
 }
 
 void StandInDocument::Release() {
     CheckMultiUserProject();
     std::string user = state_->ReservationUser();
     std::optional<Reservation> found = state_->Store().Release(canonicalPath_, user);
-    if (!found)
+    if (!found) {
+        Found(std::nullopt);
         throw platform::Failure(ErrNotHolder, "Document is not reserved: " + fullPath_);
-    if (found->User != user)
+    }
+    if (found->User != user) {
+        Found(found);
         throw platform::Failure(ErrNotHolder, "Document is reserved by " + found->User +
                                                   ", not by " + user + ": " + fullPath_);
+    }
+    Found(std::nullopt);
 }
 
 void StandInDocument::SetReservationFlag(bool reserve) {
@@ -98,7 +139,7 @@ void StandInDocument::DropReservation() {
 
 bool StandInDocument::ReservationHeld() {
     file_.CheckReadable("ReservationHeld");
-    std::optional<Reservation> holder = state_->Store().Find(canonicalPath_);
+    const std::optional<Reservation> &holder = CurrentReservation();
     return holder && holder->User == state_->ReservationUser();
 }
 

@@ -1,21 +1,25 @@
 #pragma once
 // A document opened by the stand-in server. Its own values are read when it is opened; its
-// reservation is looked up in the store at every read, so it shows what other users did.
+// reservation at the first read of it, once (so the reads of one document agree with each
+// other), and anew from what its own reserving or releasing found.
 #include <memory>
+#include <optional>
 
 #include "cad/DocumentFile.h"
+#include "cad/ReservationStore.h"
 #include "cad/Server.h"
 
 namespace cad {
 
+class FolderVisit;
 class ServerState;
-struct Reservation;
 
 class StandInDocument : public ServerDocument {
   public:
-    // fullPath as the caller reached it; canonicalPath with links resolved, the store's key.
+    // fullPath as the caller reached it; canonicalPath with links resolved, the store's key;
+    // visit, the visit of its folder it was opened in, nullptr for a document that is a link.
     StandInDocument(std::shared_ptr<ServerState> state, DocumentFile file, std::string fullPath,
-                    std::string canonicalPath);
+                    std::string canonicalPath, std::shared_ptr<FolderVisit> visit);
 
     bool IsReserved() override;
     std::string ReservedByName() override;
@@ -36,6 +40,8 @@ class StandInDocument : public ServerDocument {
     std::vector<std::shared_ptr<ServerDocument>> ReferencedDocuments() override;
 
   private:
+    const std::optional<Reservation> &CurrentReservation();
+    void Found(std::optional<Reservation> reservation);
     Reservation Holder(const char *operation);
     void CheckMultiUserProject();
     void Reserve();
@@ -45,6 +51,9 @@ class StandInDocument : public ServerDocument {
     DocumentFile file_;
     std::string fullPath_;
     std::string canonicalPath_;
+    std::shared_ptr<FolderVisit> visit_;
+    bool reservationRead_ = false;
+    std::optional<Reservation> reservation_;
 };
 
 // Opens the document at path (53 naming the path when it is missing or no document).

@@ -31,16 +31,17 @@ void Notice(App &app, const std::string &text, platform::Icon icon) {
 // The walk of the tree below folder, breadth-first, each folder announced in panel 1 with the
 // count so far.
 void SearchTree(App &app, const CollectionControls &controls, const std::string &folder,
-                ErrorLog &log) {
+                DocumentWalk &walk) {
     FolderQueue &queue = controls.ListBoxDirs;
     queue.Clear();
     QueueFolder(app, queue, folder);
     const int room = PanelRoom(controls.StatusBar1, 1);
     while (!queue.Empty()) {
         controls.StatusBar1.SetText(1, SearchProgressText(app.Files->Count(), queue.Front(), room));
-        FindDocuments(app, queue, queue.Front(), log);
+        FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
+    walk.Finish(app);
 }
 
 // Once per search: a list that leaves documents out says so, and where to find them.
@@ -68,13 +69,13 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
              const std::string &path) {
     ClearFileCollection(app);
     controls.ListViewFiles.Clear();
-    ErrorLog log(app);
+    DocumentWalk walk(app);
     bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
         infoLogUnwritten = !ReadSingleDocument(app, path);
     } else {
-        SearchTree(app, controls, path, log);
+        SearchTree(app, controls, path, walk);
     }
     ListRecords(app, controls.ListViewFiles);
     if (app.InfoLogWritten) {
@@ -85,7 +86,14 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
                    InfoLogPath(app),
                platform::Icon::Information);
     }
-    TellUnread(app, log);
+    if (!walk.StoreFailure().empty()) {
+        // Otherwise a store that is not there looks like a folder without documents.
+        Notice(app,
+               "The reservations could not be read, so documents are missing from the list:\r" +
+                   walk.StoreFailure(),
+               platform::Icon::Exclamation);
+    }
+    TellUnread(app, walk.Log());
     if (infoLogUnwritten) {
         Notice(app,
                "The document could not be opened, and the log 'Info.log' could not be written "

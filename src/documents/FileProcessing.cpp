@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <utility>
 
+#include "cad/ServerErrors.h"
 #include "documents/DocumentStatus.h"
 #include "documents/LogFiles.h"
 #include "shell/FileFunctions.h"
@@ -19,18 +21,41 @@ std::string TrimBlanks(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Opens and records one document; false when it could not be opened or read.
-bool RecordDocument(App &app, const std::string &fullPath) {
+// Opens and records one document; the walk hears of one that could not be opened or read.
+void RecordDocument(App &app, const std::string &fullPath, DocumentWalk &walk) {
     try {
         const std::shared_ptr<cad::ServerDocument> document = app.Server->OpenDocument(fullPath);
         ReadDocumentStatus(app, *document);
-        return true;
     } catch (...) {
-        return false;
+        walk.DocumentFailed(fullPath, platform::CurrentFailure(std::current_exception()));
     }
 }
 
 } // namespace
+
+DocumentWalk::DocumentWalk(App &app, Clock clock) : clock_(std::move(clock)), log_(app) {}
+
+void DocumentWalk::Run(App &app) {
+    app.Pump->DoEvents();
+    lastPump_ = clock_();
+    entriesSincePump_ = false;
+}
+
+void DocumentWalk::PumpIfDue(App &app) {
+    if (!lastPump_ || clock_() - *lastPump_ >= PumpInterval)
+        Run(app);
+}
+
+void DocumentWalk::Finish(App &app) {
+    if (!lastPump_ || entriesSincePump_)
+        Run(app);
+}
+
+void DocumentWalk::DocumentFailed(const std::string &fullPath, const platform::Failure &failure) {
+    log_.Add(fullPath);
+    if (failure.Number() == cad::ErrStore && storeFailure_.empty())
+        storeFailure_ = failure.Text();
+}
 
 bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder) {
     return queue.Push(folder, app.Search->IdentityOf(folder));
@@ -49,7 +74,7 @@ bool IsDocumentName(const std::string &name) {
     return false;
 }
 
-void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, ErrorLog &log) {
+void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk) {
     if (app.StopSearch)
         return;
     std::string folderPath = folder;
@@ -58,6 +83,7 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Erro
     const std::unique_ptr<platform::FileListing> listing = app.Search->FindFirst(folderPath);
     if (!listing)
         return;
+    walk.PumpIfDue(app);
     platform::FoundEntry entry;
     while (listing->Next(entry)) {
         const std::string fullPath = folderPath + entry.Name;
@@ -67,10 +93,10 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Erro
         } else if (IsDocumentName(fullPath)) {
             if (app.StopSearch)
                 return;
-            if (!RecordDocument(app, fullPath))
-                log.Add(fullPath);
+            RecordDocument(app, fullPath, walk);
         }
-        app.Pump->DoEvents();
+        walk.EntryHandled();
+        walk.PumpIfDue(app);
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
 #include "ServerFixture.h"
 #include "cad/ServerState.h"
 #include "platform/PlatformHome.h"
@@ -39,6 +44,45 @@ TEST_F(StandInServerTest, SettingsAreWrittenAtOnceAndComeBackVerbatim) {
         EXPECT_EQ(other.ReservationUser(), user);
         EXPECT_FALSE(other.ServerSwitch());
         EXPECT_EQ(other.ProjectManager()->ActiveProjectPath(), Data("projects/Shared.kpj"));
+    }
+}
+
+// The file as a replacing write leaves it: a new inode, a new change time.
+std::pair<ino_t, long> SettingsFileStatus(const std::string &home) {
+    struct stat st {};
+    EXPECT_EQ(::stat((home + "/server/server.ini").c_str(), &st), 0);
+    return {st.st_ino, st.st_ctim.tv_nsec};
+}
+
+TEST_F(StandInServerTest, APutOfTheValueTheSettingsHoldWritesNothing) {
+    ActivateProject("Shared");
+    server->SetReservationUser("marta");
+    server->SetServerSwitch(false);
+    const auto written = SettingsFileStatus(Home());
+    server->SetReservationUser("marta");
+    server->SetServerSwitch(false);
+    server->ProjectManager()->SetActiveProjectPath(Data("projects/Shared.kpj"));
+    EXPECT_EQ(SettingsFileStatus(Home()), written);
+
+    server->SetReservationUser("nils");
+    EXPECT_NE(SettingsFileStatus(Home()), written);
+    EXPECT_EQ(cad::ServerState(Home()).Settings().Get("ReservationUser"), "nils");
+}
+
+// Another process's change shows at the next read, and a put of the value this server had
+// read before writes it back, whether the change came right after a write or much later.
+TEST_F(StandInServerTest, AnotherProcesssChangeOfTheSettingsIsSeen) {
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled" : "just written");
+        server->SetReservationUser("marta");
+        if (settled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        EXPECT_EQ(server->ReservationUser(), "marta");
+        for (const char *other : {"nilsa", "olofa"}) // same size, one inode after the other
+            cad::ServerState(Home()).Settings().Set("ReservationUser", other);
+        EXPECT_EQ(server->ReservationUser(), "olofa");
+        server->SetReservationUser("marta");
+        EXPECT_EQ(cad::ServerState(Home()).Settings().Get("ReservationUser"), "marta");
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "cad/ServerState.h"
 #include "cad/StandInServer.h"
-#include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
 #include "platform/DirFileSearch.h"
@@ -43,16 +42,22 @@ void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
     ASSERT_FALSE(state.Store().Reserve(reservation));
 }
 
+DocumentWalk DocumentsFixture::NewWalk() {
+    return DocumentWalk(app, [this] { return now += step; });
+}
+
 void DocumentsFixture::Walk(const std::string &folder) {
+    DocumentWalk walk = NewWalk();
     FolderQueue queue;
-    ::ErrorLog log(app);
     QueueFolder(app, queue, folder);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front(), log);
+        FindDocuments(app, queue, queue.Front(), walk);
         queue.PopFront();
     }
-    unreadDocuments += log.Unread();
-    unwrittenLogLines += log.Unwritten();
+    walk.Finish(app);
+    unreadDocuments += walk.Log().Unread();
+    unwrittenLogLines += walk.Log().Unwritten();
+    storeFailure = walk.StoreFailure();
 }
 
 std::vector<std::string> DocumentsFixture::Recorded() const {

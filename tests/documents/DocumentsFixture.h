@@ -3,11 +3,13 @@
 // a temporary platform home, with a tree folder for documents and a log folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "documents/FileProcessing.h"
 #include "shell/Declarations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedPorts.h"
@@ -23,6 +25,8 @@ class DocumentsFixture : public ::testing::Test {
     // Reserves the document at path in the store, as another user would have.
     void Reserve(const std::string &path, const std::string &user, const cad::DateTime &since,
                  std::int32_t version);
+    // A walk whose clock is the fixture's.
+    DocumentWalk NewWalk();
     // The walk as the search command drives it, from the folder picked.
     void Walk(const std::string &folder);
     // "FilePath/FileName" of each record, relative to the tree, in collection order.
@@ -38,6 +42,10 @@ class DocumentsFixture : public ::testing::Test {
     App app;
     std::int32_t unreadDocuments = 0;
     std::int32_t unwrittenLogLines = 0;
+    std::string storeFailure; // of the last Walk
+    // The walks' clock: each reading moves it on by step (none unless a test says).
+    std::chrono::steady_clock::time_point now{};
+    std::chrono::milliseconds step{0};
 
   private:
     // Dates in the C locale's short date and long time, whatever the machine's locale.

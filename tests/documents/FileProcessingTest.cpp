@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DocumentsFixture.h"
+#include "cad/ServerState.h"
+#include "cad/StandInServer.h"
 #include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
@@ -69,11 +72,13 @@ std::vector<platform::FoundEntry> Listing(const std::string &folder) {
 // One folder listed as the test says, as a drive's top folder is (no "." and "..").
 class ScriptedSearch : public platform::FileSearch {
   public:
-    explicit ScriptedSearch(std::vector<platform::FoundEntry> entries)
-        : entries_(std::move(entries)) {}
+    // onEntry runs as each entry is given.
+    explicit ScriptedSearch(
+        std::vector<platform::FoundEntry> entries, std::function<void()> onEntry = [] {})
+        : entries_(std::move(entries)), onEntry_(std::move(onEntry)) {}
 
     std::unique_ptr<platform::FileListing> FindFirst(const std::string &) override {
-        return std::make_unique<Listed>(entries_);
+        return std::make_unique<Listed>(entries_, onEntry_);
     }
     std::optional<platform::FolderIdentity> IdentityOf(const std::string &) override {
         return std::nullopt;
@@ -82,19 +87,24 @@ class ScriptedSearch : public platform::FileSearch {
   private:
     class Listed : public platform::FileListing {
       public:
-        explicit Listed(const std::vector<platform::FoundEntry> &entries) : entries_(entries) {}
+        Listed(const std::vector<platform::FoundEntry> &entries,
+               const std::function<void()> &onEntry)
+            : entries_(entries), onEntry_(onEntry) {}
         bool Next(platform::FoundEntry &entry) override {
             if (next_ == entries_.size())
                 return false;
             entry = entries_[next_++];
+            onEntry_();
             return true;
         }
 
       private:
         const std::vector<platform::FoundEntry> &entries_;
+        const std::function<void()> &onEntry_;
         std::size_t next_ = 0;
     };
     std::vector<platform::FoundEntry> entries_;
+    std::function<void()> onEntry_;
 };
 
 class FileProcessing : public DocumentsFixture {};
@@ -109,7 +119,6 @@ TEST_F(FileProcessing, ExaminesEveryFileByItsLastThreeCharacters) {
     EXPECT_EQ(Sorted(Recorded()),
               Sorted({".hidden.kpt", "oldKDV", "Part1.Kpt", "PART.KAM", "d.kdw", "e.kpn"}));
     EXPECT_EQ(ErrorLog(), "");
-    EXPECT_EQ(pump->Runs, static_cast<int>(Listing(tree).size())); // "." and ".." too
 }
 
 TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
@@ -118,21 +127,65 @@ TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
     app.Search = std::make_shared<ScriptedSearch>(std::vector<platform::FoundEntry>{
         {"first.kpt", false}, {"sub", true}, {"notes.txt", false}, {"last.kdv", false}});
     FolderQueue queue;
-    ::ErrorLog log(app);
-    FindDocuments(app, queue, tree, log);
-    EXPECT_EQ(log.Unread(), 0);
+    DocumentWalk walk = NewWalk();
+    FindDocuments(app, queue, tree, walk);
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"first.kpt", "last.kdv"}));
     ASSERT_EQ(queue.Size(), 1u);
     EXPECT_EQ(queue.Front(), tree + "/sub");
-    EXPECT_EQ(pump->Runs, 4);
+    EXPECT_EQ(walk.Log().Unread(), 0);
+}
+
+// The loop runs before the first entry, after an entry once 10 ms have passed since it last
+// ran, and after the last entry; at no other time.
+TEST_F(FileProcessing, TheMessageLoopRunsOnATimeBudget) {
+    struct Case {
+        const char *Name;
+        int Entries;
+        int MsPerEntry;
+        std::vector<int> RunsAtMs;
+    };
+    const Case cases[] = {
+        {"quick entries", 25, 4, {0, 12, 24, 36, 48, 60, 72, 84, 96, 100}},
+        {"slow entries", 3, 10, {0, 10, 20, 30}},
+        {"the last entry just after a run", 3, 5, {0, 10, 15}},
+        {"a single entry", 1, 0, {0, 0}},
+        {"an empty folder", 0, 0, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<platform::FoundEntry> entries;
+        for (int i = 0; i < c.Entries; ++i)
+            entries.push_back({"n" + std::to_string(i) + ".txt", false});
+        const auto start = now;
+        app.Search = std::make_shared<ScriptedSearch>(
+            entries, [&] { now += std::chrono::milliseconds(c.MsPerEntry); });
+        std::vector<int> runsAt;
+        pump->OnRun = [&](int) {
+            runsAt.push_back(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
+        };
+        FolderQueue queue;
+        DocumentWalk walk = NewWalk();
+        FindDocuments(app, queue, tree, walk);
+        walk.Finish(app);
+        EXPECT_EQ(runsAt, c.RunsAtMs);
+    }
+}
+
+TEST_F(FileProcessing, TheBudgetSpansTheFoldersOfAWalk) {
+    for (const char *name : {"a/1.kpt", "b/2.kpt", "c/3.kpt"})
+        Document(name);
+    Walk(tree); // a clock that stands still
+    EXPECT_EQ(app.Files->Count(), 3);
+    EXPECT_EQ(pump->Runs, 2);
 }
 
 TEST_F(FileProcessing, AFolderOfSubFoldersQueuesThemAsListed) {
     for (const char *name : {"s1", "s 2 ", ".git", ".."})
         fs::create_directories(tree + "/top/" + name);
     FolderQueue queue;
-    ::ErrorLog log(app);
-    FindDocuments(app, queue, tree + "/top/", log);
+    DocumentWalk walk = NewWalk();
+    FindDocuments(app, queue, tree + "/top/", walk);
     std::vector<std::string> queued;
     for (; !queue.Empty(); queue.PopFront())
         queued.push_back(queue.Front());
@@ -230,8 +283,9 @@ TEST_F(FileProcessing, AStopClosesTheListingAndPassesOverTheQueuedFolders) {
     const long documentsBefore = std::count_if(entries.begin(), entries.begin() + 2, [](auto &e) {
         return !e.IsDirectory && e.Name.ends_with(".kpt");
     });
+    step = DocumentWalk::PumpInterval; // a run of the loop after every entry
     pump->OnRun = [&](int run) {
-        if (run == 2)
+        if (run == 3)
             app.StopSearch = true;
     };
     Walk(tree);
@@ -286,4 +340,40 @@ TEST(FolderQueue, FirstInFirstOutAndEachIdentityOnce) {
     queue.Clear();
     EXPECT_TRUE(queue.Empty());
     EXPECT_TRUE(queue.Push("/t/a", one));
+}
+
+// A store that is missing or damaged fails every document; the walk keeps its first failure,
+// which names the store, for the search to say once.
+TEST_F(FileProcessing, AStoreThatCannotBeReadIsNamedOnce) {
+    const std::pair<const char *, std::function<void(const std::string &)>> cases[] = {
+        {"missing", [](const std::string &) {}},
+        {"damaged", [](const std::string &p) { WriteTestFile(p, std::string(4096, 'x')); }},
+        {"a folder", [](const std::string &p) { fs::create_directories(p); }},
+    };
+    for (const char *name : {"a.kpt", "sub/b.kam"})
+        Document(name);
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        const std::string store = temp / (std::string("share/") + name + ".sqlite");
+        fs::create_directories(temp / "share");
+        make(store);
+        cad::ServerState(home).Settings().Set("Store", store);
+        app.Server = std::make_shared<cad::StandInServer>(home);
+        app.Files = std::make_shared<clsFiles>();
+        fs::remove(app.LogFolder + "/Pennaroc.err");
+
+        Walk(tree);
+
+        EXPECT_EQ(app.Files->Count(), 0);
+        EXPECT_NE(storeFailure.find(store), std::string::npos) << storeFailure;
+        EXPECT_EQ(ErrorLog(), "File has created Error: " + tree + "/a.kpt\r\n" +
+                                  "File has created Error: " + tree + "/sub/b.kam\r\n");
+    }
+    // A document that fails for its own reasons is no store failure.
+    cad::ServerState(home).Settings().Set("Store", "");
+    app.Server = std::make_shared<cad::StandInServer>(home);
+    WriteTestFile(tree + "/bad.kpt", "not a document\n");
+    Walk(tree);
+    EXPECT_EQ(app.Files->Count(), 2);
+    EXPECT_EQ(storeFailure, "");
 }

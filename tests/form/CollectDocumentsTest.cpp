@@ -226,6 +226,27 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheErrorLogCannotBeWritten) {
     EXPECT_EQ(Log("Pennaroc.err"), "");
 }
 
+TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheStoreCannotBeRead) {
+    const std::string tree = Tree({"a.kpt", "b.kpt", "sub/c.kpt"});
+    const std::string store = p.temp / "share/reservations.sqlite";
+    p.SetServerSetting("Store", store);
+    p.dialogs->QueueAnswer(Answer::OK);
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    Search(tree);
+
+    EXPECT_EQ(form.ListViewFiles.Count(), 0);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{ScopeNotice,
+                                        "The reservations could not be read, so documents are "
+                                        "missing from the list:\rReservation store not found: " +
+                                            store,
+                                        "3 documents could not be read and are not in the list. "
+                                        "The error log names them:\r" +
+                                            p.app.LogFolder + "/Pennaroc.err"}));
+    EXPECT_EQ(p.dialogs->Shown.at(p.dialogs->Shown.size() - 2).Icon, platform::Icon::Exclamation);
+}
+
 // Each folder as it is walked, with the documents recorded before it, the folder's name in
 // view however long its path and however narrow the window.
 TEST_F(CollectDocumentsTest, SearchShowsTheCountAndTheFolderBeingWalked) {
@@ -493,7 +514,7 @@ class RefusedDuringSearch : public CollectDocumentsTest,
 TEST_P(RefusedDuringSearch, LeavesTheWalkAlone) {
     bool refused = false;
     pump->OnRun = [&](int run) {
-        if (run == 3) {
+        if (run == 1) { // before the walk's first entry
             const std::size_t shown = p.dialogs->Shown.size();
             p.dialogs->QueueAnswer(Answer::OK);
             (form.*GetParam())();

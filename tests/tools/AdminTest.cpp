@@ -107,15 +107,17 @@ TEST_F(AdminTest, ReserveAndReleaseAsTheServerSeesThem) {
     AdminRun notHolder = Admin({"release", "--user", "bernd", path});
     EXPECT_EQ(notHolder.Exit, 1);
     EXPECT_EQ(notHolder.Out, path + "\theld by another: anna\n");
+    EXPECT_EQ(server.OpenDocument(path)->ReservedByName(), "anna");
+
+    // A document opened earlier keeps the one state it read; each open reads the store.
+    EXPECT_EQ(Admin({"release", "--user", "anna", path}).Exit, 0);
+    EXPECT_FALSE(server.OpenDocument(path)->IsReserved());
     EXPECT_EQ(document->ReservedByName(), "anna");
 
-    EXPECT_EQ(Admin({"release", "--user", "anna", path}).Exit, 0);
-    EXPECT_FALSE(document->IsReserved());
-
     EXPECT_EQ(Admin({"reserve", "--user", "bernd", "--version", "-2", path}).Exit, 0);
-    EXPECT_EQ(document->ReservedAtVersion(), -2);
+    EXPECT_EQ(server.OpenDocument(path)->ReservedAtVersion(), -2);
     EXPECT_EQ(Admin({"release", "--force", path}).Exit, 0);
-    EXPECT_FALSE(document->IsReserved());
+    EXPECT_FALSE(server.OpenDocument(path)->IsReserved());
     AdminRun none = Admin({"release", "--force", path});
     EXPECT_EQ(none.Exit, 1);
     EXPECT_EQ(none.Out, path + "\tnot reserved\n");
