@@ -118,7 +118,7 @@ class JournalDocumentBatch {
     // The run has ended: drops its documents, keeping what Begin found.
     void Clear();
 
-    static constexpr std::size_t GrowthDivisor = 256;
+    static constexpr std::size_t GrowthDivisor = 32;
 
   private:
     // The rows of the batch that follows a record of this many documents.

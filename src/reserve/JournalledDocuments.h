@@ -22,9 +22,11 @@ class JournalledDocuments {
     // journal held before this run began stay.
     void Clear();
 
-    // Rows per durable write of the journal: a write costs about a third of a row (bench_reserve,
-    // BM_JournalWrite against BM_CheckOutCheckIn), so eight rows a write keep it near 5 %.
-    static constexpr int BatchSize = 8;
+    // Rows per durable write of the journal: an empty journal's write costs about six rows'
+    // own commits (bench_reserve, BM_JournalWrite against the commit limit of
+    // BM_CheckOutCheckIn), so 128 rows a write keep it near 5 % of a row; the batches grow with
+    // the record, which every write rewrites.
+    static constexpr int BatchSize = 128;
 
   private:
     App &app_;

@@ -13,6 +13,7 @@
 #include "platform/RecoveryJournal.h"
 #include "platform/RegFileHive.h"
 #include "reserve/AuditTrail.h"
+#include "reserve/JournalledDocuments.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
@@ -92,8 +93,9 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
     EXPECT_EQ(platform.dialogs->Shown[0].Text,
               "Corvane Pennaroc did not end properly the last time it ran.\r"
               "The settings it had changed have been given back.\r\r"
-              "A reservation run was under way. It may have checked out or in up to 8 more "
-              "documents that it had not recorded yet.");
+              "A reservation run was under way. It may have checked out or in up to " +
+                  std::to_string(JournalledDocuments::BatchSize) +
+                  " more documents that it had not recorded yet.");
     EXPECT_EQ(app.StartReservationUser, "me");
     EXPECT_EQ(app.CurrentProjectPath, project);
     EXPECT_EQ(platform.ServerSetting("ReservationUser"), "me");
