@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write of a small file through the file-system stand-in (a temporary beside it, its
 // lock, the removal of earlier writes' stale temporaries, fsync, rename) in a folder that
 // holds that many other files, as a project folder beside thousands of documents does; and

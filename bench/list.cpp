@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document list with many rows: building the rows from the records, sorting by a column,
 // selecting all, deleting every other row with its record, and the filter as it is typed.
 #include <benchmark/benchmark.h>

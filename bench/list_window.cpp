@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter bar in the window: one key press with 100,000 rows, from the form's entry to the
 // list painted again, as a user waits for it.
 #include <benchmark/benchmark.h>

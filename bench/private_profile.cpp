@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private-profile stand-in on a project file of ordinary size (about 50 lines) and on a
 // large one (2,000 lines): reading a key of the last section, reading that section, and
 // replacing a value (a locked read-modify-write with an atomic replace).

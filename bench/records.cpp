@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Look-ups in the document collection of a large list: by file name (the reservation runs
 // and the list) and by folder and file name, with a rename through Item between look-ups
 // and the emptying by Remove(1) that precedes every new list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two reports of a large list, and beside them a plain libxlsxwriter program writing the
 // same cells (the library's own limit). Each writer's peak memory above the list it reads is
 // measured once, in a forked child, so the other benchmarks' peaks do not count.

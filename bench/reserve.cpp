@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Check-out and check-in of selected rows of a 50,000-row list against the stand-in server,
 // each beside its limit, one durable reserve (or release) commit of the same store (ratios
 // printed); and the parts of a row's time: finding the row's record, opening the document,

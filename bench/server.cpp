@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in document server: opening one document with the status reads that a list row
 // needs, and reserving plus releasing one document, each commit durable.
 #include <benchmark/benchmark.h>

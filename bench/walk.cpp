@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder walk on generated trees (documents in the stand-in's format and as many other
 // files, folders of about ten entries), warm cache, against the real stand-ins:
 //  - the walk with status reading beside its limit, a loop that lists the same tree and opens

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the program need. As root it runs
 # apt-get itself; otherwise it prints the exact command and stops.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and starts it on the embedded default: the stand-in platform with the
 # demo workgroup, in a platform home inside the build folder (made once).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and passes every test: the normal build, then the whole suite again in
 # the sanitizer build, then every benchmark once at a tiny size. Fails on a skipped or
 # disabled test. Started as root, it builds as root and runs every test as an unprivileged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/DocumentFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in's document format: a first line "CorvaneDocument 1", then Key=Value lines
 // (BrowserLabel, CreatedMajor, SavedMajor, Health, Version, Modified, any number of

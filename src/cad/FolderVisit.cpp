@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/FolderVisit.h"
 
 #include <fcntl.h>

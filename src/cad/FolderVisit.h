@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder work of the stand-in server, done once per folder instead of once per document:
 // the folder's canonical path, and the reservations of its documents read in one query. A

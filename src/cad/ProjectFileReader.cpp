@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/ProjectFileReader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the server takes from a project file, XML or INI form: its kind, its workspace folder
 // and its workgroup search paths. Relative folders are resolved against the project file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/ReservationStore.h"
 
 #include <sqlite3.h>

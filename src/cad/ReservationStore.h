@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reservations of a workgroup: one SQLite file, one row per reserved document, keyed by
 // the document's canonical path. Several users share a workgroup by opening one file, so

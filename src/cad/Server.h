@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The document server as the program uses it: the server object, its project manager, the
 // release record and the opened document. Every operation may fail with platform::Failure.

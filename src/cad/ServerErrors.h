@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Error numbers of the stand-in document server, in the range the platform leaves to
 // components (facility ITF, as the real server's own errors would be).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Path helpers of the stand-in server and its admin tool.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/ServerSettings.h"
 
 #include <sys/stat.h>

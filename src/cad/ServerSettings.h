@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in server's settings, <platform home>/server/server.ini, read and written through
 // the private-profile layer: section "Server" (ReleaseMajor, ReleaseText, ServerSwitch,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/ServerState.h"
 
 #include "platform/LocalFileSystem.h"

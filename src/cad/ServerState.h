@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the stand-in server, its project manager and its documents share: the platform
 // home's settings, the file-system and private-profile ports, and the reservation store,

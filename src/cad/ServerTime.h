@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text form of a reservation time in the store and on the admin command line:
 // "YYYY-MM-DDTHH:MM:SS", local time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/StandInDocument.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document opened by the stand-in server. Its own values are read when it is opened; its
 // reservation at the first read of it, once (so the reads of one document agree with each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/StandInProjectManager.h"
 
 #include "cad/ServerState.h"

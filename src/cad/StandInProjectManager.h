@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in's project manager: the active project and the known projects of the settings,
 // paths read from the active project file.

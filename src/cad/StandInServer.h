@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in document server over files: settings in <platform home>/server/server.ini,
 // documents in the stand-in's text format, reservations in a shared SQLite store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cad/XmlProjectForm.h"
 
 #include <algorithm>

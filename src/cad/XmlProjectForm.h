@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The XML form of a project file as the program and the server both read it: when a file
 // counts as XML (the parser also takes text or a second element at the top, and stops at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The collection behind "&Find Corvane Documents..." and "&Open...", and the Open command's
 // choice of a document up to its dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document opened by the server turned into one record of app.Files: the reservation and
 // status values read once each, in a fixed order, and turned into the list's texts.

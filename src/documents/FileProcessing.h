@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module FileProcessing: the folder walk and the folder browser of the search.
 //

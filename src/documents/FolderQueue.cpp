@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/FolderQueue.h"
 
 #include <functional>

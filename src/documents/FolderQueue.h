@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folders still to be walked, first in first out, each handed back as it was queued.
 // It also remembers every folder it has queued by identity (device and inode), so that a

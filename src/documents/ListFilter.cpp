@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/ListFilter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which rows of the document list are shown: words that must all appear (in any letter case)
 // in the holder, browser name, file name or path; checked out, available or both; and

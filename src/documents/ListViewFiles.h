@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rows of the document list and the list's own procedures: the row layout, the link
 // from a row to its record, sorting, select all, deleting rows with their records, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/LogFiles.h"
 
 #include "shell/FileFunctions.h"

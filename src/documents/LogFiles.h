@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two append-only logs in the App's log folder: "Pennaroc.err" for documents the folder
 // walk cannot read, "Info.log" for a picked document that cannot be opened. Each line is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Slots that are live or vacated, with the position of a live slot among the live ones and
 // the slot at a position, both in O(log n) (a Fenwick tree over the live flags), so that a

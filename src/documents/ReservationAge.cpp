@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/ReservationAge.h"
 
 #include <ctime>

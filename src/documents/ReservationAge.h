@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How long a document has been checked out, as the list's "Checked Out For" column shows it:
 // "< 1 h", "3 h", "12 d", "2 y 41 d" (years of 365 days), the larger unit alone when the

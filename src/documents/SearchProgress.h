@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What status panel 1 says while a search walks: "Searching . . . 12,345 documents: <folder>",
 // fitted to the panel so that the count and the folder's own name stay in view.

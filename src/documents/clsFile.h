@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One document of the list: ten display texts in the order of the list's columns, and the
 // reservation time as the server gave it (for sorting and the reservation's age).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ordered collection of the list's records, positions from 1. Records are shared by
 // reference; the same record may be held twice. Both lookups are indexed (O(log n)) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sizes for the dialogs that a window manager frames: the room a title needs, and the screen
 // a dialog shows on.

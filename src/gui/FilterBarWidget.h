@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt view of the filter bar: a text box, the reservation choice and the age in days. It
 // shows and hides with the bar's model and hands every change of the criteria to the form.

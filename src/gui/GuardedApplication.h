@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object, guarding the Qt boundary: whatever escapes an event handler or a
 // slot is shown in the failure box instead of reaching the event loop, and the program keeps

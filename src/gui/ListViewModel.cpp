@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/ListViewModel.h"
 
 using platform::controls::ListView;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt item model over a ListView model: it shows the list's shown rows, applies the list's
 // notices and never changes the list. Check boxes are shown but not user-checkable, so Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt view of frmMain: renders the form's control models and forwards the window's
 // events to the form's entries. Layout values come from the form, in twips.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A message box that shows each line of its text as written: it is as wide as its longest
 // line (and its title), and wraps lines only where the screen is narrower than that.

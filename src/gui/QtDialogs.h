@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogs port on Qt: message boxes, the input box, file dialogs, the folder browser.
 #include <QPointer>

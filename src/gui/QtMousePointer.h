@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application's mouse pointer as an override cursor, so it shows over every widget.
 #include "platform/MousePointer.h"

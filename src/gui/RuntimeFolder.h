@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // XDG_RUNTIME_DIR for this process when the session gives none, so that Qt finds a private
 // runtime folder instead of warning at every start: a folder only the user can enter, made in

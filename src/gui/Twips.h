@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Twips (1440 per inch) and pixels at a device's logical resolution.
 class QPaintDevice;

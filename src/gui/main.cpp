@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composition: the stand-in platform, the Qt ports, the form and its view.
 #include <QApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/AppendOnlyFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file that is only ever appended to, by several processes (and machines sharing its
 // folder) at once: the audit log.

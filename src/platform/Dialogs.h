@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Message boxes, the text input box, the open and save dialogs and the folder browser.
 // Texts come with CR (13) between lines; only a displaying implementation turns CR into

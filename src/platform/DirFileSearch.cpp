@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DirFileSearch.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Linux stand-in of the file search (FindFirstFile/FindNextFile/FindClose), over
 // opendir/readdir: entries in readdir order, "." and ".." included; a link to a folder

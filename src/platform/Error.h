@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one failure type of the program: an error number and a text, as the platform's error
 // record carries them, plus the record itself and the "continue past failures" helper.

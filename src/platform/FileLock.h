@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exclusive advisory lock (flock) on a lock file, for state that two processes (or two
 // objects in one process) must not change at the same time: the registry hive, the INI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One folder's entries, as FindFirstFile/FindNextFile/FindClose give them ("." and ".."
 // included); the listing is closed when the FileListing is destroyed.

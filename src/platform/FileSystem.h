@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-system object: path splitting, copies, deletes, existence, drive names, the
 // current folder. Every file our code writes goes through this port, so its access rules

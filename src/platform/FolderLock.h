@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exclusive advisory lock (flock) on a folder itself, for work on files in a folder that
 // belongs to the user, where a lock file would be left behind among the user's files. The

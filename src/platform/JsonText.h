@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JSON text for the admin tool's listings and the audit log: string literals that are always
 // valid UTF-8, and a reader for the flat objects those lines hold.

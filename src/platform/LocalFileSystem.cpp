@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/LocalFileSystem.h"
 
 #include <cerrno>

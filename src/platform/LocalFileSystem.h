@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Linux stand-in of the file-system object, over POSIX calls.
 //

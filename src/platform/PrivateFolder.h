@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Linux private folder of the file-system port: made with mkdtemp (mode 0700), held open
 // and locked (flock) for its life, which tells it from a killed writer's. Its files are named

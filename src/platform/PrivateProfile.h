@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The private-profile (INI) functions. Section and key names match in any letter case.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The recovery journal, <platform home>/pennaroc.journal: what start-up found before it
 // switched anything (and still owes), the temporary files that a reservation run has made and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HKEY_CURRENT_USER hive as a text file in the registry editor's export format.
 //

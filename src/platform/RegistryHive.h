@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HKEY_CURRENT_USER hive. Key paths use "\" between parts and are matched without regard
 // to letter case, as the platform does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One running program per platform home: two instances would each save the values the other
 // had switched and restore the wrong ones at exit.

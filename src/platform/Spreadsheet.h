@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The spreadsheet application, reached by automation: the objects a report drives (the
 // application, its workbooks, a workbook's sheets, a worksheet, a range), each operation a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small text helpers the platform's case-insensitive names, blank-trimmed values and lines need.
 #include <string>

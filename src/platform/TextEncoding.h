@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text files in the encodings our files meet, converted to and from the UTF-8 that the
 // program works in: a file with a byte order mark (UTF-8, UTF-16 of either byte order) and the

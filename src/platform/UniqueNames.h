@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The names of the temporary files and folders made beside a target: "." + the target's
 // name + "." + six letters or digits (mkstemp's and mkdtemp's) + a suffix. A dot name, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Utf8Text.h"
 
 #include <cstdint>

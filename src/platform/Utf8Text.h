@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes from disk made into text that other formats accept: file names are bytes and need
 // not be UTF-8, while an XML or JSON file must be.

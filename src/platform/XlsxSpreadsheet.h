@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stand-in spreadsheet application: answers the automation operations of a report and
 // writes real .xlsx workbooks with libxlsxwriter on Close. There is never a running one to

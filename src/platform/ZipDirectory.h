@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The entries of a zip archive as its central directory lists them, each checked against the
 // local header it points at, so that a cut, empty or overwritten archive is found before it is

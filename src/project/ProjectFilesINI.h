@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module ProjectFilesINI: the questions asked of an INI project file and the edits of the
 // temporary reservation project, over ReadWriteINIFile.

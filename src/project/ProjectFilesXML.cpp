@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "project/ProjectFilesXML.h"
 
 #include <pugixml.hpp>

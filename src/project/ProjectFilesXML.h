@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module ProjectFilesXML: the questions asked of an XML project file and the three edits of
 // the temporary reservation project. Every operation loads the file afresh; an edit saves it

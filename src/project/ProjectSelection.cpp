@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "project/ProjectSelection.h"
 
 #include <algorithm>

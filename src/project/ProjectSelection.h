@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module ProjectSelection: the project drop-down Combo1, its choice handling, the refusal of
 // Kaverel projects, the display names of the project kinds and the active project's first

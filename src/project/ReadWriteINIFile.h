@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module ReadWriteINIFile: the three wrappers over the private-profile functions.
 #include <cstdint>

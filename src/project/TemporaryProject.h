@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module TemporaryProject: the temporary shared copies of the chosen project file (and of the
 // project it includes) that a reservation run makes the server's active project.

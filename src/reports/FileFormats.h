@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module FileFormats: the report driver and its two writers.
 #include "reports/ReportDriver.h"

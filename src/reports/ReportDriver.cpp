@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reports/ReportDriver.h"
 
 #include <exception>

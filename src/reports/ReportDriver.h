@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // "&Save" and "Save &As...": the report driver decides the file (asking for it, or taking it
 // from the caption), asks before replacing a file it was given in the dialog, and writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The parts of the main window a report works on: the caption, which holds the report file,
 // the save dialog's settings and the document list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The spreadsheet report: a new workbook through the spreadsheet application, with the sheet
 // "Pennaroc Summary" holding the ten headers, one row per list row in the list's order, an

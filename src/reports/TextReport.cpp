@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reports/TextReport.h"
 
 #include "platform/controls/ListView.h"

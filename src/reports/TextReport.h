@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text report: one line per list row, in the list's order, the ten texts joined by "|"
 // exactly as shown (nothing quoted or escaped), lines ended by CR LF, no header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reserve/AuditTrail.h"
 
 #include <chrono>

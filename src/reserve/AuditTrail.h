@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The audit trail: one JSON line per reservation change attempted by the program's runs and
 // by pennaroc-admin, in "Audit.jsonl" of the audit folder. The folder is the stand-in

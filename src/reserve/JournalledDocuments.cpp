@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reserve/JournalledDocuments.h"
 
 #include "shell/FileFunctions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The documents a reservation run has reserved or released, in the recovery journal as the
 // run goes, so that the next start after a kill can say what the run had done. A failing

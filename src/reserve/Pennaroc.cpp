@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reserve/Pennaroc.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module Pennaroc: the two reservation runs. Each makes a temporary shared copy of the
 // chosen project the server's active project, reserves or releases the documents of the

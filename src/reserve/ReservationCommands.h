@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reservation commands of the main window: choosing the user for check-outs, and
 // dispatching a run with the server's project set straight afterwards.

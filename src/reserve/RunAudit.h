@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A reservation run's rows in the audit trail: one line per selected row, appended with one
 // durable write when the run ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reservation runs of several instances of the program (several users on one share) write
 // temporary project files of fixed names; two runs in one folder at once would overwrite and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reserve/RunProgress.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a reservation run shows while it keeps the message loop stopped: the first status
 // panel, painted at once through the pump, at most every 100 ms so that it costs nothing

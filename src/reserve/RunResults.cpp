@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reserve/RunResults.h"
 
 #include <algorithm>

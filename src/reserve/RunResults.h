@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a reservation run did to each selected row, and what the user is told of it
 // afterwards: a run over thousands of rows must not pass over skips and failures in silence.

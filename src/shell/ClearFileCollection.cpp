@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ClearFileCollection.h"
 
 #include "documents/clsFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/CountText.h"
 
 std::string CountText(std::int64_t count) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A count as the window shows it: digits grouped in threes with commas ("12,345").
 #include <cstdint>

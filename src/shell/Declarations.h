@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The App state: the program's global state, the pending error and the ports. One instance
 // is passed by reference to every module; tests build their own.

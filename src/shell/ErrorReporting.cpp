@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ErrorReporting.h"
 
 void ShowError(App &app, platform::ErrorRecord &err) {

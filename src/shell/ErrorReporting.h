@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module error reporting: the one uniform error box, for permission failures alone.
 #include "shell/Declarations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/FailureMessage.h"
 
 std::string FailureLines(const std::vector<platform::Failure> &failures) {

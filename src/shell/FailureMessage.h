@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The message box for failures that no procedure handles itself: the error number and text.
 #include <string>

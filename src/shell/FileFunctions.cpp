@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/FileFunctions.h"
 
 #include "platform/LocalFileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Module FileFunctions: the two path helpers over the App's file-system object, which comes
 // into being at their first use.

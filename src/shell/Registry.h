@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The registry wrappers: a 32-bit value under a key of a predefined root. Neither ever fails
 // towards its caller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two status-bar panels: the reservation user and the multi-user mode.
 #include <string>

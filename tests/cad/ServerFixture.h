@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh platform home with a stand-in server, and small writers for documents and project
 // files of the stand-in's formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one server object sees of the changes that another one (another user, another
 // process) commits to the same store while it opens documents, folder by folder.
 #include <gtest/gtest.h>

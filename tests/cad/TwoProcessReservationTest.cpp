@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two users, each in a process of their own with their own platform home, share one store
 // and reserve the same documents at the same moment.
 #include <gtest/gtest.h>

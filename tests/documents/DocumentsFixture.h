@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An App over the real stand-ins (local file system, directory listing, stand-in server) in
 // a temporary platform home, with a tree folder for documents and a log folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/form/ArrangeControls.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "&Find Corvane Documents...", "&Open..." and "St&op Documents Search" on a started form,
 // against the stand-in server and the demo workgroup, with scripted dialogs and a pump that
 // runs the window's events of the test's choosing between two entries of the walk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the folder browser of "&Find Corvane Documents..." and the save dialog open: at the
 // user's home and the program's folder first, then where the user last went.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter bar through the form's entries: "&Filter" shows and hides it and the next start
 // finds it as it was left; the rows it shows are the rows that Select All, Delete, Save and a
 // check-in act on; panel 3 counts them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A form over an App whose dialogs are scripted; no server unless a test gives one.
 #include <memory>

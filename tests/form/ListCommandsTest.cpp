@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's commands through the form's entries: delete, select all, header clicks, the
 // pop-up on a right press, the check-box rule on a left release, and Exit.
 #include <gtest/gtest.h>

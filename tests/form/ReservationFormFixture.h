@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The started main window over the real stand-ins: a Shared project active, the
 // server's reservation user "me", and documents that a test adds to the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the close request, shut-down and "&New" on the form, against the stand-in server
 // and registry hive in a temporary platform home.
 #include "shell/form/StartUp.h"

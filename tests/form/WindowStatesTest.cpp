@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/form/WindowStates.h"
 
 #include <gtest/gtest.h>

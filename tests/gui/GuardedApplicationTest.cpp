@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What escapes a slot or an event handler never reaches the event loop: it is shown in the
 // failure box, and the program goes on handling events.
 #include <QCoreApplication>

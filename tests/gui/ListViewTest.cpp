@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document list in the Qt view, by objectName and by mouse and keys: header clicks sort
 // through the model, the pop-up, the check boxes, Ctrl+A and Del with their records, Exit,
 // and a large list filled and selected in one step each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view of frmMain on the offscreen platform, found by objectName.
 #include <QAction>
 #include <QComboBox>

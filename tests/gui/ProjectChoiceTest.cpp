@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop-down of the started program, found by objectName: a choice runs the choice
 // handling against the stand-in server, and closing the window gives the project back.
 #include <QComboBox>

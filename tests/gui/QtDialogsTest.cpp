@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of the dialogs' filter lists and the extension a save dialog adds; the
 // boxes and dialogs on the offscreen platform: their sizes, start folders and answers.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reservation actions of the view, fired by objectName: each reaches its form entry, and
 // the rows and check boxes follow the server.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view during a document search: the walk runs Qt's pending events, so the stop action
 // and a close of the window reach the form while the search runs.
 #include <QAction>

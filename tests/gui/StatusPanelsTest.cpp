@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status bar's panels in the view: panel 2 stands after panel 1, whatever width the
 // form gives panel 1.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window shows: the first size is the frame's, centred on the pointer's screen; a
 // later run brings back the frame, the column widths and the dialogs' folders that the user
 // left, through the registry hive.

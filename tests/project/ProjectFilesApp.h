@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An App over the real file-system and private-profile stand-ins, with scripted dialogs, in a
 // fresh temporary folder that also holds the platform home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "project/ProjectFilesINI.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "project/TemporaryProject.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A main window's report parts over a temporary folder, with scripted dialogs, a recording
 // pointer and a spreadsheet automation whose applications record what the writer asks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reports/ReportFixture.h"
 
 #include <sys/stat.h>

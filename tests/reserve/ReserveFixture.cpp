@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReserveFixture.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A document list over the real stand-in server in a temporary platform home: a
 // Semi-Isolated project chosen and active, the reservation user "me", documents in the

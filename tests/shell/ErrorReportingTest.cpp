@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ErrorReporting.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writers in other processes, for what a killed write leaves and what a live one holds.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a step when a list row first changes, that is in the middle of a reservation run.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The names in a folder, to see that nothing was left behind (temporaries included).
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder's lock held by another thread for as long as this object lives: the thread that
 // holds a folder lock may take it again, so a wait can only be shown from another one.

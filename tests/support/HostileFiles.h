@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files that a careful user or an attacker may put where a document, project file or setting
 // is expected, and a way to run code on them that reports a hang or a runaway read as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Folder locks as another process sees them: the run's own thread could take its locks again.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An App over the real stand-ins (local file system, private-profile files, registry hive,
 // stand-in server) in a temporary platform home, with scripted dialogs and a recorded mouse

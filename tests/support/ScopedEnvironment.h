@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sets an environment variable for the life of the object and puts back what was there.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dialogs for tests: every box shown is recorded; answers come from queues. A box for which
 // no answer was queued fails the running test.

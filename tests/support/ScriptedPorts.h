@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test stand-ins for the message pump and the mouse pointer: the pump runs a step of the
 // test's choosing at each call (a stop request after N entries, a command during a walk),

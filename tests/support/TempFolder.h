@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh temporary folder, removed with everything in it (write bits restored first) when
 // the object goes; and small file helpers for fixtures.

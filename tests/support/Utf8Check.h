@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether bytes are valid UTF-8, judged by the C library's converter (not by our own code).
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/XlsxReader.h"
 
 #include <array>

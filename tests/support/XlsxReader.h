@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a written workbook back with Debian's openpyxl (/usr/bin/python3), which opens only
 // a file whose name says what it is, so tests see what a spreadsheet program sees.

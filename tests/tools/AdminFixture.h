@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs pennaroc-admin as its real executable on a fresh platform home whose audit log is in
 // the test's own folder (temp/audit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The commands of pennaroc-admin, on one platform home.
 #include <string>

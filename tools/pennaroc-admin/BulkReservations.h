@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // reserve and release over many paths (or "-" for a list on standard input, one a line): one
 // result per path, written to the store in batches of one transaction each and to the audit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The admin tool's command line: global options, the command words, and the options of the
 // command, each checked against what the command accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demo workgroup: project files of each form and kind, a tree of documents of the five
 // kinds with references, files that are not documents, and reservations by other users.

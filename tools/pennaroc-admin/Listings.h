@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The listing commands: reservations of the store and entries of the audit trail, as text
 // (one tab-separated line each) or as JSON (valid UTF-8 whatever the file names hold).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text of the project files the admin tool writes (the demo's and `project make`'s).
 #include <string>

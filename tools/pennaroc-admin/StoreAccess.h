@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether this user can work with a shared reservation store: SQLite writes the store and,
 // beside it in its folder, the journal of every change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pennaroc-admin: the admin command of the stand-in document server.
 #include <cstdint>
 #include <cstdio>

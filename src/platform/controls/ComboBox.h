@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The list-only drop-down: entries, the selected index (0-based, -1 when none) and whether
 // it is enabled. A change of the selection is announced the same way whether code or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Position and size of a control in twips, relative to its container. A control without a
 // border has an inner size equal to its size.

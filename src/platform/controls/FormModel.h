@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window itself: caption, outer position and size, inner (scale) size, all in twips, and
 // whether it is minimised. The view writes the geometry after each change of the real window.

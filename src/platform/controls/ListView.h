@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The report-style list control: rows in their current order, each with a key, a text, ten
 // sub-items, a tag, a selection, a check box and whether the filter hides it; the sort state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One item of a menu: its control name, caption ("&" before the access key, "-" for a
 // separator), shortcut as the user reads it ("Ctrl+S", "Del", or ""), and its states.

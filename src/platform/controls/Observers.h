@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The observers of one control model, notified in the order they subscribed.
 #include <vector>

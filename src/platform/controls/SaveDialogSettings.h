@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The save dialog's settings that outlive one use: the filter index keeps the last choice,
 // the last folder the last file's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/StatusBar.h"
 
 #include "platform/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The status bar: panels counted from 1, each with a text and a width in twips that either
 // follows the text or is fixed.

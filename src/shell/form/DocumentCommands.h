@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The commands that fill the list: "&Find Corvane Documents..." and "&Open...", and the
 // refusal of the commands that would empty the list under a running search.

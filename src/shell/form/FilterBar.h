@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The filter bar above the document list: hidden until asked for, its criteria, the status
 // panel that counts the rows shown, and whether it is shown, kept between runs in the

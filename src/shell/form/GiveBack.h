@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Giving back what start-up switched: the reservation user, the active project, the registry
 // value and the server option, each step even when another fails. What could not be given

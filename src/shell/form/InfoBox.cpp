@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/form/InfoBox.h"
 
 #include "documents/LogFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // "&Info...": the program's name and version, the server's release and its active project.
 #include <string>

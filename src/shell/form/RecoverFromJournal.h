@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A start that finds the recovery journal of a program that did not end: it gives back the
 // values the journal holds, deletes the temporary files it names, writes the documents that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window keeps between runs, per user under HKEY_CURRENT_USER\Software\Pennaroc:
 // its frame, the list's column widths and the folders its dialogs last used; and where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's life: start-up (the load event), the close request, shut-down (the unload
 // event), QuerySaveDisplay and "&New".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which commands the window offers after each of the events that move it between states.
 // Items the table leaves "unchanged" for a state are not touched.

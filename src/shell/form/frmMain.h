@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window as a form: the control models, named as the window's controls, and one
 // public entry per window event. A view renders the models and calls the entries; each
