@@ -495,8 +495,11 @@ void MainWindow::OnPanelChanged(int panel) {
     label->setText(QString::fromStdString(model.Text));
     label->setVisible(!model.Text.empty()); // an empty panel would show as a bare frame
     if (model.AutoSize == PanelAutoSize::Contents) {
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        label->setMaximumWidth(label->sizeHint().width());
+        // No wider than its text: the layout reads the text's width when it next runs, not at
+        // every change (a search changes it per folder, and measuring it each time doubled
+        // the search's cost in the window).
+        label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
         // Its text claims no room, so it is clipped where the next panel begins.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
