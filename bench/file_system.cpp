@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/LocalFileSystem.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
 
 namespace {
 

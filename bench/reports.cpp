@@ -20,18 +20,18 @@
 
 #include <xlsxwriter.h>
 
-#include "platform/LocalFileSystem.h"
-#include "platform/XlsxSpreadsheet.h"
-#include "platform/controls/FormModel.h"
-#include "platform/controls/ListView.h"
-#include "platform/controls/SaveDialogSettings.h"
+#include "controls/FormModel.h"
+#include "controls/ListView.h"
+#include "controls/SaveDialogSettings.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 namespace {
 
-using platform::controls::ListItem;
-using platform::controls::ListView;
+using controls::ListItem;
+using controls::ListView;
 
 int Rows() {
     const char *tiny = std::getenv("PENNAROC_BENCH_TINY");
@@ -131,8 +131,8 @@ void Measure(benchmark::State &state, const std::function<void(const std::string
 }
 
 struct Window {
-    platform::controls::FormModel form;
-    platform::controls::SaveDialogSettings dialog;
+    controls::FormModel form;
+    controls::SaveDialogSettings dialog;
     ReportForm report{form, dialog, List()};
     App app;
     Window() {

@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "cad/ReservationStore.h"
-#include "cad/StandInServer.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
-#include "platform/RecoveryJournal.h"
-#include "reserve/Pennaroc.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "reserve/ReservationRun.h"
+#include "shell/RecoveryJournal.h"
+#include "standin/ReservationStore.h"
+#include "standin/StandInServer.h"
 
-using platform::controls::ListItem;
-using platform::controls::ListView;
+using controls::ListItem;
+using controls::ListView;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/StandInServer.h"
+#include "standin/StandInServer.h"
 
 namespace {
 

@@ -26,16 +26,16 @@
 #include <string>
 #include <vector>
 
-#include "cad/StandInServer.h"
 #include "documents/CollectDocuments.h"
 #include "documents/DocumentStatus.h"
 #include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
+#include "form/frmMain.h"
 #include "gui/MainWindow.h"
-#include "platform/DirFileSearch.h"
-#include "platform/LocalFileSystem.h"
-#include "shell/form/frmMain.h"
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "standin/StandInServer.h"
 
 namespace fs = std::filesystem;
 

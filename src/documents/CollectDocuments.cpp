@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "documents/ClearFileCollection.h"
 #include "documents/DocumentStatus.h"
 #include "documents/FileProcessing.h"
 #include "documents/ListViewFiles.h"
@@ -14,7 +15,6 @@
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ProjectSelection.h"
-#include "shell/ClearFileCollection.h"
 #include "shell/CountText.h"
 #include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"

@@ -4,16 +4,16 @@
 // choice of a document up to its dialog.
 #include <string>
 
+#include "controls/ListView.h"
+#include "controls/StatusBar.h"
 #include "documents/FolderQueue.h"
 #include "platform/Dialogs.h"
-#include "platform/controls/ListView.h"
-#include "platform/controls/StatusBar.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // The controls a collection touches; ListBoxDirs is the folder queue of the walk.
 struct CollectionControls {
-    platform::controls::ListView &ListViewFiles;
-    platform::controls::StatusBar &StatusBar1;
+    controls::ListView &ListViewFiles;
+    controls::StatusBar &StatusBar1;
     FolderQueue &ListBoxDirs;
 };
 

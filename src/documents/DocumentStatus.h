@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cad/Server.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // The text of the three reservation fields of a document that nobody holds.
 inline constexpr const char *AvailableText = "available";

@@ -12,7 +12,7 @@
 
 #include "documents/FolderQueue.h"
 #include "documents/LogFiles.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // One search's walk over its folders. The message loop runs before the first entry, after an
 // entry once PumpInterval has passed since it last ran, and after the last entry: the window

@@ -10,7 +10,7 @@
 #include "documents/ListViewFiles.h"
 #include "documents/ReservationAge.h"
 
-using platform::controls::ListItem;
+using controls::ListItem;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cad/Server.h"
-#include "platform/controls/ListView.h"
+#include "controls/ListView.h"
 
 enum class ReservationChoice { All, CheckedOut, Available };
 
@@ -19,13 +19,13 @@ struct ListFilter {
     bool operator==(const ListFilter &) const = default;
 };
 
-class DocumentRowFilter : public platform::controls::RowFilter {
+class DocumentRowFilter : public controls::RowFilter {
   public:
     // now: the time each pass measures the reservations' age against.
     DocumentRowFilter(const ListFilter &filter, std::function<cad::DateTime()> now);
 
     void BeginPass() override;
-    bool Shows(const platform::controls::ListItem &row) const override;
+    bool Shows(const controls::ListItem &row) const override;
 
   private:
     ListFilter filter_;

@@ -8,9 +8,9 @@
 #include "documents/clsFiles.h"
 #include "shell/FileFunctions.h"
 
-using platform::controls::ListItem;
-using platform::controls::ListView;
-using platform::controls::SortOrder;
+using controls::ListItem;
+using controls::ListView;
+using controls::SortOrder;
 
 namespace {
 constexpr int TimeSubItem = 1;
@@ -49,7 +49,7 @@ std::optional<std::string_view> TimeOf(const ListItem &row) {
 
 // Equal values keep the text order, so "available" rows stand together.
 int ThenText(int c, const ListItem &a, const ListItem &b, int column) {
-    return c != 0 ? c : platform::controls::CompareColumnText(a, b, column);
+    return c != 0 ? c : controls::CompareColumnText(a, b, column);
 }
 
 int CompareNumbers(const ListItem &a, const ListItem &b, int column) {
@@ -89,7 +89,7 @@ void CopyTexts(ListItem &item, const clsFile &record) {
 }
 } // namespace
 
-std::vector<platform::controls::ColumnHeader> DocumentColumnHeaders() {
+std::vector<controls::ColumnHeader> DocumentColumnHeaders() {
     return {{"Checked Out By", 1500},
             {"Checked Out Time", 1800},
             {"Checked Out Version", 1800},

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cad/ServerTime.h"
+#include "controls/ListView.h"
 #include "documents/DocumentStatus.h"
 #include "documents/clsFile.h"
-#include "platform/controls/ListView.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // The sub-items that link a row to its record, the words of a filter and the age.
 inline constexpr int BrowserNameSubItem = 7;
@@ -25,35 +25,35 @@ inline constexpr int FilePathSubItem = 9;
 inline constexpr int AgeSubItem = 10;
 
 // The column titles, widths in twips.
-std::vector<platform::controls::ColumnHeader> DocumentColumnHeaders();
+std::vector<controls::ColumnHeader> DocumentColumnHeaders();
 // Time, versions, releases and age in their own order; the other columns as text.
-void UseDocumentSortOrders(platform::controls::ListView &list);
+void UseDocumentSortOrders(controls::ListView &list);
 
 // The row of record n: key "A<n>", the ten texts and the age at now, checked when reserved.
-platform::controls::ListItem RowOfRecord(const clsFile &record, std::int32_t n,
-                                         const cad::DateTime &now = cad::LocalNow());
+controls::ListItem RowOfRecord(const clsFile &record, std::int32_t n,
+                               const cad::DateTime &now = cad::LocalNow());
 // Fills the (emptied) list with one row per record of app.Files, in collection order, with
 // sorting switched off (key and order stay); one reset notice.
-void ListRecords(App &app, platform::controls::ListView &list);
+void ListRecords(App &app, controls::ListView &list);
 // Writes the record's texts into an existing row; its key and selection stay.
-void WriteRecordToRow(platform::controls::ListView &list, int row, const clsFile &record,
+void WriteRecordToRow(controls::ListView &list, int row, const clsFile &record,
                       const cad::DateTime &now = cad::LocalNow());
 // The row's Tag and age for a reservation made at `since` (nullopt: nobody holds it).
-void WriteReservationAge(platform::controls::ListView &list, int row,
+void WriteReservationAge(controls::ListView &list, int row,
                          const std::optional<cad::DateTime> &since,
                          const cad::DateTime &now = cad::LocalNow());
 std::string TimeTag(const std::optional<cad::DateTime> &since);
 
 // Position in app.Files of the record behind a row (the first with the row's folder and file
 // name: a name alone is ambiguous across folders), -1 when there is none.
-std::int32_t RecordOfRow(App &app, const platform::controls::ListItem &row);
+std::int32_t RecordOfRow(App &app, const controls::ListItem &row);
 // The path of the document a row shows, from its folder and file name columns.
-std::string PathOfRow(App &app, const platform::controls::ListItem &row);
+std::string PathOfRow(App &app, const controls::ListItem &row);
 
-void SortColumns(platform::controls::ListView &list, int column);
+void SortColumns(controls::ListView &list, int column);
 // Selects every row shown; hidden rows stay unselected.
-void SelectAll(platform::controls::ListView &list);
+void SelectAll(controls::ListView &list);
 // Removes the selected rows and, for each in list order, its record from app.Files.
-void DeleteSelectedListViewItem(App &app, platform::controls::ListView &list);
+void DeleteSelectedListViewItem(App &app, controls::ListView &list);
 // A click cannot change a check box for good: it shows whether the row is reserved.
-void RestoreCheckBox(platform::controls::ListView &list, int row);
+void RestoreCheckBox(controls::ListView &list, int row);

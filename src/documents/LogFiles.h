@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 std::string ErrorLogPath(App &app);
 std::string InfoLogPath(App &app);

@@ -34,11 +34,11 @@ std::size_t CharactersIn(int twips) {
                : static_cast<std::size_t>((twips - PanelMarginTwips) / CharacterTwips);
 }
 
-int PanelRoom(const platform::controls::StatusBar &bar, int panel) {
+int PanelRoom(const controls::StatusBar &bar, int panel) {
     int room = bar.Panels(panel).Width;
     for (int other = panel + 1; other <= bar.PanelCount(); ++other) {
-        const platform::controls::Panel &next = bar.Panels(other);
-        room -= next.AutoSize == platform::controls::PanelAutoSize::Contents
+        const controls::Panel &next = bar.Panels(other);
+        room -= next.AutoSize == controls::PanelAutoSize::Contents
                     ? static_cast<int>(CharacterStarts(next.Text).size() - 1) * CharacterTwips +
                           PanelMarginTwips
                     : next.Width;

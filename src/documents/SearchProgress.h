@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/controls/StatusBar.h"
+#include "controls/StatusBar.h"
 
 // The twips a panel's text may take: the panel's width less what the panels after it that
 // follow their texts take, each estimated from its characters.
-int PanelRoom(const platform::controls::StatusBar &bar, int panel);
+int PanelRoom(const controls::StatusBar &bar, int panel);
 
 // The progress text for the documents recorded so far and the folder being walked, the
 // folder shortened in the middle when the whole text would not fit in room twips.

@@ -4,7 +4,7 @@
 // shows and hides with the bar's model and hands every change of the criteria to the form.
 #include <QWidget>
 
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
 
 class QComboBox;
 class QLineEdit;

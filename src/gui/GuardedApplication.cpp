@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 #include "shell/FailureMessage.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}

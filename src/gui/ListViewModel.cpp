@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gui/ListViewModel.h"
 
-using platform::controls::ListView;
+using controls::ListView;
 
 namespace {
 

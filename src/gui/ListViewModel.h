@@ -6,12 +6,12 @@
 // the current and the selected rows stay the same documents.
 #include <QAbstractTableModel>
 
-#include "platform/controls/ListView.h"
+#include "controls/ListView.h"
 
-class ListViewModel : public QAbstractTableModel, private platform::controls::ListViewObserver {
+class ListViewModel : public QAbstractTableModel, private controls::ListViewObserver {
     Q_OBJECT
   public:
-    explicit ListViewModel(platform::controls::ListView &list, QObject *parent = nullptr);
+    explicit ListViewModel(controls::ListView &list, QObject *parent = nullptr);
     ~ListViewModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -32,7 +32,7 @@ class ListViewModel : public QAbstractTableModel, private platform::controls::Li
     void OnLayoutAboutToChange() override;
     void OnLayoutChanged(const std::vector<int> &moved) override;
 
-    platform::controls::ListView &list_;
+    controls::ListView &list_;
     // The rows Qt knows of; a removal notice arrives after the list has changed.
     int rows_ = 0;
     int applying_ = 0;

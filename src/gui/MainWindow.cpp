@@ -22,10 +22,10 @@
 #include "gui/FilterBarWidget.h"
 #include "gui/ListViewModel.h"
 
-using platform::controls::Control;
-using platform::controls::MenuItem;
-using platform::controls::PanelAutoSize;
-using platform::controls::SortOrder;
+using controls::Control;
+using controls::MenuItem;
+using controls::PanelAutoSize;
+using controls::SortOrder;
 
 namespace {
 

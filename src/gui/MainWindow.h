@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "form/RememberedWindow.h"
+#include "form/frmMain.h"
 #include "gui/Twips.h"
-#include "shell/form/RememberedWindow.h"
-#include "shell/form/frmMain.h"
 
 class QAction;
 class QComboBox;
@@ -23,11 +23,11 @@ class ListViewModel;
 class FilterBarWidget;
 
 class MainWindow : public QMainWindow,
-                   private platform::controls::FormObserver,
-                   private platform::controls::ListViewObserver,
-                   private platform::controls::ComboBoxObserver,
-                   private platform::controls::StatusBarObserver,
-                   private platform::controls::MenuItemObserver {
+                   private controls::FormObserver,
+                   private controls::ListViewObserver,
+                   private controls::ComboBoxObserver,
+                   private controls::StatusBarObserver,
+                   private controls::MenuItemObserver {
     Q_OBJECT
   public:
     explicit MainWindow(frmMain &form, QWidget *parent = nullptr);
@@ -53,7 +53,7 @@ class MainWindow : public QMainWindow,
     void AddItems(QMenu *menu, const MenuNode &node);
     void BindAction(const MenuNode &node, QAction *action);
     void ActionTriggered();
-    void ApplyItem(const platform::controls::MenuItem &item);
+    void ApplyItem(const controls::MenuItem &item);
 
     RememberedWindow Current() const;
     TwipsRect ToTwips(const QRect &pixels) const;
@@ -77,7 +77,7 @@ class MainWindow : public QMainWindow,
     void OnEntriesChanged() override;
     void OnEnabledChanged() override;
     void OnPanelChanged(int panel) override;
-    void OnMenuItemChanged(const platform::controls::MenuItem &item) override;
+    void OnMenuItemChanged(const controls::MenuItem &item) override;
 
     frmMain &form_;
     Twips twips_;
@@ -92,10 +92,10 @@ class MainWindow : public QMainWindow,
     QStatusBar *statusBar1_ = nullptr;
     std::vector<QLabel *> panels_;
     QMenu *popupMenu_ = nullptr;
-    std::map<const platform::controls::MenuItem *, QAction *> actions_;
-    std::vector<platform::controls::MenuItem *> boundItems_;
+    std::map<const controls::MenuItem *, QAction *> actions_;
+    std::vector<controls::MenuItem *> boundItems_;
     struct Binding {
-        platform::controls::MenuItem *Item = nullptr;
+        controls::MenuItem *Item = nullptr;
         void (frmMain::*Click)() = nullptr;
     };
     std::map<const QAction *, Binding> clicks_;

@@ -8,23 +8,23 @@
 #include <memory>
 #include <unistd.h>
 
-#include "cad/StandInServer.h"
+#include "form/RememberedWindow.h"
+#include "form/frmMain.h"
 #include "gui/GuardedApplication.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtMessagePump.h"
 #include "gui/QtMousePointer.h"
 #include "gui/RuntimeFolder.h"
-#include "platform/DirFileSearch.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/PlatformHome.h"
-#include "platform/ProfileFile.h"
-#include "platform/RegFileHive.h"
-#include "platform/SingleInstance.h"
-#include "platform/XlsxSpreadsheet.h"
-#include "shell/Declarations.h"
-#include "shell/form/RememberedWindow.h"
-#include "shell/form/frmMain.h"
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/PlatformHome.h"
+#include "platform/posix/ProfileFile.h"
+#include "platform/posix/RegFileHive.h"
+#include "platform/posix/SingleInstance.h"
+#include "platform/posix/XlsxSpreadsheet.h"
+#include "shell/App.h"
+#include "standin/StandInServer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Where the project file named inside another project file lies.
 #include <string>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // included as a path: "" stays "", an absolute path stays as it is, a relative one is taken
 // from the folder of projectFile, the file that names it. Either separator is accepted.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // "Project Defaults"/"MultiUser" reads "Kaverel" exactly.
 bool IniIsKaverelProject(App &app, const std::string &path);

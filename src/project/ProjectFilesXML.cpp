@@ -3,8 +3,8 @@
 
 #include <pugixml.hpp>
 
-#include "cad/XmlProjectForm.h"
 #include "platform/Error.h"
+#include "platform/posix/XmlProjectForm.h"
 #include "shell/FileFunctions.h"
 
 namespace {
@@ -14,7 +14,7 @@ const char *const WorkspacePathQuery = ".//ProjectPath[@pathtype='Workspace']";
 
 struct ProjectDocument {
     std::string Path;
-    cad::XmlProjectFile File;
+    platform::XmlProjectFile File;
 };
 
 // A file that is missing, unreadable or not well-formed loads as an empty document.
@@ -26,11 +26,11 @@ void Load(App &app, ProjectDocument &project, const std::string &path) {
     } catch (const platform::Failure &) {
         return;
     }
-    cad::LoadProjectXml(bytes, project.File);
+    platform::LoadProjectXml(bytes, project.File);
 }
 
 void Save(App &app, const ProjectDocument &project) {
-    FileSystemOf(app).WriteFile(project.Path, cad::SaveProjectXml(project.File, project.Path));
+    FileSystemOf(app).WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
 }
 
 pugi::xml_node First(const ProjectDocument &project, const char *query) {
@@ -59,7 +59,7 @@ void ReplaceText(pugi::xml_node element, const std::string &value) {
 // content that the edit names.
 void SetFirstChildValue(const ProjectDocument &project, pugi::xml_node element,
                         const std::string &value) {
-    pugi::xml_node child = cad::FirstContent(element);
+    pugi::xml_node child = platform::FirstContent(element);
     if (!child)
         platform::Raise(platform::ErrObjectNotSet,
                         "<" + std::string(element.name()) + "> has no content in " + project.Path);
@@ -89,19 +89,19 @@ bool IsXmlProjectFile(App &app, const std::string &path) {
 bool XmlIsKaverelProject(App &app, const std::string &path) {
     ProjectDocument project;
     Load(app, project, path);
-    return cad::ProjectTypeText(project.File.Document) == "Kaverel";
+    return platform::ProjectTypeText(project.File.Document) == "Kaverel";
 }
 
 std::string XmlIncludedProject(App &app, const std::string &path) {
     ProjectDocument project;
     Load(app, project, path);
-    return cad::NodeText(First(project, IncludedProjectQuery));
+    return platform::NodeText(First(project, IncludedProjectQuery));
 }
 
 void XmlSetShared(App &app, const std::string &path) {
     ProjectDocument project;
     Load(app, project, path);
-    const pugi::xml_node found = First(project, cad::ProjectTypeQuery);
+    const pugi::xml_node found = First(project, platform::ProjectTypeQuery);
     if (!found)
         return;
     SetFirstChildValue(project, found, "Shared");

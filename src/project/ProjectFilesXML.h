@@ -6,7 +6,7 @@
 // be written, or cannot hold the edit, fails (75) and leaves the file as it was.
 #include <string>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // A well-formed XML document with a document element.
 bool IsXmlProjectFile(App &app, const std::string &path);

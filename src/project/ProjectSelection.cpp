@@ -11,7 +11,7 @@
 #include "shell/FailureMessage.h"
 #include "shell/UpdateStatusbar.h"
 
-using platform::controls::ComboBox;
+using controls::ComboBox;
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/controls/ComboBox.h"
-#include "platform/controls/ListView.h"
-#include "platform/controls/StatusBar.h"
-#include "shell/Declarations.h"
+#include "controls/ComboBox.h"
+#include "controls/ListView.h"
+#include "controls/StatusBar.h"
+#include "shell/App.h"
 
 // Appends the server's known project files, in ListProjects' order; does not clear first.
-void FillProjectCombo(App &app, platform::controls::ComboBox &combo);
+void FillProjectCombo(App &app, controls::ComboBox &combo);
 
 // Selects the first listed project equal to path (exact), else the first entry; nothing when
 // the drop-down has no entries.
-void SelectProjectInCombo(App &app, const std::string &path, platform::controls::ComboBox &combo);
+void SelectProjectInCombo(App &app, const std::string &path, controls::ComboBox &combo);
 
-std::string SelectedComboText(const platform::controls::ComboBox &combo);
+std::string SelectedComboText(const controls::ComboBox &combo);
 
 // True when the project file is of the Kaverel kind, in whichever form it is written.
 bool IsKaverelProject(App &app, const std::string &path);
@@ -31,9 +31,9 @@ bool IsKaverelProject(App &app, const std::string &path);
 // progress: true while a failed choice moves Combo1 back to the active project, so that the
 // choice handling this move sets off does nothing. The same flag must be given at every call.
 struct ProjectChoiceControls {
-    platform::controls::ComboBox &Combo1;
-    const platform::controls::ListView &ListViewFiles;
-    platform::controls::StatusBar &StatusBar1;
+    controls::ComboBox &Combo1;
+    const controls::ListView &ListViewFiles;
+    controls::StatusBar &StatusBar1;
     bool &PuttingBack;
 };
 
@@ -46,7 +46,7 @@ void ChooseProject(App &app, const ProjectChoiceControls &controls);
 
 // Refuses a Kaverel project: the server falls back to its project after a reset, and
 // CurrentProjectPath and the drop-down follow it. Does not refresh the status bar.
-void ShowKaverelMessage(App &app, platform::controls::ComboBox &combo);
+void ShowKaverelMessage(App &app, controls::ComboBox &combo);
 
 // The display name of a project kind code, also stored in ProjectKindName; for a code outside
 // the table the current ProjectKindName, left unchanged.

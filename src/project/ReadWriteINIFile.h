@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // Writes value under key in section; a null key deletes the section, a null value the key.
 // Nonzero on success; a refused write changes nothing.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // The names of the copies: beside the chosen project and beside the project it includes.
 inline constexpr const char *FirstTempName = "Temp$$$00.kpj";

@@ -68,7 +68,7 @@ void ShowNotSaved(App &app, const std::string &path, const platform::Failure &fa
 } // namespace
 
 std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed) {
-    platform::controls::SaveDialogSettings &dialog = form.SaveDialog;
+    controls::SaveDialogSettings &dialog = form.SaveDialog;
     dialog.InitialFolder = dialog.LastFolder.empty() ? app.ProgramFolder : dialog.LastFolder;
     dialog.FileName = proposed;
     platform::FileDialogSettings settings;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reports/ReportForm.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // The save dialog's formats, in the order of the writers' filter indexes.
 inline constexpr const char *ReportSaveFilter =

@@ -4,14 +4,14 @@
 // the save dialog's settings and the document list.
 #include <string>
 
-#include "platform/controls/FormModel.h"
-#include "platform/controls/ListView.h"
-#include "platform/controls/SaveDialogSettings.h"
+#include "controls/FormModel.h"
+#include "controls/ListView.h"
+#include "controls/SaveDialogSettings.h"
 
 struct ReportForm {
-    platform::controls::FormModel &Form;
-    platform::controls::SaveDialogSettings &SaveDialog;
-    platform::controls::ListView &ListViewFiles;
+    controls::FormModel &Form;
+    controls::SaveDialogSettings &SaveDialog;
+    controls::ListView &ListViewFiles;
 };
 
 // The ten columns of the record; what the list shows after them is the window's own.

@@ -5,14 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include "controls/ListView.h"
 #include "platform/Error.h"
 #include "platform/Spreadsheet.h"
-#include "platform/controls/ListView.h"
 #include "reports/ReportForm.h"
 
+using controls::ListView;
 using platform::Failure;
 using platform::LocaleEnglishUnitedStates;
-using platform::controls::ListView;
 
 namespace {
 

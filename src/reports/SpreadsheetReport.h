@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reports/ReportForm.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // Single steps that fail are skipped, but never the save: when the workbook was not written
 // to path, its failure is raised after the workbook was closed and an application started

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "reports/TextReport.h"
 
-#include "platform/controls/ListView.h"
+#include "controls/ListView.h"
 
-using platform::controls::ListItem;
-using platform::controls::ListView;
+using controls::ListItem;
+using controls::ListView;
 
 void WriteTextReport(App &app, ReportForm &form, const std::string &path) {
     const ListView &list = form.ListViewFiles;

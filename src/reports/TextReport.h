@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reports/ReportForm.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // Replaces path only once the report is complete; a failure is raised and leaves the
 // caption and any old file as they were.

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "cad/ServerSettings.h"
 #include "cad/ServerTime.h"
-#include "platform/AppendOnlyFile.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/PlatformHome.h"
+#include "platform/posix/AppendOnlyFile.h"
+#include "platform/posix/PlatformHome.h"
+#include "standin/ServerSettings.h"
 
 namespace {
 

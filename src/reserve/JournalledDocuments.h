@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/RecoveryJournal.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
+#include "shell/RecoveryJournal.h"
 
 class JournalledDocuments {
   public:

@@ -8,7 +8,7 @@
 #include "documents/DocumentStatus.h"
 #include "platform/Text.h"
 #include "project/TemporaryProject.h"
-#include "reserve/Pennaroc.h"
+#include "reserve/ReservationRun.h"
 #include "shell/FileFunctions.h"
 #include "shell/UpdateStatusbar.h"
 
@@ -61,8 +61,8 @@ void ShowRunSummary(App &app, const RunResults &results) {
 
 } // namespace
 
-void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
-                           platform::controls::StatusBar &statusBar) {
+void ChooseReservationUser(App &app, const controls::FormModel &form,
+                           controls::StatusBar &statusBar) {
     const std::string proposal = app.Server->ReservationUser();
     const std::string entered = app.Dialogs->InputBox(
         "Check Out files for User:", "Corvane Pennaroc", proposal,
@@ -80,8 +80,8 @@ void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
     UpdateStatusbar(app, statusBar);
 }
 
-void ReserveSelection(App &app, platform::controls::ListView &list,
-                      platform::controls::StatusBar &statusBar, bool checkOut, bool &changed) {
+void ReserveSelection(App &app, controls::ListView &list, controls::StatusBar &statusBar,
+                      bool checkOut, bool &changed) {
     RunProgress progress(&statusBar, app.Pump.get(), checkOut);
     const RunResults results =
         checkOut ? CheckOutFiles(app, list, &progress) : CheckInFiles(app, list, &progress);

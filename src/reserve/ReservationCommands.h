@@ -2,21 +2,21 @@
 #pragma once
 // The reservation commands of the main window: choosing the user for check-outs, and
 // dispatching a run with the server's project set straight afterwards.
-#include "platform/controls/FormModel.h"
-#include "platform/controls/ListView.h"
-#include "platform/controls/StatusBar.h"
-#include "shell/Declarations.h"
+#include "controls/FormModel.h"
+#include "controls/ListView.h"
+#include "controls/StatusBar.h"
+#include "shell/App.h"
 
 // "Check Out for &User...": asks for the name (proposing the server's reservation user) in
 // an input box a quarter into the window, and sets CurrentReservationUser; Cancel, an empty
 // entry or the refused name "available" give StartReservationUser.
-void ChooseReservationUser(App &app, const platform::controls::FormModel &form,
-                           platform::controls::StatusBar &statusBar);
+void ChooseReservationUser(App &app, const controls::FormModel &form,
+                           controls::StatusBar &statusBar);
 
 // CheckOutFiles (checkOut true) or CheckInFiles of list with its progress in the first
 // panel of statusBar, the panels put back, the summary of skipped and failed rows (with the
 // offer to write every row's result to the log folder), then CurrentProjectPath active
 // again. changed tells whether any row was checked out or in; it is set before that last
 // step, whose failure goes to the caller.
-void ReserveSelection(App &app, platform::controls::ListView &list,
-                      platform::controls::StatusBar &statusBar, bool checkOut, bool &changed);
+void ReserveSelection(App &app, controls::ListView &list, controls::StatusBar &statusBar,
+                      bool checkOut, bool &changed);

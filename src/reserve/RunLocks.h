@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FolderLock.h"
-#include "shell/Declarations.h"
+#include "platform/posix/FolderLock.h"
+#include "shell/App.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,
 // when it includes a project, "Temp$$$01.kpj" beside that. An unreadable project file gives

@@ -5,8 +5,8 @@
 
 #include "shell/CountText.h"
 
-RunProgress::RunProgress(platform::controls::StatusBar *statusBar, platform::MessagePump *pump,
-                         bool checkOut, std::function<Clock::time_point()> now)
+RunProgress::RunProgress(controls::StatusBar *statusBar, platform::MessagePump *pump, bool checkOut,
+                         std::function<Clock::time_point()> now)
     : statusBar_(statusBar), pump_(pump), checkOut_(checkOut), now_(std::move(now)) {}
 
 void RunProgress::Waiting(const std::string &folder) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "controls/StatusBar.h"
 #include "platform/MessagePump.h"
-#include "platform/controls/StatusBar.h"
 
 class RunProgress {
   public:
@@ -16,8 +16,8 @@ class RunProgress {
     static constexpr std::chrono::milliseconds Interval{100};
 
     // statusBar or pump may be null: then nothing is shown.
-    RunProgress(platform::controls::StatusBar *statusBar, platform::MessagePump *pump,
-                bool checkOut, std::function<Clock::time_point()> now = &Clock::now);
+    RunProgress(controls::StatusBar *statusBar, platform::MessagePump *pump, bool checkOut,
+                std::function<Clock::time_point()> now = &Clock::now);
 
     // "Waiting for another check-out in <folder> ...", shown at once.
     void Waiting(const std::string &folder);
@@ -27,7 +27,7 @@ class RunProgress {
   private:
     void Show(const std::string &text);
 
-    platform::controls::StatusBar *statusBar_;
+    controls::StatusBar *statusBar_;
     platform::MessagePump *pump_;
     bool checkOut_;
     std::function<Clock::time_point()> now_;

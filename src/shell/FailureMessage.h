@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // Each failure as "Error <number>" and its text on the next line, CR between lines.
 std::string FailureLines(const std::vector<platform::Failure> &failures);

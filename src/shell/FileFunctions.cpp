@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/FileFunctions.h"
 
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/LocalFileSystem.h"
 
 platform::FileSystem &FileSystemOf(App &app) {
     if (!app.FileSystem)

@@ -4,7 +4,7 @@
 // into being at their first use.
 #include <string>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 // app.FileSystem, created (a LocalFileSystem) when it does not exist yet.
 platform::FileSystem &FileSystemOf(App &app);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The hourglass pointer for the life of a scope, the default pointer again on every way out.
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 class Hourglass {
   public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Declarations.h"
+#include "shell/App.h"
 
 enum class RegistryRoot { CurrentUser };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/UpdateStatusbar.h"
 
-using platform::controls::PanelAutoSize;
+using controls::PanelAutoSize;
 
 std::string MultiUserModeWord(const std::string &projectKindName) {
     if (projectKindName == "Single User" || projectKindName == "Semi-Isolated" ||
@@ -11,7 +11,7 @@ std::string MultiUserModeWord(const std::string &projectKindName) {
     return projectKindName;
 }
 
-void UpdateStatusbar(const App &app, platform::controls::StatusBar &statusBar) {
+void UpdateStatusbar(const App &app, controls::StatusBar &statusBar) {
     statusBar.SetAutoSize(1, PanelAutoSize::Contents);
     statusBar.SetText(1, "User name: " + app.CurrentReservationUser);
     statusBar.SetAutoSize(2, PanelAutoSize::Contents);

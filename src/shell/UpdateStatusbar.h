@@ -3,12 +3,12 @@
 // The two status-bar panels: the reservation user and the multi-user mode.
 #include <string>
 
-#include "platform/controls/StatusBar.h"
-#include "shell/Declarations.h"
+#include "controls/StatusBar.h"
+#include "shell/App.h"
 
 // The word after "Multi-User mode: " for a project kind's display name.
 std::string MultiUserModeWord(const std::string &projectKindName);
 
 // Rewrites both panels of statusBar from CurrentReservationUser and ProjectKindName; both
 // widths follow their texts.
-void UpdateStatusbar(const App &app, platform::controls::StatusBar &statusBar);
+void UpdateStatusbar(const App &app, controls::StatusBar &statusBar);

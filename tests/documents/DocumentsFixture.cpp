@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cad/ServerState.h"
-#include "cad/StandInServer.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
-#include "platform/DirFileSearch.h"
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "standin/ServerState.h"
+#include "standin/StandInServer.h"
 
 DocumentsFixture::DocumentsFixture() {
     ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);

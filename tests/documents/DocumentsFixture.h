@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "documents/FileProcessing.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"

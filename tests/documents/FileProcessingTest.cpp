@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "DocumentsFixture.h"
-#include "cad/ServerState.h"
-#include "cad/StandInServer.h"
 #include "documents/FileProcessing.h"
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
-#include "platform/DirFileSearch.h"
+#include "platform/posix/DirFileSearch.h"
+#include "standin/ServerState.h"
+#include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 
-using platform::controls::ListView;
+using controls::ListView;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 
-using platform::controls::ListItem;
-using platform::controls::ListView;
-using platform::controls::SortOrder;
+using controls::ListItem;
+using controls::ListView;
+using controls::SortOrder;
 
 namespace {
 
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(ListFixture, SelectAllAndDeleteActOnTheShownRowsAlone) {
-    struct HideHeld : platform::controls::RowFilter {
+    struct HideHeld : controls::RowFilter {
         bool Shows(const ListItem &row) const override { return row.Text == AvailableText; }
     };
     Fill({Record("/w", "1.kpt"), Record("/w", "2.kpt", "bob", "3"), Record("/w", "3.kpt"),

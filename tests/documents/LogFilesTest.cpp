@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "documents/LogFiles.h"
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/LocalFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace {

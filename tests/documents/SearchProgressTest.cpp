@@ -52,10 +52,10 @@ TEST(SearchProgress, APathIsShortenedInTheMiddleKeepingItsStartAndItsName) {
 }
 
 TEST(SearchProgress, TheTextFitsThePanelLeftByTheOtherPanels) {
-    platform::controls::StatusBar bar(2);
-    bar.SetAutoSize(1, platform::controls::PanelAutoSize::None);
+    controls::StatusBar bar(2);
+    bar.SetAutoSize(1, controls::PanelAutoSize::None);
     bar.SetWidth(1, 11000);
-    bar.SetAutoSize(2, platform::controls::PanelAutoSize::Contents);
+    bar.SetAutoSize(2, controls::PanelAutoSize::Contents);
     bar.SetText(2, "Multi-User mode: Shared");
     const int room = PanelRoom(bar, 1);
     EXPECT_LT(room, 11000 - 23 * 100); // the second panel's text takes its room

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/form/ArrangeControls.h"
+#include "form/ArrangeControls.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct Box {
     int Left, Top, Width, Height;
 };
 
-void ExpectBox(const platform::controls::Control &control, const Box &box, const char *name) {
+void ExpectBox(const controls::Control &control, const Box &box, const char *name) {
     EXPECT_EQ(control.Left, box.Left) << name;
     EXPECT_EQ(control.Top, box.Top) << name;
     EXPECT_EQ(control.Width, box.Width) << name;

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "documents/clsFiles.h"
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
 #include "support/PlatformApp.h"
 
 namespace fs = std::filesystem;
+using controls::PanelAutoSize;
 using platform::Answer;
-using platform::controls::PanelAutoSize;
 
 namespace {
 
@@ -37,9 +37,9 @@ void ExpectNotice(const ShownBox &box) {
 }
 
 // Every text panel 1 is given, in order.
-class PanelTexts : public platform::controls::StatusBarObserver {
+class PanelTexts : public controls::StatusBarObserver {
   public:
-    explicit PanelTexts(const platform::controls::StatusBar &bar) : bar_(bar) {}
+    explicit PanelTexts(const controls::StatusBar &bar) : bar_(bar) {}
     std::vector<std::string> Texts;
     void OnPanelChanged(int panel) override {
         if (panel == 1 && (Texts.empty() || Texts.back() != bar_.Panels(1).Text)) {
@@ -48,7 +48,7 @@ class PanelTexts : public platform::controls::StatusBarObserver {
     }
 
   private:
-    const platform::controls::StatusBar &bar_;
+    const controls::StatusBar &bar_;
 };
 
 // Restores the process's current folder, which "&Open..." changes.
@@ -143,7 +143,7 @@ class CollectDocumentsTest : public ::testing::Test {
 } // namespace
 
 TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
-    form.ListViewFiles.SetSort(2, platform::controls::SortOrder::Descending, true);
+    form.ListViewFiles.SetSort(2, controls::SortOrder::Descending, true);
     form.DisplaySaved = true; // an empty list saved before
     bool searchingState = false;
     pump->OnRun = [&](int run) {
@@ -173,7 +173,7 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     }
     EXPECT_FALSE(form.ListViewFiles.Sorted());
     EXPECT_EQ(form.ListViewFiles.SortKey(), 2);
-    EXPECT_EQ(form.ListViewFiles.Order(), platform::controls::SortOrder::Descending);
+    EXPECT_EQ(form.ListViewFiles.Order(), controls::SortOrder::Descending);
 
     EXPECT_TRUE(searchingState);
     EXPECT_FALSE(form.mnuStopDocumentsSearch.Enabled());
@@ -537,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedDuringSearch,
                          ::testing::Values(&frmMain::mnuDocumentsSearch_Click,
                                            &frmMain::mnuOpen_Click, &frmMain::mnuNew_Click));
 
-class CloseRequests : public platform::controls::FormObserver {
+class CloseRequests : public controls::FormObserver {
   public:
     int Count = 0;
     void OnCloseRequested() override { ++Count; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
 #include "support/PlatformApp.h"
 
 using platform::Answer;

@@ -3,8 +3,8 @@
 // A form over an App whose dialogs are scripted; no server unless a test gives one.
 #include <memory>
 
-#include "shell/Declarations.h"
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
+#include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 
 struct FormFixture {

@@ -9,18 +9,18 @@
 #include <unistd.h>
 
 #include "ReservationFormFixture.h"
-#include "cad/StandInServer.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/RecoveryJournal.h"
-#include "platform/RegFileHive.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 #include "reserve/AuditTrail.h"
 #include "reserve/JournalledDocuments.h"
+#include "shell/RecoveryJournal.h"
+#include "standin/StandInServer.h"
 #include "support/OtherProcessLock.h"
 
 namespace {
 
 // Tells the parent, then waits to be killed, once the second row's check box is written.
-class StopAtSecondRow : public platform::controls::ListViewObserver {
+class StopAtSecondRow : public controls::ListViewObserver {
   public:
     explicit StopAtSecondRow(int fd) : fd_(fd) {}
     void OnCheckChanged(int row) override {

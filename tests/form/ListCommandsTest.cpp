@@ -11,8 +11,8 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 
-using platform::controls::ListItem;
-using platform::controls::SortOrder;
+using controls::ListItem;
+using controls::SortOrder;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Doc {
 };
 
 // Records what the form asks of its view.
-struct FormRequests : platform::controls::FormObserver {
+struct FormRequests : controls::FormObserver {
     std::vector<std::string> Popups;
     int Closes = 0;
     void OnPopupMenu(const std::string &menuName) override { Popups.push_back(menuName); }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/form/RememberedWindow.h"
+#include "form/RememberedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/LocalFileSystem.h"
-#include "platform/RegFileHive.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 #include "support/TempFolder.h"
 
 namespace {

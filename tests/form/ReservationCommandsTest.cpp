@@ -10,7 +10,7 @@
 namespace {
 
 // Removes a file when a row first changes, that is in the middle of a run.
-class RemoveDuringRun : public platform::controls::ListViewObserver {
+class RemoveDuringRun : public controls::ListViewObserver {
   public:
     explicit RemoveDuringRun(std::string path) : path_(std::move(path)) {}
     void OnRowChanged(int) override {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cad/ReservationStore.h"
-#include "cad/ServerState.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
+#include "standin/ReservationStore.h"
+#include "standin/ServerState.h"
 #include "support/PlatformApp.h"
 
 class ReservationFormFixture : public ::testing::Test {

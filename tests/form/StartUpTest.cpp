@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the close request, shut-down and "&New" on the form, against the stand-in server
 // and registry hive in a temporary platform home.
-#include "shell/form/StartUp.h"
+#include "form/StartUp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cad/StandInServer.h"
 #include "documents/clsFiles.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/RecoveryJournal.h"
-#include "platform/RegFileHive.h"
+#include "form/frmMain.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 #include "reserve/AuditTrail.h"
-#include "shell/form/frmMain.h"
+#include "shell/RecoveryJournal.h"
+#include "standin/StandInServer.h"
 #include "support/PlatformApp.h"
 
 using platform::Answer;
@@ -66,7 +66,7 @@ void ShowUnsavedRow(frmMain &form) {
     record->SetFileName("a.kpt");
     record->SetFilePath("/data");
     form.app.Files->Add(record);
-    platform::controls::ListItem row;
+    controls::ListItem row;
     row.Text = "available";
     row.SubItem(8) = "a.kpt";
     row.SubItem(9) = "/data";

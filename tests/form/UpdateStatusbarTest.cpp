@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::controls::PanelAutoSize;
+using controls::PanelAutoSize;
 
 struct StatusCase {
     const char *KindName;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/form/WindowStates.h"
+#include "form/WindowStates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/form/frmMain.h"
+#include "form/frmMain.h"
 
 #include <gtest/gtest.h>
 

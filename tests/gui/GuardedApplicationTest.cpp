@@ -9,7 +9,7 @@
 
 #include "gui/GuardedApplication.h"
 #include "platform/Error.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
+#include "form/WindowStates.h"
 #include "gui/MainWindow.h"
-#include "shell/form/WindowStates.h"
 #include "support/PlatformApp.h"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <functional>
 #include <memory>
 
-#include "cad/StandInServer.h"
+#include "form/WindowStates.h"
 #include "gui/MainWindow.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
 #include "shell/UpdateStatusbar.h"
-#include "shell/form/WindowStates.h"
+#include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
-using platform::controls::ListItem;
+using controls::ListItem;
 
 namespace {
 
@@ -198,7 +198,7 @@ class MainWindowTest : public QObject {
             const int comboWidth = std::max(form_->Form.ScaleWidth - 3000, 4000);
             QCOMPARE(form_->Combo1.Width, comboWidth);
 
-            auto expectPlaced = [&](const char *name, const platform::controls::Control &c) {
+            auto expectPlaced = [&](const char *name, const controls::Control &c) {
                 const QRect at = Find<QWidget>(name)->geometry();
                 QCOMPARE(at.x(), twips.ToPixelsX(c.Left));
                 QCOMPARE(at.y(), twips.ToPixelsY(c.Top));

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "cad/ServerState.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
+#include "form/WindowStates.h"
 #include "gui/MainWindow.h"
 #include "gui/QtMessagePump.h"
-#include "shell/form/WindowStates.h"
+#include "standin/ServerState.h"
 #include "support/PlatformApp.h"
 
 // The texts a label had whenever it was painted.

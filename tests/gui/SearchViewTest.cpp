@@ -5,15 +5,15 @@
 #include <QTest>
 #include <memory>
 
-#include "cad/StandInServer.h"
 #include "documents/clsFiles.h"
+#include "form/WindowStates.h"
 #include "gui/MainWindow.h"
 #include "gui/QtMessagePump.h"
-#include "platform/DirFileSearch.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
-#include "platform/RegFileHive.h"
-#include "shell/form/WindowStates.h"
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "platform/posix/RegFileHive.h"
+#include "standin/StandInServer.h"
 #include "support/PlatformApp.h"
 
 class SearchViewTest : public QObject {

@@ -7,14 +7,14 @@
 #include <QTest>
 #include <memory>
 
-#include "cad/StandInServer.h"
 #include "gui/MainWindow.h"
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/LocalFileSystem.h"
 #include "shell/UpdateStatusbar.h"
+#include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
-using platform::controls::PanelAutoSize;
+using controls::PanelAutoSize;
 
 class StatusPanelsTest : public QObject {
     Q_OBJECT

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <memory>
 
+#include "form/RememberedWindow.h"
 #include "gui/MainWindow.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/RegFileHive.h"
-#include "shell/form/RememberedWindow.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
-#include "shell/Declarations.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 

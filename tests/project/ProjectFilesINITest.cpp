@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "ProjectFilesApp.h"
-#include "cad/ProjectFileReader.h"
 #include "cad/Server.h"
 #include "project/ReadWriteINIFile.h"
+#include "standin/ProjectFileReader.h"
 #include "support/HostileFiles.h"
 
 namespace {

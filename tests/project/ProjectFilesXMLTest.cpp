@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "ProjectFilesApp.h"
-#include "cad/ProjectFileReader.h"
 #include "cad/Server.h"
+#include "standin/ProjectFileReader.h"
 #include "support/HostileFiles.h"
 
 using namespace std::string_literals;

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "cad/StandInServer.h"
+#include "standin/StandInServer.h"
 #include "support/PlatformApp.h"
 
+using controls::ComboBox;
+using controls::ListItem;
+using controls::ListView;
+using controls::StatusBar;
 using platform::Answer;
-using platform::controls::ComboBox;
-using platform::controls::ListItem;
-using platform::controls::ListView;
-using platform::controls::StatusBar;
 
 namespace {
 
@@ -81,7 +81,7 @@ class ListingFailingServer : public cad::Server {
 };
 
 // The drop-down wired to the choice handling as the form wires it.
-class ProjectSelectionTest : public ::testing::Test, platform::controls::ComboBoxObserver {
+class ProjectSelectionTest : public ::testing::Test, controls::ComboBoxObserver {
   protected:
     ProjectSelectionTest() {
         p.app.Dialogs = dialogs;

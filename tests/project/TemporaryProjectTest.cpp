@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "ProjectFilesApp.h"
-#include "cad/StandInServer.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ReadWriteINIFile.h"
+#include "standin/StandInServer.h"
 
 namespace fs = std::filesystem;
 

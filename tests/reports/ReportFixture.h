@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/XlsxSpreadsheet.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -151,9 +151,9 @@ using Texts = std::array<std::string, ReportColumnCount>;
 
 struct ReportFixture : testing::Test {
     TempFolder temp;
-    platform::controls::FormModel form;
-    platform::controls::SaveDialogSettings saveDialog;
-    platform::controls::ListView list;
+    controls::FormModel form;
+    controls::SaveDialogSettings saveDialog;
+    controls::ListView list;
     ReportForm report{form, saveDialog, list};
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<RecordingPointer> pointer = std::make_shared<RecordingPointer>();
@@ -177,9 +177,9 @@ struct ReportFixture : testing::Test {
     void TearDown() override { EXPECT_TRUE(dialogs->AllUsed()); }
 
     void Place(const std::vector<Texts> &rows) {
-        std::vector<platform::controls::ListItem> items;
+        std::vector<controls::ListItem> items;
         for (const Texts &texts : rows) {
-            platform::controls::ListItem item;
+            controls::ListItem item;
             item.Key = texts[8];
             item.Text = texts[0];
             for (int k = 1; k < ReportColumnCount; ++k)

@@ -95,7 +95,7 @@ TEST_F(SpreadsheetReport, ListTextsThatAreNotXmlCharactersStillGiveAWorkbookThat
 TEST_F(SpreadsheetReport, WritesASortedListSorted) {
     Place(Documents());
     list.SetSortKey(8);
-    list.SetSortOrder(platform::controls::SortOrder::Descending);
+    list.SetSortOrder(controls::SortOrder::Descending);
     list.SetSorted(true);
     const std::string path = temp / "sorted.xlsx";
     WriteSpreadsheetReport(app, report, path);

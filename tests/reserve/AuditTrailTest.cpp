@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "platform/Error.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
 #include "reserve/AuditTrail.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"

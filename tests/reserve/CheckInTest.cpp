@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "ReserveFixture.h"
-#include "cad/ServerState.h"
 #include "documents/clsFiles.h"
-#include "reserve/Pennaroc.h"
+#include "reserve/ReservationRun.h"
 #include "shell/DateText.h"
+#include "standin/ServerState.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "ReserveFixture.h"
 #include "documents/clsFiles.h"
-#include "platform/PlatformHome.h"
-#include "reserve/Pennaroc.h"
+#include "platform/posix/PlatformHome.h"
+#include "reserve/ReservationRun.h"
 #include "shell/DateText.h"
 
 namespace {

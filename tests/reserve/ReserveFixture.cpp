@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cad/ServerState.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
+#include "standin/ServerState.h"
 
 ReserveFixture::ReserveFixture() {
     app.Server = app.CreateServer();
@@ -48,7 +48,7 @@ std::optional<cad::Reservation> ReserveFixture::Holder(const std::string &path) 
 }
 
 std::string ReserveFixture::RowState(int row) const {
-    const platform::controls::ListItem &item = list.ListItems(row);
+    const controls::ListItem &item = list.ListItems(row);
     return item.Text + "|" + item.SubItem(1) + "|" + item.SubItem(2) + "|" +
            (item.Checked ? "x" : "-");
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/ReservationStore.h"
-#include "platform/controls/ListView.h"
+#include "controls/ListView.h"
+#include "standin/ReservationStore.h"
 #include "support/PlatformApp.h"
 #include "support/ScopedEnvironment.h"
 
@@ -37,7 +37,7 @@ class ReserveFixture : public ::testing::Test {
 
     PlatformApp platform;
     App &app = platform.app;
-    platform::controls::ListView list;
+    controls::ListView list;
     const std::string work = platform.temp / "work";
     std::string project;
 

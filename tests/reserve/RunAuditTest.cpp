@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ReserveFixture.h"
-#include "platform/PlatformHome.h"
+#include "platform/posix/PlatformHome.h"
 #include "reserve/AuditTrail.h"
-#include "reserve/Pennaroc.h"
+#include "reserve/ReservationRun.h"
 
 namespace {
 

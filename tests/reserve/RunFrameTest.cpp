@@ -8,16 +8,16 @@
 #include <sys/stat.h>
 
 #include "ReserveFixture.h"
-#include "cad/ServerState.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/RecoveryJournal.h"
-#include "reserve/Pennaroc.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "reserve/ReservationRun.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
+#include "shell/RecoveryJournal.h"
+#include "standin/ServerState.h"
 #include "support/DuringRun.h"
 #include "support/OtherProcessLock.h"
 
@@ -185,7 +185,7 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     Select({1, 2});
     DuringRun observer([&] {
         ReadDocumentStatus(app, *app.Server->OpenDocument(b));
-        platform::controls::ListItem row = RowOfRecord(*app.Files->Item(3), 3);
+        controls::ListItem row = RowOfRecord(*app.Files->Item(3), 3);
         row.Selected = true;
         list.AddRows({row});
     });
@@ -450,10 +450,9 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     auto other = std::make_unique<LockHeldElsewhere>(platform.projects);
     ASSERT_TRUE(other->Held());
 
-    class EndOtherRunWhenWaiting : public platform::controls::StatusBarObserver {
+    class EndOtherRunWhenWaiting : public controls::StatusBarObserver {
       public:
-        EndOtherRunWhenWaiting(platform::controls::StatusBar &bar,
-                               std::unique_ptr<LockHeldElsewhere> &other)
+        EndOtherRunWhenWaiting(controls::StatusBar &bar, std::unique_ptr<LockHeldElsewhere> &other)
             : bar_(bar), other_(other) {}
         void OnPanelChanged(int panel) override {
             if (Texts.empty())
@@ -465,10 +464,10 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
         bool heldWhenShown = false;
 
       private:
-        platform::controls::StatusBar &bar_;
+        controls::StatusBar &bar_;
         std::unique_ptr<LockHeldElsewhere> &other_;
     };
-    platform::controls::StatusBar statusBar(2);
+    controls::StatusBar statusBar(2);
     EndOtherRunWhenWaiting observer(statusBar, other);
     statusBar.AddObserver(&observer);
     RunProgress progress(&statusBar, nullptr, true);

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "ReserveFixture.h"
-#include "platform/FileLock.h"
-#include "reserve/Pennaroc.h"
+#include "platform/posix/FileLock.h"
+#include "reserve/ReservationRun.h"
 #include "reserve/RunLocks.h"
 #include "support/DuringRun.h"
 #include "support/FolderEntries.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/StatusBar.h"
+#include "controls/StatusBar.h"
 #include "reserve/RunProgress.h"
 #include "reserve/RunResults.h"
 
@@ -71,17 +71,15 @@ TEST(DetailsTextTest, OneTabSeparatedLinePerRow) {
                                     "/w/f\tfailed\tDisk full\r\n");
 }
 
-class RecordingBar : public platform::controls::StatusBarObserver {
+class RecordingBar : public controls::StatusBarObserver {
   public:
-    explicit RecordingBar(platform::controls::StatusBar &bar) : bar_(bar) {
-        bar_.AddObserver(this);
-    }
+    explicit RecordingBar(controls::StatusBar &bar) : bar_(bar) { bar_.AddObserver(this); }
     ~RecordingBar() override { bar_.RemoveObserver(this); }
     void OnPanelChanged(int panel) override { Texts.push_back(bar_.Panels(panel).Text); }
     std::vector<std::string> Texts;
 
   private:
-    platform::controls::StatusBar &bar_;
+    controls::StatusBar &bar_;
 };
 
 class CountingPump : public platform::MessagePump {
@@ -94,7 +92,7 @@ class CountingPump : public platform::MessagePump {
 // The first row at once, then one text per interval; each text painted at once; waiting is
 // always shown.
 TEST(RunProgressTest, ShowsRowsAtMostOncePerIntervalAndPaintsEachText) {
-    platform::controls::StatusBar bar(2);
+    controls::StatusBar bar(2);
     RecordingBar recorded(bar);
     CountingPump pump;
     RunProgress::Clock::time_point now{};

@@ -7,16 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cad/ReservationStore.h"
-#include "cad/ServerState.h"
-#include "cad/StandInServer.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
-#include "platform/RecoveryJournal.h"
-#include "reserve/Pennaroc.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "reserve/ReservationRun.h"
+#include "shell/RecoveryJournal.h"
+#include "standin/ReservationStore.h"
+#include "standin/ServerState.h"
+#include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -40,8 +40,8 @@ constexpr int DocumentCount = 60;
     app.Server->ProjectManager()->SetActiveProjectPath(project);
     app.StartReservationUser = app.CurrentReservationUser = user;
     app.StartProjectPath = app.CurrentProjectPath = project;
-    platform::controls::ListView list;
-    std::vector<platform::controls::ListItem> rows;
+    controls::ListView list;
+    std::vector<controls::ListItem> rows;
     for (const std::string &doc : docs) {
         ReadDocumentStatus(app, *app.Server->OpenDocument(doc));
         rows.push_back(RowOfRecord(*app.Files->Item(app.Files->Count()), app.Files->Count()));

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/LocalFileSystem.h"
+#include "platform/posix/LocalFileSystem.h"
 #include "shell/FileFunctions.h"
 
 TEST(FileFunctions, SplitFullPaths) {

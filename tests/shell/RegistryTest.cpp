@@ -5,8 +5,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/LocalFileSystem.h"
-#include "platform/RegFileHive.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 #include "shell/Registry.h"
 #include "support/TempFolder.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/controls/ListView.h"
+#include "controls/ListView.h"
 
-class DuringRun : public platform::controls::ListViewObserver {
+class DuringRun : public controls::ListViewObserver {
   public:
     explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {}
     void OnRowChanged(int) override {

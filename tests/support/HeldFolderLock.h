@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/FolderLock.h"
+#include "platform/posix/FolderLock.h"
 
 class HeldFolderLock {
   public:

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
-#include "cad/StandInServer.h"
-#include "platform/DirFileSearch.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/ProfileFile.h"
-#include "platform/RegFileHive.h"
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "platform/posix/RegFileHive.h"
+#include "standin/StandInServer.h"
 
 PlatformApp::PlatformApp() {
     if (const char *saved = std::getenv("PENNAROC_PLATFORM_HOME")) {

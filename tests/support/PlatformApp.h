@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/ServerState.h"
-#include "shell/Declarations.h"
+#include "shell/App.h"
+#include "standin/ServerState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"

@@ -8,7 +8,7 @@
 
 #include "AdminFixture.h"
 #include "cad/ServerTime.h"
-#include "cad/StandInServer.h"
+#include "standin/StandInServer.h"
 #include "support/HostileFiles.h"
 #include "support/Utf8Check.h"
 

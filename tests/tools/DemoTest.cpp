@@ -10,11 +10,11 @@
 
 #include "AdminFixture.h"
 #include "cad/ServerTime.h"
-#include "cad/StandInServer.h"
 #include "platform/Error.h"
-#include "platform/LocalFileSystem.h"
-#include "platform/PlatformHome.h"
-#include "platform/ProfileFile.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/PlatformHome.h"
+#include "platform/posix/ProfileFile.h"
+#include "standin/StandInServer.h"
 
 namespace fs = std::filesystem;
 

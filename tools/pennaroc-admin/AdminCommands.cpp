@@ -12,15 +12,15 @@
 #include "Listings.h"
 #include "ProjectFileText.h"
 #include "StoreAccess.h"
-#include "cad/ServerPaths.h"
-#include "cad/ServerState.h"
-#include "cad/StandInDocument.h"
-#include "cad/StandInProjectManager.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/PlatformHome.h"
 #include "platform/Text.h"
+#include "platform/posix/PlatformHome.h"
 #include "reserve/AuditTrail.h"
+#include "standin/ServerPaths.h"
+#include "standin/ServerState.h"
+#include "standin/StandInDocument.h"
+#include "standin/StandInProjectManager.h"
 
 namespace {
 

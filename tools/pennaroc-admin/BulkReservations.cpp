@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "cad/DocumentFile.h"
-#include "cad/ServerPaths.h"
-#include "cad/ServerState.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/PlatformHome.h"
+#include "platform/posix/PlatformHome.h"
 #include "reserve/AuditTrail.h"
+#include "standin/DocumentFile.h"
+#include "standin/ServerPaths.h"
+#include "standin/ServerState.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ProjectFileText.h"
-#include "cad/ServerPaths.h"
-#include "cad/ServerState.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "standin/ServerPaths.h"
+#include "standin/ServerState.h"
 
 namespace {
 

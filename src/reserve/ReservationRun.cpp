@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: MIT
+#include "reserve/ReservationRun.h"
+
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/DocumentStatus.h"
+#include "documents/ListViewFiles.h"
+#include "documents/clsFiles.h"
+#include "platform/posix/PlatformHome.h"
+#include "project/TemporaryProject.h"
+#include "reserve/JournalledDocuments.h"
+#include "reserve/RunAudit.h"
+#include "reserve/RunLocks.h"
+#include "shell/DateText.h"
+#include "shell/FileFunctions.h"
+#include "shell/RecoveryJournal.h"
+
+using controls::ListView;
+
+namespace {
+
+constexpr int ByColumn = 0;
+constexpr int TimeColumn = 1;
+constexpr int VersionColumn = 2;
+
+void SetPointer(App &app, platform::Pointer pointer) {
+    if (app.Pointer)
+        app.Pointer->Set(pointer);
+}
+
+void Tell(App &app, const std::string &text) {
+    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+                            platform::Icon::Exclamation);
+}
+
+// The temporary files of the run in the recovery journal, each just before this run makes it
+// where no file of the name is, so that the next start deletes them and gives the server back
+// its project and user when this process is killed.
+class JournalEntries {
+  public:
+    explicit JournalEntries(App &app) : app_(app) {
+        if (app.PlatformHome.empty())
+            return;
+        journal_.emplace(FileSystemOf(app), app.PlatformHome);
+        ContinuePast(app, [&] { madeHere_ = !journal_->Exists(); });
+    }
+    void Add(const std::string &path) {
+        if (!journal_ || path.empty())
+            return;
+        ContinuePast(app_, [&] { journal_->AddTemporaryFile(path); });
+        paths_.push_back(path);
+    }
+    void RemoveAll() {
+        for (const std::string &path : paths_)
+            ContinuePast(app_, [&] { journal_->RemoveTemporaryFile(path); });
+        paths_.clear();
+        // Without start-up's values (no start-up ran) an empty journal would look like a
+        // killed program at the next start.
+        if (journal_ && madeHere_)
+            ContinuePast(app_, [&] { journal_->Remove(); });
+    }
+
+  private:
+    App &app_;
+    std::optional<platform::RecoveryJournal> journal_;
+    std::vector<std::string> paths_;
+    bool madeHere_ = false;
+};
+
+// What one run holds: the current server document is replaced by each row's and released at
+// the end; each selected row leaves its outcome.
+struct Run {
+    App &app;
+    ListView &list;
+    std::shared_ptr<cad::ServerDocument> document;
+    RunResults results;
+    JournalledDocuments &documents;
+};
+
+// The row's outcome, with the pending error's text as the reason of a failure.
+RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
+    RowOutcome outcome;
+    outcome.Path = record ? FileSystemOf(run.app).BuildPath(record->FilePath(), record->FileName())
+                          : PathOfRow(run.app, run.list.ListItems(row));
+    run.results.Rows.push_back(std::move(outcome));
+    return run.results.Rows.back();
+}
+
+// The record's reservation as the audit gives it: nobody is "", not "available".
+std::string HolderOf(const clsFile &record) {
+    return record.CheckedOutBy() == AvailableText ? "" : record.CheckedOutBy();
+}
+
+std::optional<std::int32_t> VersionOf(const clsFile &record) {
+    const std::string &text = record.CheckedOutVersion();
+    std::int32_t version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return version;
+}
+
+void Fail(Run &run, RowOutcome &outcome) {
+    outcome.Result = RowResult::Failed;
+    outcome.Reason = run.app.Err.Pending() ? run.app.Err.Description : "no reason given";
+}
+
+std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
+    std::shared_ptr<clsFile> record;
+    ContinuePast(run.app, [&] {
+        if (const std::int32_t position = RecordOfRow(run.app, run.list.ListItems(row));
+            position != -1)
+            record = run.app.Files->Item(position);
+    });
+    return record;
+}
+
+// Only the document opened for this row may receive the row's reservation calls.
+bool Open(Run &run, const clsFile &record) {
+    run.document.reset();
+    return ContinuePast(run.app, [&] {
+        run.document = run.app.Server->OpenDocument(
+            FileSystemOf(run.app).BuildPath(record.FilePath(), record.FileName()));
+    });
+}
+
+void SetReservationUser(Run &run, const std::string &user) {
+    ContinuePast(run.app, [&] { run.app.Server->SetReservationUser(user); });
+}
+
+// Holder, time and version as the server reports them, each read once for the row and once
+// for the record; a failed read leaves its field as it was.
+void WriteReservation(Run &run, int row, clsFile &record) {
+    cad::ServerDocument &document = *run.document;
+    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, document.ReservedByName()); });
+    ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
+    ContinuePast(run.app,
+                 [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
+    ContinuePast(run.app, [&] {
+        const cad::DateTime since = document.ReservedSince();
+        record.SetCheckedOutTime(DateText(since));
+        record.SetCheckedOutSince(since);
+        WriteReservationAge(run.list, row, since);
+    });
+    ContinuePast(run.app, [&] {
+        run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
+    });
+    ContinuePast(run.app, [&] {
+        record.SetCheckedOutVersion(std::to_string(document.ReservedAtVersion()));
+    });
+}
+
+void WriteAvailable(Run &run, int row, clsFile &record) {
+    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, AvailableText); });
+    record.SetCheckedOutBy(AvailableText);
+    ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
+    record.SetCheckedOutTime(AvailableText);
+    record.SetCheckedOutSince(std::nullopt);
+    ContinuePast(run.app, [&] { WriteReservationAge(run.list, row, std::nullopt); });
+    ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
+    record.SetCheckedOutVersion(AvailableText);
+}
+
+void SetChecked(Run &run, int row, bool checked) {
+    ContinuePast(run.app, [&] { run.list.SetChecked(row, checked); });
+}
+
+// The server's holder of the open document after a row's call, written into row and record
+// so that a skipped or failed row shows the truth rather than what the list last read.
+std::string ShowServerState(Run &run, int row, clsFile &record) {
+    bool reserved = false;
+    if (!ContinuePast(run.app, [&] { reserved = run.document->IsReserved(); }))
+        return record.CheckedOutBy();
+    if (!reserved) {
+        WriteAvailable(run, row, record);
+        SetChecked(run, row, false);
+        return "";
+    }
+    WriteReservation(run, row, record);
+    SetChecked(run, row, true);
+    return record.CheckedOutBy();
+}
+
+void CheckOutRow(Run &run, int row) {
+    run.app.Err.Clear();
+    const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    RowOutcome &outcome = Outcome(run, row, record);
+    if (!record)
+        return Fail(run, outcome);
+    const std::string user = run.app.CurrentReservationUser.empty()
+                                 ? platform::LoginName()
+                                 : run.app.CurrentReservationUser;
+    SetReservationUser(run, user);
+    if (!Open(run, *record))
+        return Fail(run, outcome);
+    cad::ServerDocument &document = *run.document;
+    bool reserved = false; // a failed read counts as not reserved
+    ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
+    if (reserved) {
+        outcome.Result = RowResult::Skipped;
+        outcome.Holder = outcome.HolderBefore = ShowServerState(run, row, *record);
+        outcome.Reason = "held by " + outcome.Holder;
+        outcome.Version = VersionOf(*record);
+        return;
+    }
+    if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
+        Fail(run, outcome);
+    else
+        run.documents.Add(platform::JournalAction::CheckedOut, user, outcome.Path);
+    WriteReservation(run, row, *record);
+    bool held = true; // a failed read ticks the box
+    ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
+    SetChecked(run, row, held);
+    outcome.Holder = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
+}
+
+// False when the release call failed or the server's release has no release call.
+bool Release(Run &run) {
+    std::int32_t major = 0;
+    if (!ContinuePast(run.app, [&] { major = run.app.Server->ReleaseInfo().MajorNumber; }))
+        return false;
+    cad::ServerDocument &document = *run.document;
+    if (major >= 6 && major <= 10)
+        return ContinuePast(run.app, [&] { document.DropReservation(); });
+    if (major == 11 || major == 12)
+        return ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+    return false;
+}
+
+void CheckInRow(Run &run, int row) {
+    run.app.Err.Clear();
+    const std::shared_ptr<clsFile> record = RecordOf(run, row);
+    RowOutcome &outcome = Outcome(run, row, record);
+    if (!record)
+        return Fail(run, outcome);
+    outcome.Holder = outcome.HolderBefore = HolderOf(*record);
+    outcome.Version = VersionOf(*record);
+    const std::string holder = record->CheckedOutBy();
+    SetReservationUser(run, holder);
+    if (!Open(run, *record))
+        return Fail(run, outcome);
+    const bool released = Release(run);
+    // The release may have failed (another holder, a refusal): the row shows what the
+    // server holds, never "available" for a document that is still reserved.
+    bool stillReserved = false;
+    ContinuePast(run.app, [&] { stillReserved = run.document->IsReserved(); });
+    if (stillReserved)
+        WriteReservation(run, row, *record);
+    else
+        WriteAvailable(run, row, *record);
+    SetChecked(run, row, stillReserved);
+    if (released && !stillReserved)
+        run.documents.Add(platform::JournalAction::CheckedIn, holder, outcome.Path);
+    if (stillReserved) {
+        Fail(run, outcome);
+        outcome.Holder = HolderOf(*record);
+    } else {
+        outcome.Holder.clear();
+        if (!released) {
+            // Free after a refused release: nobody held it (any more).
+            outcome.Result = RowResult::Skipped;
+            outcome.Reason = "not checked out";
+        }
+    }
+}
+
+bool MultiUserProjectActive(App &app) {
+    std::int32_t kind = 0;
+    ContinuePast(app, [&] { kind = app.Server->ProjectKind(); });
+    return kind == cad::KindShared || kind == cad::KindSemiIsolated;
+}
+
+std::string ActiveProjectText(App &app) {
+    std::string path;
+    ContinuePast(app, [&] { path = app.Server->ProjectManager()->ActiveProjectPath(); });
+    return path.empty() ? "(none)" : path;
+}
+
+// The run stops before any row when its temporary project could not be built.
+std::string NotBuiltText(const platform::Failure &failure) {
+    std::string text = "The temporary reservation project could not be built:\r" + failure.Text();
+    if (failure.Number() == platform::ErrFileAlreadyExists)
+        text += "\rThis file may be left from a run that ended early; delete it when no "
+                "reservation run is using it.";
+    return text + "\r\rNo document was checked out or in.";
+}
+
+RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *progress) {
+    RunResults results;
+    results.CheckOut = checkOut;
+    if (!app.Files)
+        return results;
+    SetPointer(app, platform::Pointer::Hourglass);
+
+    std::string busyFolder;
+    std::unique_ptr<RunLocks> locks =
+        RunLocks::Acquire(app, TemporaryFilesOfRun(app, app.CurrentProjectPath),
+                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder,
+                          [progress](const std::string &folder) {
+                              if (progress)
+                                  progress->Waiting(folder);
+                          });
+    if (!locks) {
+        SetPointer(app, platform::Pointer::Default);
+        Tell(app, "Another reservation run is using the temporary project files in:\r" +
+                      busyFolder + "\r\rNothing was checked out or in. Please try again later.");
+        return results;
+    }
+
+    JournalEntries journal(app);
+    ClearActiveProject(app);
+    std::string firstPath;
+    std::string secondPath;
+    const std::optional<platform::Failure> notBuilt =
+        PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath,
+                                  [&](const std::string &path) { journal.Add(path); });
+    // Under any other project every reservation call fails: touch no row.
+    bool ready = false;
+    std::string refusedProject;
+    JournalledDocuments documents(app);
+    Run run{app, list, nullptr, std::move(results), documents};
+    if (!notBuilt) {
+        ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
+        SetPointer(app, platform::Pointer::Hourglass);
+        ready = MultiUserProjectActive(app);
+        if (ready) {
+            documents.Begin();
+            const int count = list.Count();
+            int total = 0;
+            for (int row = 1; row <= count; ++row)
+                total += list.ListItems(row).Selected ? 1 : 0;
+            int number = 0;
+            for (int row = 1; row <= count; ++row) {
+                if (!list.ListItems(row).Selected)
+                    continue;
+                if (progress)
+                    progress->Row(++number, total, list.ListItems(row).SubItem(FileNameSubItem));
+                checkOut ? CheckOutRow(run, row) : CheckInRow(run, row);
+            }
+            documents.Flush();
+        } else {
+            refusedProject = ActiveProjectText(app);
+        }
+    }
+
+    ContinuePast(
+        app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath); });
+    run.document.reset();
+    DeleteTempProject(app, firstPath);
+    DeleteTempProject(app, secondPath);
+    SetPointer(app, platform::Pointer::Default);
+    ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    journal.RemoveAll();
+    // The failures were passed over step by step; none is left for the caller to find.
+    app.Err.Clear();
+    locks.reset();
+    AuditRun(app, run.results);
+    // Only after the audit lines: a kill before them leaves the documents to the next start,
+    // which audits them. Its failure is passed over like the others.
+    documents.Clear();
+    app.Err.Clear();
+
+    if (notBuilt)
+        Tell(app, NotBuiltText(*notBuilt));
+    else if (!ready)
+        Tell(app, "The temporary reservation project could not be made the server's active "
+                  "project; the server's active project was:\r" +
+                      refusedProject + "\r\rNo document was checked out or in.");
+    return std::move(run.results);
+}
+
+} // namespace
+
+RunResults CheckOutFiles(App &app, ListView &list, RunProgress *progress) {
+    return RunReservation(app, list, true, progress);
+}
+
+RunResults CheckInFiles(App &app, ListView &list, RunProgress *progress) {
+    return RunReservation(app, list, false, progress);
+}

@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: MIT
-#pragma once
-#include "shell/Declarations.h"
-
-// Removes every record from Files; nothing when Files has been released.
-void ClearFileCollection(App &app);

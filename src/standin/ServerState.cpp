@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "standin/ServerState.h"
+
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+
+namespace cad {
+
+ServerState::ServerState(const std::string &platformHome)
+    : files_(std::make_shared<platform::LocalFileSystem>()),
+      profile_(std::make_shared<platform::ProfileFile>(files_)),
+      settings_(platformHome, files_, profile_), projects_(*files_, *profile_) {
+    settings_.EnsureInitialised();
+}
+
+ReservationStore &ServerState::Store() {
+    if (!store_)
+        store_ = std::make_unique<ReservationStore>(settings_.StorePath(),
+                                                    settings_.StoreIsExplicit()
+                                                        ? ReservationStore::Mode::OpenExisting
+                                                        : ReservationStore::Mode::CreateIfMissing);
+    return *store_;
+}
+
+std::shared_ptr<FolderVisit> ServerState::VisitFor(const std::string &folder,
+                                                   const std::string &name) {
+    const FolderVisit::Clock::time_point now = FolderVisit::Clock::now();
+    if (!visit_ || visit_->Folder() != folder || !visit_->Admit(name, now)) {
+        if (visit_)
+            visit_->CloseFolder();
+        visit_ = std::make_shared<FolderVisit>(folder, now);
+        visit_->Admit(name, now);
+    }
+    return visit_;
+}
+
+std::string ServerState::ReservationUser() {
+    return settings_.Get("ReservationUser");
+}
+
+std::string ServerState::ActiveProjectPath() {
+    std::string active = settings_.Get("ActiveProject");
+    return active.empty() ? settings_.DefaultProjectPath() : active;
+}
+
+std::int32_t ServerState::ActiveProjectKind() {
+    return projects_.Kind(ActiveProjectPath());
+}
+
+} // namespace cad

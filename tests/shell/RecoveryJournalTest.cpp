@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "platform/Error.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "shell/RecoveryJournal.h"
+#include "support/TempFolder.h"
+
+using platform::JournalAction;
+using platform::JournalContent;
+using platform::JournalDocument;
+using platform::JournalStartValues;
+using platform::RecoveryJournal;
+
+namespace {
+
+struct JournalFixture : ::testing::Test {
+    TempFolder home;
+    platform::LocalFileSystem files;
+    RecoveryJournal journal{files, home.Path()};
+
+    // Texts that a line-based file could mistake for its own structure.
+    JournalStartValues Awkward() {
+        JournalStartValues start;
+        start.ServerSwitch = true;
+        start.RegistryKey = "Software\\Tessold\\Corvane\\RegistryVersion12.0\\System";
+        start.SemiIsolatedCreate = -7;
+        start.StartProjectPath = "/p/a=b\\n/line\nbreak\r.kpj";
+        start.StartReservationUser = "TemporaryFile=/etc/passwd";
+        return start;
+    }
+};
+
+void ExpectSameStart(const JournalStartValues &a, const JournalStartValues &b) {
+    EXPECT_EQ(a.ServerSwitch, b.ServerSwitch);
+    EXPECT_EQ(a.RegistryKey, b.RegistryKey);
+    EXPECT_EQ(a.SemiIsolatedCreate, b.SemiIsolatedCreate);
+    EXPECT_EQ(a.StartProjectPath, b.StartProjectPath);
+    EXPECT_EQ(a.StartReservationUser, b.StartReservationUser);
+}
+
+} // namespace
+
+TEST_F(JournalFixture, LivesInThePlatformHome) {
+    EXPECT_EQ(journal.Path(), home / "pennaroc.journal");
+    EXPECT_FALSE(journal.Exists());
+    journal.WriteStart({});
+    EXPECT_TRUE(journal.Exists());
+}
+
+TEST_F(JournalFixture, StartValuesComeBackExactly) {
+    journal.WriteStart(Awkward());
+    const JournalContent content = RecoveryJournal(files, home.Path()).Read();
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Awkward());
+    EXPECT_TRUE(content.TemporaryFiles.empty());
+}
+
+TEST_F(JournalFixture, TemporaryFilesAreAddedOnceAndRemovedWithoutTouchingTheStartValues) {
+    journal.WriteStart(Awkward());
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    journal.AddTemporaryFile("/w/inc/Temp$$$01.kpj");
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    JournalContent content = journal.Read();
+    EXPECT_EQ(content.TemporaryFiles,
+              (std::vector<std::string>{"/w/Temp$$$00.kpj", "/w/inc/Temp$$$01.kpj"}));
+
+    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
+    journal.RemoveTemporaryFile("/never/added.kpj");
+    content = journal.Read();
+    EXPECT_EQ(content.TemporaryFiles, (std::vector<std::string>{"/w/inc/Temp$$$01.kpj"}));
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Awkward());
+}
+
+TEST_F(JournalFixture, ARunWithoutStartUpRecordsOnlyItsFiles) {
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    const JournalContent content = journal.Read();
+    EXPECT_FALSE(content.Start);
+    EXPECT_EQ(content.TemporaryFiles, (std::vector<std::string>{"/w/Temp$$$00.kpj"}));
+    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
+    EXPECT_TRUE(journal.Read().TemporaryFiles.empty());
+}
+
+TEST_F(JournalFixture, RemoveDeletesItAndIsQuietWhenThereIsNone) {
+    journal.WriteStart({});
+    journal.Remove();
+    EXPECT_FALSE(journal.Exists());
+    journal.Remove();
+    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
+    EXPECT_FALSE(journal.Exists());
+}
+
+TEST_F(JournalFixture, ValuesEndingInWhatALineBasedFileUsesComeBackUnchanged) {
+    for (const char *end : {"\\", "\r", "\n", "\r\n", "\\\\", "\\n", "\t", "=", " "}) {
+        JournalStartValues start;
+        start.RegistryKey = std::string("Software\\Key") + end;
+        start.StartProjectPath = std::string("/p/a.kpj") + end;
+        start.StartReservationUser = end;
+        journal.Remove();
+        journal.WriteStart(start);
+        journal.AddTemporaryFile(std::string("/w/Temp$$$00.kpj") + end);
+        journal.AddDocuments(
+            {{JournalAction::CheckedIn, std::string("bob") + end, std::string("/d/x.kpt") + end}},
+            0);
+        const JournalContent content = journal.Read();
+        ASSERT_TRUE(content.Start);
+        ExpectSameStart(*content.Start, start);
+        EXPECT_EQ(content.TemporaryFiles,
+                  std::vector<std::string>{std::string("/w/Temp$$$00.kpj") + end});
+        ASSERT_EQ(content.Documents.size(), 1u);
+        EXPECT_EQ(content.Documents[0].User, std::string("bob") + end);
+        EXPECT_EQ(content.Documents[0].Path, std::string("/d/x.kpt") + end);
+    }
+}
+
+// After a give-back that failed in part, only the values still owed are written.
+TEST_F(JournalFixture, OnlyTheValuesStillOwedAreKept) {
+    JournalStartValues owed;
+    owed.ServerSwitch = false;
+    owed.StartReservationUser = "";
+    journal.WriteStart(owed);
+    const JournalContent content = journal.Read();
+    ASSERT_TRUE(content.Start);
+    EXPECT_EQ(content.Start->ServerSwitch, std::optional<bool>(false));
+    EXPECT_FALSE(content.Start->RegistryOwed());
+    EXPECT_FALSE(content.Start->StartProjectPath);
+    EXPECT_EQ(content.Start->StartReservationUser, std::optional<std::string>(""));
+}
+
+// A run's documents go to the journal a batch at a time; in between, the journal says how
+// many rows may have been handled since its last record, and the end of the loop leaves none.
+TEST_F(JournalFixture, ARunsDocumentsAreWrittenInBatchesThatSayWhatMayBeMissing) {
+    journal.WriteStart(Awkward());
+    platform::JournalDocumentBatch batch(journal, 3);
+    auto document = [](int i) {
+        return JournalDocument{JournalAction::CheckedOut, "alice", "/d/" + std::to_string(i)};
+    };
+    batch.Begin();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 3);
+    batch.Add(document(1));
+    batch.Add(document(2));
+    EXPECT_TRUE(journal.Read().Documents.empty());
+    batch.Add(document(3));
+    JournalContent content = journal.Read();
+    EXPECT_EQ(content.Documents,
+              (std::vector<JournalDocument>{document(1), document(2), document(3)}));
+    EXPECT_EQ(content.UnrecordedRows, 3);
+    batch.Add(document(4));
+    batch.Flush();
+    content = journal.Read();
+    EXPECT_EQ(content.Documents.size(), 4u);
+    EXPECT_EQ(content.UnrecordedRows, 0);
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Awkward());
+
+    journal.RemoveDocuments();
+    content = journal.Read();
+    EXPECT_TRUE(content.Documents.empty());
+    ASSERT_TRUE(content.Start);
+}
+
+// The documents of a killed run that could not be recorded elsewhere stay in the journal
+// through the next start's journal, its runs and its shut-down, until they are recorded.
+TEST_F(JournalFixture, AKilledRunsUnrecordedDocumentsOutliveTheNextSession) {
+    const std::vector<JournalDocument> killed{{JournalAction::CheckedOut, "alice", "/d/1"},
+                                              {JournalAction::CheckedIn, "bob", "/d/2"}};
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    journal.AddDocuments(killed, 5);
+
+    journal.WriteStart(Awkward());
+    JournalContent content = journal.Read();
+    EXPECT_EQ(content.Documents, killed);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+    EXPECT_TRUE(content.TemporaryFiles.empty());
+
+    platform::JournalDocumentBatch batch(journal, 3);
+    batch.Begin();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 5 + 3);
+    const JournalDocument mine{JournalAction::CheckedOut, "carl", "/d/3"};
+    batch.Add(mine);
+    batch.Flush();
+    content = journal.Read();
+    EXPECT_EQ(content.Documents.size(), 3u);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+    batch.Clear();
+    content = journal.Read();
+    EXPECT_EQ(content.Documents, killed);
+    EXPECT_EQ(content.UnrecordedRows, 5);
+
+    journal.KeepOnly({});
+    ASSERT_TRUE(journal.Exists());
+    content = journal.Read();
+    EXPECT_FALSE(content.Start && !content.Start->Empty());
+    EXPECT_EQ(content.Documents, killed);
+    journal.RemoveDocuments();
+    journal.KeepOnly({});
+    EXPECT_FALSE(journal.Exists());
+}
+
+// A batch is at least a share of what the journal already holds, so a long run does not
+// rewrite its growing journal every few rows, and the journal says so.
+TEST_F(JournalFixture, BatchesGrowWithTheRecord) {
+    const std::size_t held = 10 * platform::JournalDocumentBatch::GrowthDivisor;
+    journal.AddDocuments(
+        std::vector<JournalDocument>(held, {JournalAction::CheckedIn, "bob", "/d"}), 0);
+    platform::JournalDocumentBatch batch(journal, 2);
+    batch.Begin();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 10);
+    for (int i = 0; i < 9; ++i) {
+        batch.Add({JournalAction::CheckedOut, "alice", "/e/" + std::to_string(i)});
+    }
+    EXPECT_EQ(journal.Read().Documents.size(), held);
+    batch.Add({JournalAction::CheckedOut, "alice", "/e/9"});
+    EXPECT_EQ(journal.Read().Documents.size(), held + 10);
+    batch.Flush();
+    EXPECT_EQ(journal.Read().UnrecordedRows, 0);
+}
+
+namespace {
+
+JournalStartValues Complete() {
+    JournalStartValues start;
+    start.ServerSwitch = true;
+    start.RegistryKey = "Software\\K";
+    start.SemiIsolatedCreate = 7;
+    start.StartProjectPath = "/p/Design.kpj";
+    start.StartReservationUser = "erin";
+    return start;
+}
+
+} // namespace
+
+// Every prefix of a journal, a changed byte, and a value that does not fit are unreadable;
+// what could be read before the damage is given, never a cut line.
+TEST_F(JournalFixture, ACutOrDamagedJournalIsUnreadableWithWhatCouldBeRead) {
+    journal.WriteStart(Complete());
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    const std::string whole = ReadTestFile(journal.Path());
+    ASSERT_EQ(journal.ReadWhatItCan().Damage, std::nullopt);
+
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        WriteTestFile(journal.Path(), whole.substr(0, length));
+        const platform::JournalReading reading = journal.ReadWhatItCan();
+        ASSERT_TRUE(reading.Damage) << length;
+        EXPECT_EQ(reading.Damage->Number(), RecoveryJournal::ErrJournalDamaged);
+        EXPECT_NE(reading.Damage->Text().find(journal.Path()), std::string::npos);
+        // A value cut inside its line is never given as read.
+        if (reading.Content.Start && reading.Content.Start->StartProjectPath) {
+            EXPECT_EQ(*reading.Content.Start->StartProjectPath, "/p/Design.kpj") << length;
+        }
+        if (!reading.Content.TemporaryFiles.empty()) {
+            EXPECT_EQ(reading.Content.TemporaryFiles, std::vector<std::string>{"/w/Temp$$$00.kpj"})
+                << length;
+        }
+        EXPECT_THROW(journal.Read(), platform::Failure) << length;
+    }
+    // Cut just before the end line: everything but the proof is there.
+    WriteTestFile(journal.Path(), whole.substr(0, whole.rfind("End=")));
+    platform::JournalReading reading = journal.ReadWhatItCan();
+    ASSERT_TRUE(reading.Damage);
+    ASSERT_TRUE(reading.Content.Start);
+    ExpectSameStart(*reading.Content.Start, Complete());
+
+    const std::string body = whole.substr(0, whole.rfind("End="));
+    const std::string end = whole.substr(body.size());
+    struct Case {
+        const char *Name;
+        std::string Text;
+        bool Damaged = true;
+    };
+    auto changed = [&](const std::string &from, const std::string &to) {
+        std::string text = whole;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const Case cases[] = {
+        {"sealed as it is", RecoveryJournal::Sealed(body), false},
+        {"a digit changed", changed("SemiIsolatedCreate=7", "SemiIsolatedCreate=8")},
+        {"a letter changed", changed("erin", "erik")},
+        {"a line dropped", changed("ServerSwitch=1\n", "")},
+        {"CR LF line ends", changed("\n", "\r\n")},
+        {"text after the end", whole + "TemporaryFile=/etc/passwd\n"},
+        {"two end lines", whole + end},
+        {"the end line alone", "PennarocJournal 2\n" + end},
+        {"another version", changed("PennarocJournal 2", "PennarocJournal 1")},
+        {"empty", ""},
+    };
+    for (const Case &c : cases) {
+        WriteTestFile(journal.Path(), c.Text);
+        EXPECT_EQ(journal.ReadWhatItCan().Damage.has_value(), c.Damaged) << c.Name;
+    }
+}
+
+// Values that do not fit are damage even under a matching end line.
+TEST_F(JournalFixture, AValueThatDoesNotFitMakesTheJournalUnreadable) {
+    const char *lines[] = {
+        "ServerSwitch=yes\n",
+        "ServerSwitch=2\n",
+        "ServerSwitch=\n",
+        "RegistryKey=K\nSemiIsolatedCreate=1x\n",
+        "RegistryKey=K\nSemiIsolatedCreate=\n",
+        "RegistryKey=K\nSemiIsolatedCreate=99999999999\n",
+        "RegistryKey=K\nSemiIsolatedCreate= 1\n",
+        "RegistryKey=K\n",
+        "SemiIsolatedCreate=1\n",
+        "UnrecordedRows=-1\n",
+        "StartReservationUser=a\nStartReservationUser=b\n",
+        "StartProjectPath=/p/a\\x.kpj\n",
+        "StartProjectPath=/p/a.kpj\\\n",
+        "CheckedOut=no separator\n",
+        "no equals sign\n",
+        "UnknownEntry=1\n",
+        "\n",
+    };
+    for (const char *line : lines) {
+        WriteTestFile(journal.Path(),
+                      RecoveryJournal::Sealed(std::string("PennarocJournal 2\n") + line));
+        const platform::JournalReading reading = journal.ReadWhatItCan();
+        ASSERT_TRUE(reading.Damage) << line;
+        EXPECT_EQ(reading.Damage->Number(), RecoveryJournal::ErrJournalDamaged) << line;
+    }
+}
+
+TEST_F(JournalFixture, AHomeThatRefusesWritingKeepsTheOldJournal) {
+    journal.WriteStart(Awkward());
+    ::chmod(home.Path().c_str(), 0555);
+    try {
+        journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
+    }
+    ::chmod(home.Path().c_str(), 0755);
+    const JournalContent content = journal.Read();
+    EXPECT_TRUE(content.TemporaryFiles.empty());
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Awkward());
+}
