@@ -113,7 +113,7 @@ std::string IncludedProjectOf(App &app, const std::string &project) {
 
 void ChangeToFolder(App &app, const std::string &folder) {
     platform::ErrorRecord ignored;
-    platform::FileSystem &files = FileSystemOf(app);
+    platform::FileSystem &files = *app.FileSystem;
     platform::ContinuePast(ignored, [&] { files.ChangeDrive(files.GetDriveName(folder)); });
     platform::ContinuePast(ignored, [&] { files.ChangeFolder(folder); });
 }
@@ -122,7 +122,7 @@ void ChangeToFolder(App &app, const std::string &folder) {
 
 void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
                       const std::string &path) {
-    const Hourglass hourglass(app);
+    const Hourglass hourglass(*app.Pointer);
     Collect(app, controls, singleFile, path);
 }
 
@@ -132,7 +132,7 @@ std::string OpenDialogInitialFolder(App &app) {
         folder = FirstProjectFolder(app);
     }
     const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
-    return included.empty() ? folder : ParentFolderOf(app, included);
+    return included.empty() ? folder : ParentFolderOf(*app.FileSystem, included);
 }
 
 platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder) {

@@ -45,8 +45,8 @@ void ReadDocumentStatus(App &app, cad::ServerDocument &document) {
     record->SetVersionCreated(document.CreatedRelease().ReleaseText);
     record->SetVersionLastSaved(document.SavedRelease().ReleaseText);
     record->SetBrowserName(document.BrowserLabel());
-    record->SetFileName(FileNameOf(app, document.FullPath()));
-    record->SetFilePath(ParentFolderOf(app, document.FullPath()));
+    record->SetFileName(FileNameOf(*app.FileSystem, document.FullPath()));
+    record->SetFilePath(ParentFolderOf(*app.FileSystem, document.FullPath()));
     app.Files->Add(std::move(record));
 }
 
@@ -58,7 +58,7 @@ void ReadReferencedDocuments(App &app,
 }
 
 bool ReadSingleDocument(App &app, const std::string &path) {
-    const Hourglass hourglass(app);
+    const Hourglass hourglass(*app.Pointer);
     std::shared_ptr<cad::ServerDocument> document;
     try {
         document = app.Server->OpenDocument(path);

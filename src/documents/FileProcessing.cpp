@@ -104,7 +104,7 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Docu
 std::string BrowseForFolder(App &app, const std::string &startFolder) {
     const std::string picked =
         app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
-    if (picked.empty() || FileSystemOf(app).FolderExists(picked))
+    if (picked.empty() || app.FileSystem->FolderExists(picked))
         return picked;
     return TrimBlanks(picked);
 }

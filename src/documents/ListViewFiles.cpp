@@ -160,7 +160,7 @@ std::int32_t RecordOfRow(App &app, const ListItem &row) {
 }
 
 std::string PathOfRow(App &app, const ListItem &row) {
-    return FileSystemOf(app).BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
+    return app.FileSystem->BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
 }
 
 void SortColumns(ListView &list, int column) {

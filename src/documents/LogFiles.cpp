@@ -7,7 +7,7 @@ namespace {
 
 bool AppendLine(App &app, const std::string &path, const std::string &line) {
     try {
-        FileSystemOf(app).AppendFile(path, line + "\r\n");
+        app.FileSystem->AppendFile(path, line + "\r\n");
         return true;
     } catch (...) {
         return false;
@@ -20,7 +20,7 @@ std::unordered_set<std::string> LinesOf(App &app, const std::string &path, bool 
     std::unordered_set<std::string> lines;
     std::string text;
     try {
-        text = FileSystemOf(app).ReadFile(path);
+        text = app.FileSystem->ReadFile(path);
     } catch (...) {
         return lines;
     }
@@ -36,11 +36,11 @@ std::unordered_set<std::string> LinesOf(App &app, const std::string &path, bool 
 } // namespace
 
 std::string ErrorLogPath(App &app) {
-    return FileSystemOf(app).BuildPath(app.LogFolder, "Pennaroc.err");
+    return app.FileSystem->BuildPath(app.LogFolder, "Pennaroc.err");
 }
 
 std::string InfoLogPath(App &app) {
-    return FileSystemOf(app).BuildPath(app.LogFolder, "Info.log");
+    return app.FileSystem->BuildPath(app.LogFolder, "Info.log");
 }
 
 void ErrorLog::Add(const std::string &fullPath) {

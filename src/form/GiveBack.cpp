@@ -16,9 +16,9 @@ namespace {
 // A temporary reservation project found at start-up is never set back.
 void RestoreActiveProject(App &app, const std::string &startProjectPath, ProjectRule rule) {
     const std::string active = app.Server->ProjectManager()->ActiveProjectPath();
-    const bool temporary = FileNameOf(app, startProjectPath) == FirstTempName;
+    const bool temporary = FileNameOf(*app.FileSystem, startProjectPath) == FirstTempName;
     if (rule == ProjectRule::KeepDefault &&
-        platform::LowerCase(FileNameOf(app, active)) == "default.kpj") {
+        platform::LowerCase(FileNameOf(*app.FileSystem, active)) == "default.kpj") {
         return;
     }
     if (rule == ProjectRule::AsFound && active == startProjectPath && !temporary) {
@@ -62,7 +62,7 @@ GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRu
         if (!Try(result, [&] { RestoreActiveProject(app, *project, rule); })) {
             // The server refuses a missing project file: that value can never be given back.
             if (result.Failures.back().Number() == platform::ErrFileNotFound &&
-                !FileSystemOf(app).FileExists(*project)) {
+                !app.FileSystem->FileExists(*project)) {
                 result.Dropped.push_back("The document server's active project " + *project +
                                          " cannot be set back: the file is gone.");
             } else {
@@ -90,7 +90,7 @@ GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRu
 void KeepOwed(App &app, const platform::JournalStartValues &owed,
               std::vector<platform::Failure> &failures) {
     try {
-        platform::RecoveryJournal(FileSystemOf(app), app.PlatformHome).KeepOnly(owed);
+        platform::RecoveryJournal(*app.FileSystem, app.PlatformHome).KeepOnly(owed);
     } catch (...) {
         failures.push_back(platform::CurrentFailure(std::current_exception()));
     }

@@ -63,7 +63,7 @@ std::string Now() {
 
 // Appended, so that the list of an earlier killed run stays.
 std::string WriteRunLog(App &app, const std::vector<JournalDocument> &documents) {
-    platform::FileSystem &files = FileSystemOf(app);
+    platform::FileSystem &files = *app.FileSystem;
     const std::string path = files.BuildPath(app.LogFolder, RecoveredRunLogName);
     std::string text = "Documents of the reservation run that did not end, found at the start of " +
                        Now() + ":\r\n";
@@ -197,7 +197,7 @@ void Tell(App &app, const std::string &text, bool trouble) {
 } // namespace
 
 platform::JournalStartValues RecoverFromJournal(App &app) {
-    platform::RecoveryJournal journal(FileSystemOf(app), app.PlatformHome);
+    platform::RecoveryJournal journal(*app.FileSystem, app.PlatformHome);
     if (!journal.Exists()) {
         return {};
     }

@@ -29,7 +29,7 @@ const char *const Title = "Corvane Pennaroc";
 const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
 
 platform::RecoveryJournal JournalOf(App &app) {
-    return platform::RecoveryJournal(FileSystemOf(app), app.PlatformHome);
+    return platform::RecoveryJournal(*app.FileSystem, app.PlatformHome);
 }
 
 // Gives back what is owed and keeps in the journal what could not be. The text for the box:
@@ -67,7 +67,6 @@ void RefuseRelease(App &app) {
 
 void Release(App &app) {
     app.Files.reset();
-    app.FileSystem.reset();
     app.Server.reset();
 }
 
@@ -83,7 +82,7 @@ void OfferInfoLogDeletion(App &app) {
     }
     platform::ErrorRecord ignored;
     platform::ContinuePast(ignored, [&] {
-        platform::FileSystem &files = FileSystemOf(app);
+        platform::FileSystem &files = *app.FileSystem;
         files.DeleteFile(files.BuildPath(app.LogFolder, "Info.log"));
     });
     app.InfoLogWritten = false;
@@ -150,14 +149,12 @@ bool StartUp(frmMain &form) {
         return true;
     } catch (...) {
         Failures failures{platform::CurrentFailure(std::current_exception())};
-        if (app.Pointer) {
-            app.Pointer->Set(platform::Pointer::Default);
-        }
+        app.Pointer->Set(platform::Pointer::Default);
         if (journalled) {
             ShowText(app,
                      GiveBackAtEnd(app, *journalled, ProjectRule::AsFound, std::move(failures)));
         } else {
-            ShowFailures(app, failures);
+            ShowFailures(*app.Dialogs, failures);
         }
         Release(app);
         return false;

@@ -72,7 +72,7 @@ template <class Work> void frmMain::Guarded(Work &&work) {
     try {
         work();
     } catch (...) {
-        ShowFailures(app, {platform::CurrentFailure(std::current_exception())});
+        ShowFailures(*app.Dialogs, {platform::CurrentFailure(std::current_exception())});
     }
 }
 

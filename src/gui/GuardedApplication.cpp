@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "shell/App.h"
 #include "shell/FailureMessage.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -22,9 +22,9 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
 
 void GuardedApplication::Report(std::exception_ptr thrown) {
     const platform::Failure failure = platform::CurrentFailure(thrown);
-    if (app_) {
+    if (dialogs_) {
         try {
-            ShowFailures(*app_, {failure});
+            ShowFailures(*dialogs_, {failure});
             return;
         } catch (...) {
             // The box itself failed; the text still goes out below.

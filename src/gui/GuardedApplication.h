@@ -6,19 +6,21 @@
 #include <QApplication>
 #include <exception>
 
-struct App;
+namespace platform {
+class Dialogs;
+}
 
 class GuardedApplication : public QApplication {
   public:
     GuardedApplication(int &argc, char **argv);
 
-    // Failures are shown through this App's dialogs from now on; before, on standard error.
-    void ReportFailuresTo(App &app) { app_ = &app; }
+    // Failures are shown through these dialogs from now on; before, on standard error.
+    void ReportFailuresTo(platform::Dialogs &dialogs) { dialogs_ = &dialogs; }
 
     bool notify(QObject *receiver, QEvent *event) override;
 
   private:
     void Report(std::exception_ptr thrown);
 
-    App *app_ = nullptr;
+    platform::Dialogs *dialogs_ = nullptr;
 };

@@ -84,7 +84,7 @@ int main(int argc, char *argv[]) {
         return std::make_shared<cad::StandInServer>(home);
     };
 
-    application.ReportFailuresTo(app);
+    application.ReportFailuresTo(*app.Dialogs);
     frmMain form(app);
     MainWindow window(form);
     dialogs->SetParent(&window);

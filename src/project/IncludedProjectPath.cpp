@@ -13,6 +13,6 @@ std::string ResolveIncludedProject(App &app, const std::string &projectFile,
     std::string path = included;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (std::filesystem::path(path).is_relative())
-        path = FileSystemOf(app).BuildPath(ParentFolderOf(app, projectFile), path);
+        path = app.FileSystem->BuildPath(ParentFolderOf(*app.FileSystem, projectFile), path);
     return std::filesystem::path(path).lexically_normal().string();
 }

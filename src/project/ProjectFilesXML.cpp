@@ -22,7 +22,7 @@ void Load(App &app, ProjectDocument &project, const std::string &path) {
     project.Path = path;
     std::string bytes;
     try {
-        bytes = FileSystemOf(app).ReadFile(path);
+        bytes = app.FileSystem->ReadFile(path);
     } catch (const platform::Failure &) {
         return;
     }
@@ -30,7 +30,7 @@ void Load(App &app, ProjectDocument &project, const std::string &path) {
 }
 
 void Save(App &app, const ProjectDocument &project) {
-    FileSystemOf(app).WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
+    app.FileSystem->WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
 }
 
 pugi::xml_node First(const ProjectDocument &project, const char *query) {

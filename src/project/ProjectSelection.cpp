@@ -134,7 +134,7 @@ void ChooseProject(App &app, const ProjectChoiceControls &controls) {
             MultiUserModeName(app, app.Server->ProjectKind());
         }
     } catch (...) {
-        ShowFailures(app, {platform::CurrentFailure(std::current_exception())});
+        ShowFailures(*app.Dialogs, {platform::CurrentFailure(std::current_exception())});
         FollowActiveProject(app, controls);
         UpdateStatusbar(app, controls.StatusBar1);
         return;

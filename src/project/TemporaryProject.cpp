@@ -17,7 +17,7 @@ bool IsTempProjectName(const std::string &name) {
 // A project file that carries a temporary name would be overwritten by its own copy and
 // deleted after the run.
 void RefuseTempProject(App &app, const std::string &path) {
-    if (IsTempProjectName(FileNameOf(app, path)))
+    if (IsTempProjectName(FileNameOf(*app.FileSystem, path)))
         throw platform::Failure(platform::ErrInvalidArgument,
                                 "A project file with a temporary name cannot be the project of a "
                                 "reservation run: " +
@@ -49,7 +49,7 @@ std::optional<platform::Failure> PrepareReservationProject(App &app, const std::
     } catch (...) {
         const platform::Failure failure = platform::CurrentFailure(std::current_exception());
         app.Err.Set(failure);
-        ShowError(app, app.Err);
+        ShowError(*app.Dialogs, app.ErrorModule, app.Err);
         return failure;
     }
 }
@@ -57,7 +57,7 @@ std::optional<platform::Failure> PrepareReservationProject(App &app, const std::
 void BuildTemporaryProject(App &app, const std::string &projectPath, std::string &firstPath,
                            std::string &secondPath, const CreatedCopy &created) {
     app.ErrorModule = "<Process>";
-    platform::FileSystem &files = FileSystemOf(app);
+    platform::FileSystem &files = *app.FileSystem;
     const bool xml = IsXmlProjectFile(app, projectPath);
 
     // Both names are checked before the first copy, which could otherwise overwrite the
@@ -70,7 +70,7 @@ void BuildTemporaryProject(App &app, const std::string &projectPath, std::string
         RefuseTempProject(app, included);
 
     const auto copy = [&](const std::string &source, const std::string &name, std::string &path) {
-        const std::string target = files.BuildPath(ParentFolderOf(app, source), name);
+        const std::string target = files.BuildPath(ParentFolderOf(*app.FileSystem, source), name);
         // Told before it is made, where no file of the name is (the run holds the folder): a
         // kill between the two then leaves no copy the next start does not know of. A file
         // already there is never told, and the exclusive copy refuses it.
@@ -101,9 +101,10 @@ void BuildTemporaryProject(App &app, const std::string &projectPath, std::string
 
 void DeleteTempProject(App &app, const std::string &path) {
     try {
-        if (!IsTempProjectName(FileNameOf(app, path)) || !FileSystemOf(app).FileExists(path))
+        if (!IsTempProjectName(FileNameOf(*app.FileSystem, path)) ||
+            !app.FileSystem->FileExists(path))
             return;
-        FileSystemOf(app).DeleteFile(path);
+        app.FileSystem->DeleteFile(path);
     } catch (...) {
         // A file that cannot be deleted stays; the run that made it has nothing to report.
     }

@@ -90,7 +90,7 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
         return {};
     dialog.FilterIndex = result.FilterIndex;
     dialog.FileName = result.FileName;
-    dialog.LastFolder = ParentFolderOf(app, dialog.FileName);
+    dialog.LastFolder = ParentFolderOf(*app.FileSystem, dialog.FileName);
     const std::string typed = ExtensionOf(app, dialog.FileName);
     if (typed.empty()) {
         dialog.FileName += extensionOf(dialog.FilterIndex);
@@ -123,7 +123,7 @@ bool SaveReport(App &app, ReportForm &form, const std::string &proposed, bool sa
 
     // The existing file stays until a writer puts the complete new report in its place.
     try {
-        const Hourglass hourglass(app);
+        const Hourglass hourglass(*app.Pointer);
         if (filterIndex == SpreadsheetFilter)
             WriteSpreadsheetReport(app, form, path);
         else

@@ -40,7 +40,7 @@ std::string ColumnRange(int column) {
 
 void WriteSpreadsheetReport(App &app, ReportForm &form, const std::string &path) {
     app.Err.Clear();
-    platform::SpreadsheetAutomation &automation = Object(app.Spreadsheet);
+    platform::SpreadsheetAutomation &automation = *app.Spreadsheet;
     std::shared_ptr<platform::SpreadsheetApplication> excel;
     bool started = false;
     if (!ContinuePast(app, [&] { excel = automation.Attach(); }) || !excel) {

@@ -6,7 +6,7 @@
 JournalledDocuments::JournalledDocuments(App &app) : app_(app) {
     if (app.PlatformHome.empty())
         return;
-    journal_.emplace(FileSystemOf(app), app.PlatformHome);
+    journal_.emplace(*app.FileSystem, app.PlatformHome);
     batch_.emplace(*journal_, BatchSize);
 }
 

@@ -31,7 +31,7 @@ std::string FileTimeStamp() {
 
 // The per-row results in the log folder, named by the run's kind and time.
 void WriteRunDetails(App &app, const RunResults &results) {
-    platform::FileSystem &files = FileSystemOf(app);
+    platform::FileSystem &files = *app.FileSystem;
     const std::string stem = files.BuildPath(
         app.LogFolder, std::string("Pennaroc ") + (results.CheckOut ? "check-out" : "check-in") +
                            " " + FileTimeStamp());
@@ -82,7 +82,7 @@ void ChooseReservationUser(App &app, const controls::FormModel &form,
 
 void ReserveSelection(App &app, controls::ListView &list, controls::StatusBar &statusBar,
                       bool checkOut, bool &changed) {
-    RunProgress progress(&statusBar, app.Pump.get(), checkOut);
+    RunProgress progress(&statusBar, &*app.Pump, checkOut);
     const RunResults results =
         checkOut ? CheckOutFiles(app, list, &progress) : CheckInFiles(app, list, &progress);
     changed = results.Changed();

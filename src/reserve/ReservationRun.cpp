@@ -29,8 +29,7 @@ constexpr int TimeColumn = 1;
 constexpr int VersionColumn = 2;
 
 void SetPointer(App &app, platform::Pointer pointer) {
-    if (app.Pointer)
-        app.Pointer->Set(pointer);
+    app.Pointer->Set(pointer);
 }
 
 void Tell(App &app, const std::string &text) {
@@ -46,7 +45,7 @@ class JournalEntries {
     explicit JournalEntries(App &app) : app_(app) {
         if (app.PlatformHome.empty())
             return;
-        journal_.emplace(FileSystemOf(app), app.PlatformHome);
+        journal_.emplace(*app.FileSystem, app.PlatformHome);
         ContinuePast(app, [&] { madeHere_ = !journal_->Exists(); });
     }
     void Add(const std::string &path) {
@@ -85,7 +84,7 @@ struct Run {
 // The row's outcome, with the pending error's text as the reason of a failure.
 RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
     RowOutcome outcome;
-    outcome.Path = record ? FileSystemOf(run.app).BuildPath(record->FilePath(), record->FileName())
+    outcome.Path = record ? run.app.FileSystem->BuildPath(record->FilePath(), record->FileName())
                           : PathOfRow(run.app, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
@@ -125,7 +124,7 @@ bool Open(Run &run, const clsFile &record) {
     run.document.reset();
     return ContinuePast(run.app, [&] {
         run.document = run.app.Server->OpenDocument(
-            FileSystemOf(run.app).BuildPath(record.FilePath(), record.FileName()));
+            run.app.FileSystem->BuildPath(record.FilePath(), record.FileName()));
     });
 }
 

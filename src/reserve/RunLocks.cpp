@@ -28,7 +28,7 @@ std::string IncludedProjectOf(App &app, const std::string &projectPath) {
 // Earlier versions locked a file of this name in each folder and left it there; one that no
 // process holds any more is removed once the folder is this run's.
 void RemoveEarlierLockFile(App &app, const std::string &folder) {
-    platform::FileSystem &files = FileSystemOf(app);
+    platform::FileSystem &files = *app.FileSystem;
     const std::string path = files.BuildPath(folder, ".pennaroc-run.lock");
     try {
         if (!files.FileExists(path))
@@ -52,10 +52,12 @@ std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projec
     std::vector<std::string> files;
     if (projectPath.empty())
         return files;
-    platform::FileSystem &fileSystem = FileSystemOf(app);
-    files.push_back(fileSystem.BuildPath(ParentFolderOf(app, projectPath), FirstTempName));
+    platform::FileSystem &fileSystem = *app.FileSystem;
+    files.push_back(
+        fileSystem.BuildPath(ParentFolderOf(*app.FileSystem, projectPath), FirstTempName));
     if (const std::string included = IncludedProjectOf(app, projectPath); !included.empty())
-        files.push_back(fileSystem.BuildPath(ParentFolderOf(app, included), SecondTempName));
+        files.push_back(
+            fileSystem.BuildPath(ParentFolderOf(*app.FileSystem, included), SecondTempName));
     return files;
 }
 
@@ -65,7 +67,7 @@ RunLocks::Acquire(App &app, const std::vector<std::string> &files,
                   const std::function<void(const std::string &)> &waiting) {
     std::vector<std::string> folders;
     for (const std::string &file : files)
-        if (const std::string folder = ParentFolderOf(app, file); folder.empty())
+        if (const std::string folder = ParentFolderOf(*app.FileSystem, file); folder.empty())
             folders.push_back(CanonicalFolder("."));
         else
             folders.push_back(CanonicalFolder(folder));

@@ -12,10 +12,10 @@ std::string FailureLines(const std::vector<platform::Failure> &failures) {
     return text;
 }
 
-void ShowFailures(App &app, const std::vector<platform::Failure> &failures) {
+void ShowFailures(platform::Dialogs &dialogs, const std::vector<platform::Failure> &failures) {
     if (failures.empty()) {
         return;
     }
-    app.Dialogs->MessageBox(FailureLines(failures), "Corvane Pennaroc", platform::Buttons::OK,
-                            platform::Icon::Critical);
+    dialogs.MessageBox(FailureLines(failures), "Corvane Pennaroc", platform::Buttons::OK,
+                       platform::Icon::Critical);
 }

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "shell/App.h"
 
 // Each failure as "Error <number>" and its text on the next line, CR between lines.
 std::string FailureLines(const std::vector<platform::Failure> &failures);
 
 // Shows the failures in one box; nothing when the list is empty.
-void ShowFailures(App &app, const std::vector<platform::Failure> &failures);
+void ShowFailures(platform::Dialogs &dialogs, const std::vector<platform::Failure> &failures);

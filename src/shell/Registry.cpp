@@ -3,23 +3,23 @@
 
 namespace {
 
-platform::RegistryHive *HiveOf(App &app, RegistryRoot root) {
+platform::RegistryHive &HiveOf(const Ports &ports, RegistryRoot root) {
     switch (root) {
     case RegistryRoot::CurrentUser:
-        return app.Registry.get();
+        break;
     }
-    return nullptr;
+    return *ports.Registry;
 }
 
 } // namespace
 
-std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+std::int32_t ReadRegistryDword(const Ports &ports, RegistryRoot root, const std::string &subKey,
                                const std::string &valueName) {
     try {
-        auto *hive = HiveOf(app, root);
-        if (!hive || !hive->KeyExists(subKey))
+        platform::RegistryHive &hive = HiveOf(ports, root);
+        if (!hive.KeyExists(subKey))
             return 0;
-        const auto value = hive->QueryValue(subKey, valueName);
+        const auto value = hive.QueryValue(subKey, valueName);
         if (!value || value->Type != platform::RegType::Dword || value->Data.size() > 4)
             return 0;
         // Shorter data fills the low bytes of the zeroed 4-byte buffer.
@@ -32,17 +32,16 @@ std::int32_t ReadRegistryDword(App &app, RegistryRoot root, const std::string &s
     }
 }
 
-void SetRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+void SetRegistryDword(const Ports &ports, RegistryRoot root, const std::string &subKey,
                       const std::string &valueName, std::int32_t value) {
-    if (auto *hive = HiveOf(app, root))
-        hive->SetValue(subKey, valueName,
-                       platform::RegValue::Dword(static_cast<std::uint32_t>(value)));
+    HiveOf(ports, root)
+        .SetValue(subKey, valueName, platform::RegValue::Dword(static_cast<std::uint32_t>(value)));
 }
 
-void WriteRegistryDword(App &app, RegistryRoot root, const std::string &subKey,
+void WriteRegistryDword(const Ports &ports, RegistryRoot root, const std::string &subKey,
                         const std::string &valueName, std::int32_t value) {
     try {
-        SetRegistryDword(app, root, subKey, valueName, value);
+        SetRegistryDword(ports, root, subKey, valueName, value);
     } catch (...) {
         // The platform's write reports nothing to this caller either.
     }

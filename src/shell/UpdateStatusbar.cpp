@@ -11,9 +11,9 @@ std::string MultiUserModeWord(const std::string &projectKindName) {
     return projectKindName;
 }
 
-void UpdateStatusbar(const App &app, controls::StatusBar &statusBar) {
+void UpdateStatusbar(const Session &session, controls::StatusBar &statusBar) {
     statusBar.SetAutoSize(1, PanelAutoSize::Contents);
-    statusBar.SetText(1, "User name: " + app.CurrentReservationUser);
+    statusBar.SetText(1, "User name: " + session.CurrentReservationUser);
     statusBar.SetAutoSize(2, PanelAutoSize::Contents);
-    statusBar.SetText(2, "Multi-User mode: " + MultiUserModeWord(app.ProjectKindName));
+    statusBar.SetText(2, "Multi-User mode: " + MultiUserModeWord(session.ProjectKindName));
 }

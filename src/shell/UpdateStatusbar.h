@@ -4,11 +4,11 @@
 #include <string>
 
 #include "controls/StatusBar.h"
-#include "shell/App.h"
+#include "shell/Session.h"
 
 // The word after "Multi-User mode: " for a project kind's display name.
 std::string MultiUserModeWord(const std::string &projectKindName);
 
 // Rewrites both panels of statusBar from CurrentReservationUser and ProjectKindName; both
 // widths follow their texts.
-void UpdateStatusbar(const App &app, controls::StatusBar &statusBar);
+void UpdateStatusbar(const Session &session, controls::StatusBar &statusBar);

@@ -41,7 +41,7 @@ class GuardedApplicationTest : public QObject {
         dialogs_ = std::make_shared<ScriptedDialogs>();
         app_ = std::make_unique<App>();
         app_->Dialogs = dialogs_;
-        Application().ReportFailuresTo(*app_);
+        Application().ReportFailuresTo(*app_->Dialogs);
     }
 
     void cleanup() { QVERIFY(dialogs_->AllUsed()); }

@@ -363,9 +363,10 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         for (const std::string &file : inTheWay)
             EXPECT_EQ(files->Journalled.count(file), 0u) << file;
         if (c.firstCopyMade) {
-            EXPECT_EQ(files->Journalled.count(ParentFolderOf(app, app.CurrentProjectPath) +
-                                              "/Temp$$$00.kpj"),
-                      1u);
+            EXPECT_EQ(
+                files->Journalled.count(ParentFolderOf(*app.FileSystem, app.CurrentProjectPath) +
+                                        "/Temp$$$00.kpj"),
+                1u);
         }
     }
 }

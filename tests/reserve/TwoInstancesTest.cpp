@@ -19,6 +19,7 @@
 #include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ constexpr int DocumentCount = 60;
 [[noreturn]] void RunInstance(const std::string &home, const std::string &user,
                               const std::string &project, const std::vector<std::string> &docs,
                               int startFd, const std::string &resultFile) {
-    App app;
+    App app{LocalTestPorts(home), {}};
     app.PlatformHome = home;
-    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-    app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
     app.Dialogs = std::make_shared<ScriptedDialogs>();
     app.Server = std::make_shared<cad::StandInServer>(home);
     app.Files = std::make_shared<clsFiles>();

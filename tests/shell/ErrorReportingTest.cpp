@@ -31,14 +31,11 @@ TEST(ShowError, ShowsTheBoxForPermissionFailuresAloneAndClearsTheRecord) {
     };
     for (const ShowErrorCase &c : cases) {
         auto dialogs = std::make_shared<ScriptedDialogs>();
-        App app;
-        app.Dialogs = dialogs;
-        app.ErrorModule = "<Process>";
         if (c.shown)
             dialogs->QueueAnswer(platform::Answer::OK);
         platform::ErrorRecord err{c.number, c.text};
 
-        ShowError(app, err);
+        ShowError(*dialogs, "<Process>", err);
 
         EXPECT_FALSE(err.Pending()) << c.number;
         EXPECT_EQ(err.Description, "") << c.number;
@@ -62,10 +59,9 @@ class FailingDialogs : public ScriptedDialogs {
 };
 
 TEST(ShowError, NeverFailsTowardsItsCaller) {
-    App app;
-    app.Dialogs = std::make_shared<FailingDialogs>();
+    FailingDialogs dialogs;
     platform::ErrorRecord err{platform::ErrPermissionDenied, "Permission denied"};
-    EXPECT_NO_THROW(ShowError(app, err));
+    EXPECT_NO_THROW(ShowError(dialogs, "<Process>", err));
     EXPECT_FALSE(err.Pending());
 }
 

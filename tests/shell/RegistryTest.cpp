@@ -5,10 +5,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/RegFileHive.h"
 #include "shell/Registry.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
 namespace {
 
@@ -23,13 +22,11 @@ std::string HiveWith(const std::string &valueLine) {
 struct Fixture {
     TempFolder temp;
     std::string path = temp / "home/registry/HKCU.reg";
-    App app;
+    Ports ports = LocalTestPorts(temp / "home");
 
     explicit Fixture(const std::optional<std::string> &hive) {
         if (hive)
             WriteTestFile(path, *hive);
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Registry = std::make_shared<platform::RegFileHive>(path, app.FileSystem);
     }
     bool HiveExists() const { return access(path.c_str(), F_OK) == 0; }
 };
@@ -46,7 +43,7 @@ class ReadRegistryDwordCases : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadRegistryDwordCases, GivesTheDwordOrZeroAndCreatesNothing) {
     const auto &c = GetParam();
     Fixture f(c.hive);
-    EXPECT_EQ(ReadRegistryDword(f.app, RegistryRoot::CurrentUser, c.key, kName), c.expected);
+    EXPECT_EQ(ReadRegistryDword(f.ports, RegistryRoot::CurrentUser, c.key, kName), c.expected);
     ASSERT_EQ(f.HiveExists(), c.hive.has_value());
     if (c.hive) {
         EXPECT_EQ(ReadTestFile(f.path), *c.hive);
@@ -82,12 +79,12 @@ class WriteRegistryDwordCases : public testing::TestWithParam<WriteCase> {};
 TEST_P(WriteRegistryDwordCases, SetsAFourByteDword) {
     const auto &c = GetParam();
     Fixture f(c.hive);
-    WriteRegistryDword(f.app, RegistryRoot::CurrentUser, kKey, kName, c.value);
-    const auto stored = f.app.Registry->QueryValue(kKey, kName);
+    WriteRegistryDword(f.ports, RegistryRoot::CurrentUser, kKey, kName, c.value);
+    const auto stored = f.ports.Registry->QueryValue(kKey, kName);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->Type, platform::RegType::Dword);
     EXPECT_EQ(stored->Data, platform::RegValue::Dword(static_cast<std::uint32_t>(c.value)).Data);
-    EXPECT_EQ(ReadRegistryDword(f.app, RegistryRoot::CurrentUser, kKey, kName), c.value);
+    EXPECT_EQ(ReadRegistryDword(f.ports, RegistryRoot::CurrentUser, kKey, kName), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,18 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteRegistryDword, UnwritableHiveGoesUnnoticed) {
     Fixture readOnly(HiveWith("\"" + kName + "\"=dword:00000000"));
     ASSERT_EQ(chmod(readOnly.path.c_str(), 0444), 0);
-    EXPECT_NO_THROW(WriteRegistryDword(readOnly.app, RegistryRoot::CurrentUser, kKey, kName, 1));
-    EXPECT_EQ(ReadRegistryDword(readOnly.app, RegistryRoot::CurrentUser, kKey, kName), 0);
+    EXPECT_NO_THROW(WriteRegistryDword(readOnly.ports, RegistryRoot::CurrentUser, kKey, kName, 1));
+    EXPECT_EQ(ReadRegistryDword(readOnly.ports, RegistryRoot::CurrentUser, kKey, kName), 0);
 
     // The registry folder cannot be made: a file stands in its place.
     Fixture blocked(std::nullopt);
     WriteTestFile(blocked.temp / "home/registry", "not a folder");
-    EXPECT_NO_THROW(WriteRegistryDword(blocked.app, RegistryRoot::CurrentUser, kKey, kName, 1));
-    EXPECT_EQ(ReadRegistryDword(blocked.app, RegistryRoot::CurrentUser, kKey, kName), 0);
-
-    App noHive;
-    EXPECT_NO_THROW(WriteRegistryDword(noHive, RegistryRoot::CurrentUser, kKey, kName, 1));
-    EXPECT_EQ(ReadRegistryDword(noHive, RegistryRoot::CurrentUser, kKey, kName), 0);
+    EXPECT_NO_THROW(WriteRegistryDword(blocked.ports, RegistryRoot::CurrentUser, kKey, kName, 1));
+    EXPECT_EQ(ReadRegistryDword(blocked.ports, RegistryRoot::CurrentUser, kKey, kName), 0);
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "support/TestPorts.h"
+
+#include <memory>
+
+#include "platform/posix/DirFileSearch.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+#include "platform/posix/RegFileHive.h"
+#include "platform/posix/XlsxSpreadsheet.h"
+#include "standin/StandInServer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPorts.h"
+
+Ports LocalTestPorts(const std::string &platformHome) {
+    auto files = std::make_shared<platform::LocalFileSystem>();
+    return Ports{
+        .FileSystem = files,
+        .Registry =
+            std::make_shared<platform::RegFileHive>(platformHome + "/registry/HKCU.reg", files),
+        .Profile = std::make_shared<platform::ProfileFile>(files),
+        .Search = std::make_shared<platform::DirFileSearch>(),
+        .Dialogs = std::make_shared<ScriptedDialogs>(),
+        .Pump = std::make_shared<ScriptedPump>(),
+        .Pointer = std::make_shared<RecordedPointer>(),
+        .Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(files),
+        .CreateServer =
+            [platformHome] { return std::make_shared<cad::StandInServer>(platformHome); },
+    };
+}
