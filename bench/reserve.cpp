@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuietPorts.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
@@ -44,6 +45,8 @@ struct Workgroup {
         documents = Tiny() ? 200 : 50000;
         app.PlatformHome = root + "/home";
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Pointer = std::make_shared<NoPointer>();
+        app.Dialogs = std::make_shared<NoDialogs>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
         app.Files = std::make_shared<clsFiles>();

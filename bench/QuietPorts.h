@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The pointer and dialogs of a benchmark's runs: the pointer does nothing, and a good run asks
+// nothing, so any dialog it would show ends the benchmark.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/MousePointer.h"
+
+class NoPointer : public platform::MousePointer {
+  public:
+    void Set(platform::Pointer) override {}
+    platform::Pointer Current() const override { return platform::Pointer::Default; }
+};
+
+class NoDialogs : public platform::Dialogs {
+  public:
+    platform::Answer MessageBox(const std::string &text, const std::string &, platform::Buttons,
+                                platform::Icon) override {
+        std::cerr << "unexpected message: " << text << "\n";
+        std::abort();
+    }
+    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
+                         int) override {
+        std::abort();
+    }
+    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override {
+        std::abort();
+    }
+    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
+        std::abort();
+    }
+    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
+};
