@@ -44,6 +44,8 @@ std::optional<Reservation> FolderVisit::ReservationOf(ReservationStore &store,
                                                       const std::string &canonicalPath,
                                                       Clock::time_point now) {
     const std::optional<std::uint32_t> change = store.ChangeCounter();
+    if (read_ && change && change != readAtChange_)
+        FollowOwnCommit(store, *change);
     const bool current = read_ && change && change == readAtChange_ && now - readAt_ < MaxAge;
     if (!current) {
         std::unordered_map<std::string, Reservation> reservations;
@@ -60,6 +62,22 @@ std::optional<Reservation> FolderVisit::ReservationOf(ReservationStore &store,
     if (found == reservations_.end())
         return std::nullopt;
     return found->second;
+}
+
+void FolderVisit::FollowOwnCommit(ReservationStore &store, std::uint32_t change) {
+    const std::optional<ReservationStore::OwnCommit> &own = store.LastOwnCommit();
+    if (!own || own->Before != readAtChange_ || own->After != change)
+        return;
+    const std::string prefix = canonical_.ends_with('/') ? canonical_ : canonical_ + '/';
+    for (const auto &[path, reservation] : own->Changes) {
+        if (!path.starts_with(prefix) || path.find('/', prefix.size()) != std::string::npos)
+            continue;
+        if (reservation)
+            reservations_.insert_or_assign(path, *reservation);
+        else
+            reservations_.erase(path);
+    }
+    readAtChange_ = change;
 }
 
 } // namespace cad

@@ -6,8 +6,8 @@
 // it does. The next open starts a new visit, resolving and reading afresh, when it is in
 // another folder, when it opens a document of the visit a second time (a new search, a run's
 // next look) or when the visit is older than MaxAge. The reservations are read afresh, too,
-// once the store's change counter shows a commit by anybody since they were read, or they are
-// older than MaxAge.
+// once the store's change counter shows a commit by anybody since they were read (a commit of
+// the visit's own connection alone is followed in place), or they are older than MaxAge.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -51,6 +51,9 @@ class FolderVisit {
     ReservationOf(ReservationStore &store, const std::string &canonicalPath, Clock::time_point now);
 
   private:
+    // Takes in the store's own last commit when it is all that changed since the reading.
+    void FollowOwnCommit(ReservationStore &store, std::uint32_t change);
+
     std::string folder_;
     int descriptor_ = -1; // the folder, O_PATH; -1 when it could not be opened
     std::string canonical_;

@@ -224,6 +224,18 @@ std::optional<std::uint32_t> ReservationStore::ChangeCounter() {
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+void ReservationStore::NoteOwnCommit(
+    std::optional<std::uint32_t> before,
+    std::vector<std::pair<std::string, std::optional<Reservation>>> changes) {
+    // Read under the write lock, before is where the commit started; a commit that wrote
+    // moves the counter by exactly one, so any other value means another commit followed.
+    if (changes.empty() || !before)
+        return;
+    const std::optional<std::uint32_t> after = ChangeCounter();
+    if (after && *after == static_cast<std::uint32_t>(*before + 1))
+        lastOwnCommit_ = OwnCommit{*before, *after, std::move(changes)};
+}
+
 std::optional<Reservation> ReservationStore::Reserve(const Reservation &reservation) {
     return ReserveAll({reservation}).front();
 }
@@ -239,11 +251,14 @@ std::optional<Reservation> ReservationStore::ForceRelease(const std::string &doc
 
 std::vector<std::optional<Reservation>>
 ReservationStore::ReserveAll(const std::vector<Reservation> &wanted) {
+    lastOwnCommit_.reset();
     Transaction transaction(db_);
     // IMMEDIATE takes the write lock first, so two reservers are serialised before either
     // looks for a holder.
     Execute("BEGIN IMMEDIATE");
     transaction.Began();
+    const std::optional<std::uint32_t> before = ChangeCounter();
+    std::vector<std::pair<std::string, std::optional<Reservation>>> changes;
     Statement insert(db_, "INSERT INTO reservations (path, user, since, version) "
                           "VALUES (?1, ?2, ?3, ?4)");
     if (!insert.Ok())
@@ -261,17 +276,22 @@ ReservationStore::ReserveAll(const std::vector<Reservation> &wanted) {
         insert.Bind(4, reservation.Version);
         if (insert.Step() != SQLITE_DONE)
             Fail("cannot reserve");
+        changes.emplace_back(reservation.Path, reservation);
     }
     Execute("COMMIT");
     transaction.Committed();
+    NoteOwnCommit(before, std::move(changes));
     return holders;
 }
 
 std::vector<std::optional<Reservation>>
 ReservationStore::ReleaseAll(const std::vector<std::string> &paths, const std::string *user) {
+    lastOwnCommit_.reset();
     Transaction transaction(db_);
     Execute("BEGIN IMMEDIATE");
     transaction.Began();
+    const std::optional<std::uint32_t> before = ChangeCounter();
+    std::vector<std::pair<std::string, std::optional<Reservation>>> changes;
     Statement remove(db_, "DELETE FROM reservations WHERE path = ?1");
     if (!remove.Ok())
         Fail("cannot release");
@@ -285,9 +305,11 @@ ReservationStore::ReleaseAll(const std::vector<std::string> &paths, const std::s
         remove.Bind(1, path);
         if (remove.Step() != SQLITE_DONE)
             Fail("cannot release");
+        changes.emplace_back(path, std::nullopt);
     }
     Execute("COMMIT");
     transaction.Committed();
+    NoteOwnCommit(before, std::move(changes));
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/Server.h"
@@ -51,6 +52,16 @@ class ReservationStore {
     // share it may lag. nullopt when it cannot be read.
     std::optional<std::uint32_t> ChangeCounter();
 
+    // What this connection's last commit changed, when it was the only commit between its
+    // taking the write lock and the change counter read after it: the counter before and
+    // after, and each path's reservation as it left it (nullopt: released). nullopt after a
+    // commit that changed nothing, failed or could not be told from another's.
+    struct OwnCommit {
+        std::uint32_t Before = 0, After = 0;
+        std::vector<std::pair<std::string, std::optional<Reservation>>> Changes;
+    };
+    const std::optional<OwnCommit> &LastOwnCommit() const { return lastOwnCommit_; }
+
     // Takes the reservation when nobody holds the document; otherwise changes nothing and
     // gives the holder's reservation.
     std::optional<Reservation> Reserve(const Reservation &reservation);
@@ -78,12 +89,16 @@ class ReservationStore {
     void CheckUsable();
     // No table at all: a new file, or one left empty.
     bool IsEmpty();
+    // Keeps changes as the last own commit when the counter moved by this commit alone.
+    void NoteOwnCommit(std::optional<std::uint32_t> before,
+                       std::vector<std::pair<std::string, std::optional<Reservation>>> changes);
 
     std::string path_;
     sqlite3 *db_ = nullptr;
     // Prepared once: a walk asks for every folder and every document.
     sqlite3_stmt *find_ = nullptr;
     sqlite3_stmt *inFolder_ = nullptr;
+    std::optional<OwnCommit> lastOwnCommit_;
 };
 
 } // namespace cad

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "standin/ServerSettings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <utility>
 
 #include "cad/ServerErrors.h"
@@ -32,14 +29,6 @@ const char *const DefaultProject = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n
                                    "  <IncludedProject></IncludedProject>\n"
                                    "</Project>\n";
 
-// A file changed within this long before its status was taken may change again without its
-// status showing it (time stamps move in ticks; a replaced file's inode number comes back).
-constexpr long long SettledNs = 2'000'000'000;
-
-long long Ns(const timespec &time) {
-    return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 // The profile layer drops blanks around a value and one pair of quotes around it; quoting
 // such a value keeps it as it was written.
 std::string Verbatim(const std::string &value) {
@@ -53,8 +42,10 @@ std::string Verbatim(const std::string &value) {
 
 ServerSettings::ServerSettings(std::string platformHome,
                                std::shared_ptr<platform::FileSystem> files,
-                               std::shared_ptr<platform::PrivateProfile> profile)
-    : home_(std::move(platformHome)), files_(std::move(files)), profile_(std::move(profile)) {}
+                               std::shared_ptr<platform::PrivateProfile> profile,
+                               SettledFile::Clock now)
+    : home_(std::move(platformHome)), files_(std::move(files)), profile_(std::move(profile)),
+      file_(std::move(now)) {}
 
 std::string ServerSettings::ServerFolder() const {
     return files_->BuildPath(home_, "server");
@@ -93,16 +84,8 @@ void ServerSettings::EnsureInitialised() {
 }
 
 void ServerSettings::CheckKeptValues() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct stat st {};
-    std::optional<FileStatus> status;
-    if (::stat(SettingsPath().c_str(), &st) == 0)
-        status = FileStatus{st.st_dev, st.st_ino, st.st_size, Ns(st.st_ctim), Ns(st.st_mtim)};
-    if (status != keptStatus_)
+    if (!file_.Unchanged(SettingsPath()))
         kept_.clear();
-    keptStatus_ = status;
-    keeping_ = status && status->Changed + SettledNs < Ns(now);
 }
 
 std::string ServerSettings::Get(const std::string &key) {
@@ -111,7 +94,7 @@ std::string ServerSettings::Get(const std::string &key) {
     if (auto found = kept_.find(lowerKey); found != kept_.end())
         return found->second;
     std::string value = profile_->GetString(ServerSection, key, "", ValueSize, SettingsPath());
-    if (keeping_)
+    if (file_.Settled())
         kept_[lowerKey] = value;
     return value;
 }
@@ -125,7 +108,7 @@ void ServerSettings::Set(const std::string &key, const std::string &value) {
 void ServerSettings::Write(const std::string &section, const std::string &key,
                            const std::string &value) {
     // Whatever the outcome, the file is read afresh next time.
-    keptStatus_.reset();
+    file_.Forget();
     kept_.clear();
     if (!profile_->WriteString(section, key, Verbatim(value), SettingsPath()))
         throw platform::Failure(ErrSettings,

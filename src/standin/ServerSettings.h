@@ -8,9 +8,10 @@
 // nobody has written it since, so other processes' changes are seen at the next read.
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "standin/SettledFile.h"
 
 namespace platform {
 class FileLock;
@@ -23,7 +24,8 @@ namespace cad {
 class ServerSettings {
   public:
     ServerSettings(std::string platformHome, std::shared_ptr<platform::FileSystem> files,
-                   std::shared_ptr<platform::PrivateProfile> profile);
+                   std::shared_ptr<platform::PrivateProfile> profile,
+                   SettledFile::Clock now = SettledFile::RealTimeNs);
 
     // Gives a platform home what it lacks: the server folder, the settings with their
     // defaults, the default project. Safe when two processes start at once.
@@ -63,15 +65,8 @@ class ServerSettings {
     std::shared_ptr<platform::FileSystem> files_;
     std::shared_ptr<platform::PrivateProfile> profile_;
 
-    // The status of the settings file when its values were kept (device, inode, size, change
-    // and modification times), and the values by lower-case key.
-    struct FileStatus {
-        unsigned long long Device = 0, Inode = 0;
-        long long Size = 0, Changed = 0, Modified = 0; // times in ns
-        bool operator==(const FileStatus &) const = default;
-    };
-    std::optional<FileStatus> keptStatus_;
-    bool keeping_ = false;
+    // The settings file as its values were kept, and the values by lower-case key.
+    SettledFile file_;
     std::map<std::string, std::string> kept_;
 };
 

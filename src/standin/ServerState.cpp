@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "standin/ServerState.h"
 
+#include <utility>
+
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
 
 namespace cad {
 
-ServerState::ServerState(const std::string &platformHome)
+ServerState::ServerState(const std::string &platformHome, SettledFile::Clock now)
     : files_(std::make_shared<platform::LocalFileSystem>()),
       profile_(std::make_shared<platform::ProfileFile>(files_)),
-      settings_(platformHome, files_, profile_), projects_(*files_, *profile_) {
+      settings_(platformHome, files_, profile_, now), projects_(*files_, *profile_),
+      kindFile_(std::move(now)) {
     settings_.EnsureInitialised();
 }
 
@@ -44,7 +47,14 @@ std::string ServerState::ActiveProjectPath() {
 }
 
 std::int32_t ServerState::ActiveProjectKind() {
-    return projects_.Kind(ActiveProjectPath());
+    const std::string path = ActiveProjectPath();
+    if (kindFile_.Unchanged(path) && kind_)
+        return *kind_;
+    kind_.reset();
+    const std::int32_t kind = projects_.Kind(path);
+    if (kindFile_.Settled())
+        kind_ = kind;
+    return kind;
 }
 
 } // namespace cad

@@ -6,19 +6,23 @@
 // of the folder whose documents are being opened.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "standin/FolderVisit.h"
 #include "standin/ProjectFileReader.h"
 #include "standin/ReservationStore.h"
 #include "standin/ServerSettings.h"
+#include "standin/SettledFile.h"
 
 namespace cad {
 
 class ServerState {
   public:
-    // Initialises the platform home where it lacks something.
-    explicit ServerState(const std::string &platformHome);
+    // Initialises the platform home where it lacks something. now: the clock by which files
+    // read are judged settled (tests move it).
+    explicit ServerState(const std::string &platformHome,
+                         SettledFile::Clock now = SettledFile::RealTimeNs);
 
     platform::FileSystem &Files() { return *files_; }
     ServerSettings &Settings() { return settings_; }
@@ -34,6 +38,7 @@ class ServerState {
 
     std::string ReservationUser();
     std::string ActiveProjectPath();
+    // Kept while the project file is settled and unchanged: a run asks at every reservation.
     std::int32_t ActiveProjectKind();
 
   private:
@@ -43,6 +48,8 @@ class ServerState {
     ProjectFileReader projects_;
     std::unique_ptr<ReservationStore> store_;
     std::shared_ptr<FolderVisit> visit_;
+    SettledFile kindFile_;
+    std::optional<std::int32_t> kind_;
 };
 
 } // namespace cad

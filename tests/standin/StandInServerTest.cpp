@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "ServerFixture.h"
 #include "platform/posix/PlatformHome.h"
 #include "standin/ServerState.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -146,6 +149,44 @@ TEST_F(StandInServerTest, ProjectKindFromEitherForm) {
         server->ProjectManager()->SetActiveProjectPath(Data("kind.kpj"));
         EXPECT_EQ(server->ProjectKind(), c.Kind) << c.Text;
     }
+}
+
+// With a clock that finds every file settled, the kind is kept; any change of the project
+// file by another process or the admin tool, or another active project, is seen at the next
+// reservation.
+TEST_F(StandInServerTest, AKeptProjectKindFollowsTheFileAndTheActiveProject) {
+    cad::ServerState state(Home(),
+                           [] { return cad::SettledFile::RealTimeNs() + 3'600'000'000'000; });
+    const std::string project = Data("projects/kind.kpj");
+    const std::string shared = XmlProjectText("Shared", " "); // as long as Kaverel's
+    ASSERT_EQ(shared.size(), XmlProjectText("Kaverel").size());
+    WriteTestFile(project, shared);
+    state.Settings().Set("ActiveProject", project);
+    ASSERT_EQ(state.ActiveProjectKind(), cad::KindShared);
+    ASSERT_EQ(state.ActiveProjectKind(), cad::KindShared);
+
+    // Written in place, with another length.
+    WriteTestFile(project, XmlProjectText("Semi-Isolated"));
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindSemiIsolated);
+    // Replaced by a file of the same length.
+    WriteTestFile(project + ".new", XmlProjectText("Kaverel"));
+    fs::rename(project + ".new", project);
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindKaverel);
+    // The INI form, through the profile layer.
+    WriteTestFile(project, IniProjectText("Shared"));
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindShared);
+    // Gone: Single User, and the file found again later is read again.
+    fs::remove(project);
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindSingleUser);
+    WriteTestFile(project, shared);
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindShared);
+
+    // Another active project, set by another process, and back.
+    WriteTestFile(Data("projects/other.kpj"), XmlProjectText("Semi-Isolated"));
+    cad::ServerState(Home()).Settings().Set("ActiveProject", Data("projects/other.kpj"));
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindSemiIsolated);
+    cad::ServerState(Home()).Settings().Set("ActiveProject", project);
+    EXPECT_EQ(state.ActiveProjectKind(), cad::KindShared);
 }
 
 struct PathsCase {

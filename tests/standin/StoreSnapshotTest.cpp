@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ServerFixture.h"
+#include "standin/FolderVisit.h"
 #include "standin/ReservationStore.h"
 #include "standin/ServerState.h"
 
@@ -114,6 +115,54 @@ TEST_F(StoreSnapshotTest, FoldersAreResolvedPerVisitAndADocumentLinkOnItsOwn) {
     EXPECT_EQ(keys, (std::vector<std::string>{fs::canonical(Data("wg/a.kpt")),
                                               fs::canonical(Data("wg/b.kpt")),
                                               fs::canonical(Data("wg2/a.kpt"))}));
+}
+
+// A visit takes in its own connection's commits without reading the folder again, but only
+// when nothing else was committed since it read: another user's commit before or after its
+// own is seen. The visit's clock stands still, so only the change counter decides.
+TEST_F(StoreSnapshotTest, AVisitFollowsItsOwnCommitsButSeesEveryOther) {
+    const std::string storePath = Home() + "/server/reservations.sqlite";
+    cad::ReservationStore mine(storePath, cad::ReservationStore::Mode::OpenExisting);
+    cad::ReservationStore other(storePath, cad::ReservationStore::Mode::OpenExisting);
+    const std::string folder = fs::canonical(Data("wg"));
+    const auto at = cad::FolderVisit::Clock::now();
+    cad::FolderVisit visit(Data("wg"), at);
+    auto held = [&](const std::string &name, const std::string &user) {
+        cad::Reservation reservation;
+        reservation.Path = folder + "/" + name;
+        reservation.User = user;
+        reservation.Since = {2026, 3, 4, 5, 6, 7};
+        reservation.Version = 3;
+        return reservation;
+    };
+    auto look = [&](const std::string &name) {
+        return visit.ReservationOf(mine, folder + "/" + name, at);
+    };
+    EXPECT_FALSE(look("a.kpt"));
+
+    ASSERT_FALSE(mine.Reserve(held("a.kpt", "anna")));
+    ASSERT_TRUE(mine.LastOwnCommit());
+    EXPECT_EQ(look("a.kpt"), held("a.kpt", "anna"));
+    ASSERT_TRUE(mine.Release(held("a.kpt", "anna").Path, "anna"));
+    EXPECT_FALSE(look("a.kpt"));
+
+    // Another's commit, then its own.
+    ASSERT_FALSE(other.Reserve(held("b.kpt", "bernd")));
+    ASSERT_FALSE(mine.Reserve(held("c.kpt", "anna")));
+    EXPECT_EQ(look("b.kpt"), held("b.kpt", "bernd"));
+    EXPECT_EQ(look("c.kpt"), held("c.kpt", "anna"));
+
+    // Its own commit, then another's.
+    ASSERT_FALSE(mine.Reserve(held("a.kpt", "anna")));
+    ASSERT_TRUE(other.Release(held("b.kpt", "bernd").Path, "bernd"));
+    EXPECT_FALSE(look("b.kpt"));
+    EXPECT_EQ(look("a.kpt"), held("a.kpt", "anna"));
+
+    // A commit that changed nothing is no own change.
+    ASSERT_FALSE(other.Reserve(held("b.kpt", "bernd")));
+    EXPECT_EQ(mine.Reserve(held("b.kpt", "anna")), held("b.kpt", "bernd"));
+    EXPECT_FALSE(mine.LastOwnCommit());
+    EXPECT_EQ(look("b.kpt"), held("b.kpt", "bernd"));
 }
 
 TEST_F(StoreSnapshotTest, AFolderHoldsOnlyItsOwnDocuments) {
