@@ -6,12 +6,16 @@
 #include <QApplication>
 #include <QTableView>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "QuietPorts.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 
 namespace {
 
@@ -19,11 +23,34 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
+// A folder of its own for the window's registry hive, removed after the window has gone.
+struct HiveFolder {
+    std::string path = [] {
+        char pattern[] = "/tmp/pennaroc-bench-list-window-XXXXXX";
+        return std::string(::mkdtemp(pattern));
+    }();
+    ~HiveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A window without a server: the list's commands need none.
 struct Window {
-    App app;
+    HiveFolder hive;
+    App app = Composed(hive.path);
     frmMain form{app};
     MainWindow window{form};
+
+    static App Composed(const std::string &folder) {
+        App app;
+        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Registry =
+            std::make_shared<platform::RegFileHive>(folder + "/HKCU.reg", app.FileSystem);
+        app.Pointer = std::make_shared<NoPointer>();
+        app.Dialogs = std::make_shared<NoDialogs>();
+        return app;
+    }
 
     explicit Window(int rows) {
         app.Files = std::make_shared<clsFiles>();
