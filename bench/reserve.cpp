@@ -24,6 +24,8 @@
 #include "standin/ReservationStore.h"
 #include "standin/StandInServer.h"
 
+#include "QuietPorts.h"
+
 using controls::ListItem;
 using controls::ListView;
 
@@ -43,6 +45,8 @@ struct Workgroup {
         ::setenv("PENNAROC_PLATFORM_HOME", (root + "/home").c_str(), 1);
         documents = Tiny() ? 200 : 50000;
         app.PlatformHome = root + "/home";
+        app.Pointer = std::make_shared<NoPointer>();
+        app.Dialogs = std::make_shared<NoDialogs>();
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
