@@ -19,8 +19,8 @@ inline constexpr const char *ReportSaveFilter =
 bool SaveReport(const Ports &ports, Session &session, ReportForm &form, const std::string &proposed,
                 bool saveAs);
 
-// The save dialog with the proposed name, in programFolder until a report was saved; the
-// chosen full path (with the selected filter's extension when the name has none), or "" on
-// Cancel. A name typed with the extension of one of the filters selects that filter's format.
+// The save dialog with the proposed name, opening in programFolder until a name was chosen in
+// it; the chosen full path (with the selected filter's extension when the name has none), or ""
+// on Cancel. A name typed with the extension of one of the filters selects that filter's format.
 std::string AskSaveFileName(const Ports &ports, const std::string &programFolder, ReportForm &form,
                             const std::string &proposed);

@@ -13,6 +13,6 @@
 // to path, its failure is raised after the workbook was closed and an application started
 // here was quit, and the caption is left alone. With no application to reach or start it
 // fails with 0x80040004 "OLE connection not possible" before anything is written. The steps
-// go through err, the session's pending error, which is clear when it returns.
+// go through err, the session's pending error, which is clear again however it ends.
 void WriteSpreadsheetReport(platform::SpreadsheetAutomation &automation, platform::ErrorRecord &err,
                             ReportForm &form, const std::string &path);
