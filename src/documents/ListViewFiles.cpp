@@ -152,15 +152,15 @@ void WriteReservationAge(ListView &list, int row, const std::optional<cad::DateT
     list.SetItem(row, std::move(item));
 }
 
-std::int32_t RecordOfRow(App &app, const ListItem &row) {
-    if (!app.Files)
+std::int32_t RecordOfRow(const Session &session, const ListItem &row) {
+    if (!session.Files)
         return -1;
-    return app.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
-                                          row.SubItem(FileNameSubItem));
+    return session.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
+                                              row.SubItem(FileNameSubItem));
 }
 
-std::string PathOfRow(App &app, const ListItem &row) {
-    return app.FileSystem->BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
+std::string PathOfRow(platform::FileSystem &files, const ListItem &row) {
+    return files.BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
 }
 
 void SortColumns(ListView &list, int column) {

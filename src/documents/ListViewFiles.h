@@ -44,11 +44,11 @@ void WriteReservationAge(controls::ListView &list, int row,
                          const cad::DateTime &now = cad::LocalNow());
 std::string TimeTag(const std::optional<cad::DateTime> &since);
 
-// Position in app.Files of the record behind a row (the first with the row's folder and file
+// Position in session.Files of the record behind a row (the first with the row's folder and file
 // name: a name alone is ambiguous across folders), -1 when there is none.
-std::int32_t RecordOfRow(App &app, const controls::ListItem &row);
+std::int32_t RecordOfRow(const Session &session, const controls::ListItem &row);
 // The path of the document a row shows, from its folder and file name columns.
-std::string PathOfRow(App &app, const controls::ListItem &row);
+std::string PathOfRow(platform::FileSystem &files, const controls::ListItem &row);
 
 void SortColumns(controls::ListView &list, int column);
 // Selects every row shown; hidden rows stay unselected.

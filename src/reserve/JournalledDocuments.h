@@ -7,13 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "shell/App.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "shell/RecoveryJournal.h"
 
 class JournalledDocuments {
   public:
-    // Nothing is journalled without a platform home.
-    explicit JournalledDocuments(App &app);
+    // Nothing is journalled without a platform home. The journal's failures go to err.
+    JournalledDocuments(platform::FileSystem &files, const std::string &platformHome,
+                        platform::ErrorRecord &err);
     // Before the first row.
     void Begin();
     void Add(platform::JournalAction action, const std::string &user, const std::string &path);
@@ -30,7 +32,7 @@ class JournalledDocuments {
     static constexpr int BatchSize = 128;
 
   private:
-    App &app_;
+    platform::ErrorRecord &err_;
     std::optional<platform::RecoveryJournal> journal_;
     std::optional<platform::JournalDocumentBatch> batch_;
 };

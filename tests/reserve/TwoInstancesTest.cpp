@@ -51,7 +51,7 @@ constexpr int DocumentCount = 60;
     if (::read(startFd, &go, 1) != 1)
         ::_exit(3);
 
-    const RunResults results = CheckOutFiles(app, list);
+    const RunResults results = CheckOutFiles(app, app, list);
 
     // Each row's text and box, and whether its server calls failed (a store kept busy by the
     // other user past its timeout leaves the row as it was, and says so).
