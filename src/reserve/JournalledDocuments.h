@@ -3,7 +3,6 @@
 // The documents a reservation run has reserved or released, in the recovery journal as the
 // run goes, so that the next start after a kill can say what the run had done. A failing
 // journal never stops the run: its failures are passed over like the run's others.
-#include <memory>
 #include <optional>
 #include <string>
 

@@ -71,7 +71,7 @@ class JournalEntries {
 // What one run holds: the current server document is replaced by each row's and released at
 // the end; each selected row leaves its outcome.
 struct Run {
-    const Ports &ports;
+    platform::FileSystem &files;
     Session &session;
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
@@ -82,8 +82,8 @@ struct Run {
 // The row's outcome, with the pending error's text as the reason of a failure.
 RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
     RowOutcome outcome;
-    outcome.Path = record ? run.ports.FileSystem->BuildPath(record->FilePath(), record->FileName())
-                          : PathOfRow(*run.ports.FileSystem, run.list.ListItems(row));
+    outcome.Path = record ? run.files.BuildPath(record->FilePath(), record->FileName())
+                          : PathOfRow(run.files, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
 }
@@ -122,7 +122,7 @@ bool Open(Run &run, const clsFile &record) {
     run.document.reset();
     return ContinuePast(run.session, [&] {
         run.document = run.session.Server->OpenDocument(
-            run.ports.FileSystem->BuildPath(record.FilePath(), record.FileName()));
+            run.files.BuildPath(record.FilePath(), record.FileName()));
     });
 }
 
@@ -323,7 +323,7 @@ RunResults RunReservation(const Ports &ports, Session &session, ListView &list, 
     bool ready = false;
     std::string refusedProject;
     JournalledDocuments documents(*ports.FileSystem, session.PlatformHome, session.Err);
-    Run run{ports, session, list, nullptr, std::move(results), documents};
+    Run run{*ports.FileSystem, session, list, nullptr, std::move(results), documents};
     if (!notBuilt) {
         ContinuePast(session,
                      [&] { session.Server->ProjectManager()->SetActiveProjectPath(firstPath); });

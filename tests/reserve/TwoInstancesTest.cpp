@@ -11,7 +11,6 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
 #include "reserve/ReservationRun.h"
 #include "shell/RecoveryJournal.h"
 #include "standin/ReservationStore.h"
