@@ -13,15 +13,17 @@
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
 
+#include "QuietPorts.h"
+
 namespace {
 
 bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-// A window without a server: the list's commands need none.
+// A window without a server: the list's commands need none, nor a platform home on disk.
 struct Window {
-    App app;
+    App app{QuietPorts("/nonexistent/pennaroc-bench-home"), {}};
     frmMain form{app};
     MainWindow window{form};
 
