@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An App over every port of LocalTestPorts in a temporary platform home, with these scripted
-// dialogs and recorded mouse pointer. PENNAROC_PLATFORM_HOME points at the home while the
-// object lives.
+// An App with every port composed (LocalTestPorts: the real stand-ins and the stand-in server)
+// in a temporary platform home, with scripted dialogs and a recorded mouse pointer.
+// PENNAROC_PLATFORM_HOME points at the home while the object lives.
 #include <memory>
 #include <string>
 #include <vector>
