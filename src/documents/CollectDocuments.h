@@ -9,6 +9,8 @@
 #include "documents/FolderQueue.h"
 #include "platform/Dialogs.h"
 #include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 // The controls a collection touches; ListBoxDirs is the folder queue of the walk.
 struct CollectionControls {
@@ -23,8 +25,8 @@ struct CollectionControls {
 // documents so far. Shows the Info.log notice while InfoLogWritten is set; a search that
 // could not read some documents says once how many and where the error log is (or that it
 // could not be written).
-void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
-                      const std::string &path);
+void CollectDocuments(const Ports &ports, Session &session, const CollectionControls &controls,
+                      bool singleFile, const std::string &path);
 
 // The open dialog's first folder: the folder of the current project's included project when
 // it names one, else the workspace, else the first project folder; "" when none.

@@ -53,7 +53,7 @@ class ListViewTest : public QObject {
             record->SetFileName(doc.Name);
             app().Files->Add(record);
         }
-        ListRecords(app(), form_->ListViewFiles);
+        ListRecords(*app().Files, form_->ListViewFiles);
     }
 
     // What the view shows in a column, top to bottom.

@@ -58,7 +58,7 @@ class ReservationViewTest : public QObject {
         app.StartReservationUser = app.CurrentReservationUser = "me";
         document_ = platform_->temp / "work/a.kpt";
         WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
-        ReadDocumentStatus(app, *app.Server->OpenDocument(document_));
+        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(document_));
 
         form_ = std::make_unique<frmMain>(app);
         window_ = std::make_unique<MainWindow>(*form_);
