@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A document opened by the server turned into one record of the list's records: the
-// reservation and status values read once each, in a fixed order, and turned into the list's
-// texts.
+// A document opened by the server turned into one record of the list: the reservation and
+// status values read once each, in a fixed order, and turned into the list's texts.
 #include <cstdint>
 #include <memory>
 #include <string>
