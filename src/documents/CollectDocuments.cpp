@@ -107,9 +107,10 @@ void Collect(const Ports &ports, Session &session, const CollectionControls &con
 }
 
 std::string IncludedProjectOf(App &app, const std::string &project) {
-    const std::string included = IsXmlProjectFile(app, project) ? XmlIncludedProject(app, project)
-                                                                : IniIncludedProject(app, project);
-    return ResolveIncludedProject(app, project, included);
+    const std::string included = IsXmlProjectFile(*app.FileSystem, project)
+                                     ? XmlIncludedProject(*app.FileSystem, project)
+                                     : IniIncludedProject(*app.Profile, project);
+    return ResolveIncludedProject(*app.FileSystem, project, included);
 }
 
 void ChangeToFolder(platform::FileSystem &files, const std::string &folder) {
@@ -129,7 +130,7 @@ void CollectDocuments(const Ports &ports, Session &session, const CollectionCont
 std::string OpenDialogInitialFolder(App &app) {
     std::string folder = app.Server->ProjectManager()->WorkspacePath();
     if (folder.empty()) {
-        folder = FirstProjectFolder(app);
+        folder = FirstProjectFolder(*app.Server);
     }
     const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
     return included.empty() ? folder : ParentFolderOf(*app.FileSystem, included);
