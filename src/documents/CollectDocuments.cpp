@@ -106,11 +106,12 @@ void Collect(const Ports &ports, Session &session, const CollectionControls &con
     UpdateStatusbar(session, controls.StatusBar1);
 }
 
-std::string IncludedProjectOf(App &app, const std::string &project) {
-    const std::string included = IsXmlProjectFile(*app.FileSystem, project)
-                                     ? XmlIncludedProject(*app.FileSystem, project)
-                                     : IniIncludedProject(*app.Profile, project);
-    return ResolveIncludedProject(*app.FileSystem, project, included);
+std::string IncludedProjectOf(const Ports &ports, const std::string &project) {
+    platform::FileSystem &files = *ports.FileSystem;
+    const std::string included = IsXmlProjectFile(files, project)
+                                     ? XmlIncludedProject(files, project)
+                                     : IniIncludedProject(*ports.Profile, project);
+    return ResolveIncludedProject(files, project, included);
 }
 
 void ChangeToFolder(platform::FileSystem &files, const std::string &folder) {
@@ -127,13 +128,14 @@ void CollectDocuments(const Ports &ports, Session &session, const CollectionCont
     Collect(ports, session, controls, singleFile, path);
 }
 
-std::string OpenDialogInitialFolder(App &app) {
-    std::string folder = app.Server->ProjectManager()->WorkspacePath();
+std::string OpenDialogInitialFolder(const Ports &ports, const Session &session) {
+    cad::Server &server = *session.Server;
+    std::string folder = server.ProjectManager()->WorkspacePath();
     if (folder.empty()) {
-        folder = FirstProjectFolder(*app.Server);
+        folder = FirstProjectFolder(server);
     }
-    const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
-    return included.empty() ? folder : ParentFolderOf(*app.FileSystem, included);
+    const std::string included = IncludedProjectOf(ports, session.CurrentProjectPath);
+    return included.empty() ? folder : ParentFolderOf(*ports.FileSystem, included);
 }
 
 platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder) {
@@ -147,18 +149,19 @@ platform::FileDialogSettings FileSelectionSettings(const std::string &initialFol
     return settings;
 }
 
-std::string PickDocument(App &app, const std::string &project) {
+std::string PickDocument(const Ports &ports, const Session &session, const std::string &project) {
     try {
-        app.Server->ProjectManager()->SetActiveProjectPath(project);
+        session.Server->ProjectManager()->SetActiveProjectPath(project);
     } catch (...) {
-        Notice(*app.Dialogs, platform::CurrentFailure(std::current_exception()).Text(),
+        Notice(*ports.Dialogs, platform::CurrentFailure(std::current_exception()).Text(),
                platform::Icon::Exclamation);
         return {};
     }
-    const std::string folder = OpenDialogInitialFolder(app);
+    const std::string folder = OpenDialogInitialFolder(ports, session);
     if (!folder.empty()) {
-        ChangeToFolder(*app.FileSystem, folder);
+        ChangeToFolder(*ports.FileSystem, folder);
     }
-    const platform::FileDialogResult picked = app.Dialogs->OpenFile(FileSelectionSettings(folder));
+    const platform::FileDialogResult picked =
+        ports.Dialogs->OpenFile(FileSelectionSettings(folder));
     return picked.Chosen ? picked.FileName : std::string();
 }

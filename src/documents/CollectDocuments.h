@@ -8,7 +8,6 @@
 #include "controls/StatusBar.h"
 #include "documents/FolderQueue.h"
 #include "platform/Dialogs.h"
-#include "shell/App.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
 
@@ -30,11 +29,11 @@ void CollectDocuments(const Ports &ports, Session &session, const CollectionCont
 
 // The open dialog's first folder: the folder of the current project's included project when
 // it names one, else the workspace, else the first project folder; "" when none.
-std::string OpenDialogInitialFolder(App &app);
+std::string OpenDialogInitialFolder(const Ports &ports, const Session &session);
 
 platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder);
 
 // The Open command up to its dialog: makes project the active one, makes the dialog's first
 // folder the current folder (ignoring failures) and asks for a document. "" when the user
 // cancels, or when the server refuses the project: its failure is then shown.
-std::string PickDocument(App &app, const std::string &project);
+std::string PickDocument(const Ports &ports, const Session &session, const std::string &project);

@@ -78,7 +78,7 @@ void OpenSingleDocument(frmMain &form) {
     if (RefuseDuringSearch(form) || QuerySaveDisplay(form)) {
         return;
     }
-    const std::string picked = PickDocument(app, SelectedComboText(form.Combo1));
+    const std::string picked = PickDocument(app, app, SelectedComboText(form.Combo1));
     if (picked.empty()) {
         return;
     }
