@@ -53,6 +53,16 @@ void FitInputBox(QInputDialog &dialog, int x, int y) {
                 std::clamp(at.y(), area.top(), area.bottom() + 1 - dialog.height()));
 }
 
+// Qt opens the nearest folder whose name it can encode, so a name for a folder it cannot comes
+// with the folder's path, which the dialog then shows relative to the one it opened.
+std::string NameInInitialFolder(const platform::FileDialogSettings &settings) {
+    const std::string &folder = settings.InitialFolder;
+    if (IsUtf8(folder) || folder.empty() || settings.FileName.front() == '/') {
+        return settings.FileName;
+    }
+    return folder + (folder.back() == '/' ? "" : "/") + settings.FileName;
+}
+
 QMessageBox::Icon QtIcon(Icon icon) {
     switch (icon) {
     case Icon::Critical:
@@ -180,7 +190,7 @@ platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSe
         dialog.selectNameFilter(filters[settings.FilterIndex - 1]);
     }
     if (!settings.FileName.empty()) {
-        dialog.selectFile(QtFileName(settings.FileName));
+        dialog.selectFile(QtFileName(NameInInitialFolder(settings)));
     }
 
     platform::FileDialogResult result;

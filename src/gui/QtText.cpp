@@ -93,6 +93,17 @@ std::string PlatformFileName(const QString &name) {
     return result;
 }
 
+bool IsUtf8(const std::string &name) {
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = SequenceLength(name, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 QString ShownText(const std::string &text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -148,6 +148,14 @@ class ListViewTest : public QObject {
         QCOMPARE(RecordNames(), QStringList({"9.kpt", "b.kpt", "10.kpt"}));
     }
 
+    // A name and a folder that are not UTF-8 ("caf\xe9", Latin-1) show U+FFFD for the bad
+    // byte and keep the rest.
+    void textsThatAreNotUtf8ShowReplacementCharacters() {
+        Fill({{"/w/Ber\xe9ts", "caf\xe9 au lait.kpt"}});
+        QCOMPARE(Shown(8), QStringList({u"caf\uFFFD au lait.kpt"_qs}));
+        QCOMPARE(Shown(9), QStringList({u"/w/Ber\uFFFDts"_qs}));
+    }
+
     void rightPressShowsThePopupAtTheMouse() {
         auto *popup = window_->findChild<QMenu *>("pupmnuListView");
         for (bool withRows : {false, true}) {
