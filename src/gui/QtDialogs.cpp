@@ -16,6 +16,7 @@
 #include "gui/MessageBoxDialog.h"
 #include "gui/QtText.h"
 #include "gui/Twips.h"
+#include "platform/Utf8Text.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -57,7 +58,7 @@ void FitInputBox(QInputDialog &dialog, int x, int y) {
 // with the folder's path, which the dialog then shows relative to the one it opened.
 std::string NameInInitialFolder(const platform::FileDialogSettings &settings) {
     const std::string &folder = settings.InitialFolder;
-    if (IsUtf8(folder) || folder.empty() || settings.FileName.front() == '/') {
+    if (platform::IsValidUtf8(folder) || folder.empty() || settings.FileName.starts_with('/')) {
         return settings.FileName;
     }
     return folder + (folder.back() == '/' ? "" : "/") + settings.FileName;

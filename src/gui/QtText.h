@@ -12,8 +12,6 @@
 // field keeps.
 QString QtFileName(const std::string &name);
 std::string PlatformFileName(const QString &name);
-// Whether Qt's own file functions can name it.
-bool IsUtf8(const std::string &name);
 
 QString ShownText(const std::string &text);
 // What the user typed, as UTF-8.
