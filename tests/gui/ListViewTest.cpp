@@ -105,9 +105,7 @@ class ListViewTest : public QObject {
                 app.Files = std::make_shared<clsFiles>();
             });
         ApplyWindowState(view_->form, WindowState::StartUp);
-        view_->window.Restore({});
-        view_->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {

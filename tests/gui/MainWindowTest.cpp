@@ -60,9 +60,7 @@ class MainWindowTest : public QObject {
         home_ = std::make_unique<TempFolder>();
         view_ = std::make_unique<ViewFixture>(home_->Path(), home_->Path(),
                                               [](auto &app) { app.Server = app.CreateServer(); });
-        view_->window.Restore({});
-        view_->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {

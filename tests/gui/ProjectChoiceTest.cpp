@@ -38,9 +38,7 @@ class ProjectChoiceTest : public QObject {
         view_ = std::make_unique<ViewFixture>(p_->home, p_->temp / "logs");
         view_->form.Form_Load();
         QVERIFY(!view_->form.EndProgram);
-        view_->window.Restore({});
-        view_->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {

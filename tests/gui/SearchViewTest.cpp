@@ -46,9 +46,7 @@ class SearchViewTest : public QObject {
             app.Files = std::make_shared<clsFiles>();
         });
         ApplyWindowState(view_->form, WindowState::StartUp);
-        view_->window.Restore({});
-        view_->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {

@@ -53,9 +53,7 @@ class StatusPanelsTest : public QObject {
             app.CurrentReservationUser = "jdoe";
             app.ProjectKindName = "Shared";
         });
-        view_->window.Restore({});
-        view_->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
+        QVERIFY(view_->Show());
         UpdateStatusbar(view_->app, view_->form.StatusBar1);
     }
 
