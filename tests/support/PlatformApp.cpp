@@ -25,6 +25,7 @@ PlatformApp::PlatformApp() {
     app.Search = std::make_shared<platform::DirFileSearch>();
     app.Dialogs = dialogs;
     app.Pointer = pointer;
+    app.Pump = std::make_shared<ScriptedPump>();
     app.CreateServer = [home = home] { return std::make_shared<cad::StandInServer>(home); };
 }
 

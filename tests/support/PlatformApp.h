@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // An App over the real stand-ins (local file system, private-profile files, registry hive,
-// stand-in server) in a temporary platform home, with scripted dialogs and a recorded mouse
+// stand-in server) in a temporary platform home, with scripted dialogs and pump, a recorded mouse
 // pointer. PENNAROC_PLATFORM_HOME points at the home while the object lives.
 #include <memory>
 #include <string>
