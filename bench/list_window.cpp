@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/RegFileHive.h"
 
 namespace {
 
@@ -19,13 +22,18 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-// A window without a server: the list's commands need none.
+// A window without a server: the list's commands need none. Showing the filter bar is
+// remembered in the registry, here a hive in a folder of its own.
 struct Window {
+    QTemporaryDir home;
     App app;
     frmMain form{app};
     MainWindow window{form};
 
     explicit Window(int rows) {
+        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Registry = std::make_shared<platform::RegFileHive>(
+            home.filePath("HKCU.reg").toStdString(), app.FileSystem);
         app.Files = std::make_shared<clsFiles>();
         for (int i = 0; i < rows; ++i) {
             auto record = std::make_shared<clsFile>();

@@ -33,6 +33,13 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
+// The run shows the hourglass; there is no screen here.
+class NoPointer : public platform::MousePointer {
+  public:
+    void Set(platform::Pointer) override {}
+    platform::Pointer Current() const override { return platform::Pointer::Default; }
+};
+
 constexpr int DocumentsPerFolder = 100;
 
 // One platform home with a Semi-Isolated project, the documents on disk and their list.
@@ -47,6 +54,7 @@ struct Workgroup {
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
         app.Files = std::make_shared<clsFiles>();
+        app.Pointer = std::make_shared<NoPointer>();
         const std::string project = root + "/projects/Design.kpj";
         std::filesystem::create_directories(root + "/projects");
         app.FileSystem->WriteFile(project, "<?xml version=\"1.0\"?>\n<Project><ProjectType>"
