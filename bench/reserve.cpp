@@ -34,14 +34,14 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-constexpr int DocumentsPerFolder = 100;
-
-// The run shows the hourglass; nobody looks at it here.
+// The run shows the hourglass; there is no screen here.
 class NoPointer : public platform::MousePointer {
   public:
     void Set(platform::Pointer) override {}
     platform::Pointer Current() const override { return platform::Pointer::Default; }
 };
+
+constexpr int DocumentsPerFolder = 100;
 
 // One platform home with a Semi-Isolated project, the documents on disk and their list.
 struct Workgroup {
