@@ -33,8 +33,8 @@ std::string ReserveFixture::Document(const std::string &name, const std::string 
 
 void ReserveFixture::Fill(const std::vector<std::string> &paths) {
     for (const std::string &path : paths)
-        ReadDocumentStatus(app, *session.Server->OpenDocument(path));
-    ListRecords(app, list);
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(path));
+    ListRecords(*session.Files, list);
 }
 
 void ReserveFixture::Select(const std::vector<int> &rows) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "controls/ListView.h"
-#include "shell/App.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
 #include "standin/ReservationStore.h"
@@ -41,11 +40,8 @@ class ReserveFixture : public ::testing::Test {
     std::string ActiveProject() const { return platform.ServerSetting("ActiveProject"); }
 
     PlatformApp platform; // the platform home and its server settings
-    // One object only while the records are read through it (ReadDocumentStatus, ListRecords
-    // take the whole App); the runs are given the ports and the session.
-    App app{LocalTestPorts(platform.home), {}};
-    Ports &ports = app;
-    Session &session = app;
+    Ports ports = LocalTestPorts(platform.home);
+    Session session;
     controls::ListView list;
     const std::string work = platform.temp / "work";
     std::string project;

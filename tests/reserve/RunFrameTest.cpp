@@ -184,7 +184,7 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     Fill({a, a});
     Select({1, 2});
     DuringRun observer([&] {
-        ReadDocumentStatus(app, *session.Server->OpenDocument(b));
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(b));
         controls::ListItem row = RowOfRecord(*session.Files->Item(3), 3);
         row.Selected = true;
         list.AddRows({row});
