@@ -6,16 +6,18 @@
 #include <QApplication>
 #include <QTableView>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "QuietPorts.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/RegFileHive.h"
+#include "platform/RegistryHive.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
+
+#include "QuietPorts.h"
 
 namespace {
 
@@ -23,37 +25,29 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-// A folder of its own for the window's registry hive, removed after the window has gone.
-struct HiveFolder {
-    std::string path = [] {
-        char pattern[] = "/tmp/pennaroc-bench-list-window-XXXXXX";
-        return std::string(::mkdtemp(pattern));
-    }();
-    ~HiveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+// The filter bar keeps its place in the registry; where it is kept is no part of the measure.
+class NoRegistry : public platform::RegistryHive {
+  public:
+    bool KeyExists(const std::string &) override { return false; }
+    std::optional<platform::RegValue> QueryValue(const std::string &,
+                                                 const std::string &) override {
+        return std::nullopt;
     }
+    void CreateKey(const std::string &) override {}
+    void SetValue(const std::string &, const std::string &, const platform::RegValue &) override {}
 };
 
 // A window without a server: the list's commands need none.
 struct Window {
-    HiveFolder hive;
-    App app = Composed(hive.path);
-    frmMain form{app};
+    // Nothing of the platform home is used: the one port the commands touch is replaced.
+    Ports ports = QuietPorts("");
+    Session session;
+    frmMain form{ports, session};
     MainWindow window{form};
 
-    static App Composed(const std::string &folder) {
-        App app;
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Registry =
-            std::make_shared<platform::RegFileHive>(folder + "/HKCU.reg", app.FileSystem);
-        app.Pointer = std::make_shared<NoPointer>();
-        app.Dialogs = std::make_shared<NoDialogs>();
-        return app;
-    }
-
     explicit Window(int rows) {
-        app.Files = std::make_shared<clsFiles>();
+        ports.Registry = std::make_shared<NoRegistry>();
+        session.Files = std::make_shared<clsFiles>();
         for (int i = 0; i < rows; ++i) {
             auto record = std::make_shared<clsFile>();
             record->SetCheckedOutBy(i % 7 == 0 ? "anna" : AvailableText);
@@ -62,9 +56,9 @@ struct Window {
             record->SetBrowserName("Doc" + std::to_string(i));
             record->SetFileName("d" + std::to_string(i) + ".kpt");
             record->SetFilePath("/w/f" + std::to_string(i / 10));
-            app.Files->Add(record);
+            session.Files->Add(record);
         }
-        ListRecords(app, form.ListViewFiles);
+        ListRecords(*session.Files, form.ListViewFiles);
         window.Restore({});
         window.show();
         form.mnuFilter_Click();
