@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "platform/win32/Win32Files.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/Error.h"
+#include "platform/PathParts.h"
+#include "platform/UniqueNames.h"
+#include "platform/win32/WideText.h"
+
+namespace platform {
+
+std::wstring WidePath(const std::string &path) {
+    const auto nul = path.find('\0');
+    if (nul != std::string::npos)
+        throw Failure(ErrPathFileAccess, StandardErrorText(ErrPathFileAccess) +
+                                             ": a NUL character in the path: " +
+                                             path.substr(0, nul) + "\\0" + path.substr(nul + 1));
+    try {
+        return Wide(path);
+    } catch (const Failure &) {
+        throw Failure(ErrPathFileAccess,
+                      StandardErrorText(ErrPathFileAccess) + ": a path that is not UTF-8");
+    }
+}
+
+[[noreturn]] void RaiseWin32Error(DWORD error, const std::string &path) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: {
+        const DWORD attributes = ::GetFileAttributesW(WidePath(FolderOfPath(path)).c_str());
+        const bool folderThere =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        Raise(folderThere ? ErrFileNotFound : ErrPathNotFound, path);
+    }
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        Raise(ErrPathNotFound, path);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        Raise(ErrFileAlreadyExists, path);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        Raise(ErrDiskFull, path);
+    case ERROR_NOT_READY:
+        Raise(ErrDeviceUnavailable, path);
+    default: // access denied, sharing and lock violations, write protection, ...
+        Raise(ErrPermissionDenied, path);
+    }
+}
+
+std::size_t Win32RootLength(const std::string &path) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 2 && letter(path[0]) && path[1] == ':')
+        return path.size() > 2 && IsPathSeparator(path[2]) ? 3 : 2;
+    if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+        std::size_t at = 2;
+        for (int part = 0; part < 2; ++part) { // server, then share
+            while (at < path.size() && !IsPathSeparator(path[at]))
+                ++at;
+            if (at == path.size())
+                return at;
+            ++at;
+        }
+        return at;
+    }
+    return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
+}
+
+std::string FolderOfPath(const std::string &path) {
+    const std::string folder = ParentFolderOf(path, Win32RootLength(path));
+    return folder.empty() ? "." : folder;
+}
+
+std::string UniqueLetters() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed = (std::uint64_t(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64() ^
+                         (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string part;
+    for (std::size_t i = 0; i < kUniquePart.size(); ++i) {
+        seed ^= seed >> 29;
+        seed *= 0xBF58476D1CE4E5B9ull;
+        part += kDigits[seed % 36];
+    }
+    return part;
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the contract tables check and the few set-up steps that differ between platforms:
+// each contract program links the makers of one platform (contract/posix, contract/win32).
+#include <memory>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+
+// The platform the program checks, for the noted differences of a table.
+enum class Platform { Linux, Windows };
+Platform CheckedPlatform();
+
+std::unique_ptr<platform::FileSystem> MakeFileSystem();
+std::unique_ptr<platform::PrivateProfile> MakePrivateProfile();
+
+// Whether symbolic links can be made here (Wine 8 reports success and makes none).
+bool LinksCanBeMade();
+// A link at link to the file target; false when none was made.
+bool MakeFileLink(const std::string &target, const std::string &link);
+bool IsLink(const std::string &path);

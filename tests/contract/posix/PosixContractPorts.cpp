@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The contract tables run against the Linux implementations.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "contract/ContractPorts.h"
+#include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/ProfileFile.h"
+
+Platform CheckedPlatform() {
+    return Platform::Linux;
+}
+
+std::unique_ptr<platform::FileSystem> MakeFileSystem() {
+    return std::make_unique<platform::LocalFileSystem>();
+}
+
+std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
+    return std::make_unique<platform::ProfileFile>(std::make_shared<platform::LocalFileSystem>());
+}
+
+bool LinksCanBeMade() {
+    return true;
+}
+
+bool MakeFileLink(const std::string &target, const std::string &link) {
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool IsLink(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
