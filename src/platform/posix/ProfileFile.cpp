@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/ProfileEntry.h"
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
 #include "platform/posix/FolderLock.h"
@@ -109,23 +110,6 @@ std::string LineBreakOf(std::string_view file) {
                               : "\r\n";
 }
 
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
-}
-
-bool ReadsBackAsWritten(const std::string &section, const std::optional<std::string> &key,
-                        const std::optional<std::string> &value) {
-    if (HasLineBreak(section) || section.find(']') != std::string::npos)
-        return false;
-    if (key) {
-        const auto name = TrimBlanks(*key);
-        if (HasLineBreak(*key) || key->find('=') != std::string::npos ||
-            (!name.empty() && (name.front() == '[' || name.front() == ';')))
-            return false;
-    }
-    return !value || !HasLineBreak(*value);
-}
-
 // Where a deleted section ends: comments after its last entry stay, since they usually
 // describe the section that follows.
 std::size_t DeletionEnd(const Section &section) {
@@ -211,7 +195,8 @@ std::string ProfileFile::GetSection(const std::string &section, std::size_t size
         else if (line.kind == LineKind::Bare)
             entries.append(line.text).push_back('\0');
     }
-    if (entries.size() + 1 <= size)
+    // The platform needs a unit to spare beside the final NUL, else it cuts.
+    if (entries.size() + 2 <= size)
         return entries;
     return entries.substr(0, size < 2 ? 0 : size - 2);
 }

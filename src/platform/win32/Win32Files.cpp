@@ -25,6 +25,22 @@ std::wstring WidePath(const std::string &path) {
     }
 }
 
+std::wstring FullPathOf(const std::string &path) {
+    const std::wstring wide = WidePath(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            Raise(ErrPathNotFound, path);
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
 [[noreturn]] void RaiseWin32Error(DWORD error, const std::string &path) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND: {

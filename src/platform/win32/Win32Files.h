@@ -12,6 +12,10 @@ namespace platform {
 // name another file) or bytes that are not UTF-8.
 std::wstring WidePath(const std::string &path);
 
+// The absolute form of a path (GetFullPathNameW), for the functions that would take a
+// relative one from elsewhere than the current folder.
+std::wstring FullPathOf(const std::string &path);
+
 // Throws the error number that the Win32 error stands for: 53 a missing file (76 when its
 // folder is missing too), 76 a missing or bad path, 58 an existing file, 61 a full disk, 68
 // a drive not ready, 70 anything refused.

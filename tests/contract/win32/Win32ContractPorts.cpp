@@ -2,6 +2,7 @@
 // The contract tables run against the Win32 implementations.
 #include "contract/ContractPorts.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32PrivateProfile.h"
 #include "platform/win32/Win32Files.h"
 
 Platform CheckedPlatform() {
@@ -10,6 +11,10 @@ Platform CheckedPlatform() {
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem() {
     return std::make_unique<platform::Win32FileSystem>();
+}
+
+std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
+    return std::make_unique<platform::Win32PrivateProfile>();
 }
 
 // Wine 8's CreateSymbolicLinkW is a stub, and Windows lets only administrators or developer
