@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegistryHive.h"
 
 // The platform the program checks, for the noted differences of a table.
 enum class Platform { Linux, Windows };
@@ -14,6 +15,15 @@ Platform CheckedPlatform();
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem();
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile();
+
+// The hive of one case: its keys are under Root(), and go with the object.
+class ContractHive {
+  public:
+    virtual ~ContractHive() = default;
+    virtual platform::RegistryHive &Hive() = 0;
+    virtual std::string Root() const = 0;
+};
+std::unique_ptr<ContractHive> MakeRegistryHive();
 
 // Whether symbolic links can be made here (Wine 8 reports success and makes none).
 bool LinksCanBeMade();

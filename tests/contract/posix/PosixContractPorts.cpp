@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "contract/ContractFolder.h"
 #include "contract/ContractPorts.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/RegFileHive.h"
 
 Platform CheckedPlatform() {
     return Platform::Linux;
@@ -17,6 +19,23 @@ std::unique_ptr<platform::FileSystem> MakeFileSystem() {
 
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
     return std::make_unique<platform::ProfileFile>(std::make_shared<platform::LocalFileSystem>());
+}
+
+namespace {
+class FileHive : public ContractHive {
+  public:
+    platform::RegistryHive &Hive() override { return hive_; }
+    std::string Root() const override { return "Software\\Pennaroc Contract"; }
+
+  private:
+    ContractFolder folder_;
+    platform::RegFileHive hive_{folder_ / "registry/HKCU.reg",
+                                std::make_shared<platform::LocalFileSystem>()};
+};
+} // namespace
+
+std::unique_ptr<ContractHive> MakeRegistryHive() {
+    return std::make_unique<FileHive>();
 }
 
 bool LinksCanBeMade() {

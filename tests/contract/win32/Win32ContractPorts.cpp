@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The contract tables run against the Win32 implementations.
+#include <atomic>
+
 #include "contract/ContractPorts.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/Win32PrivateProfile.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32PrivateProfile.h"
+#include "platform/win32/Win32RegistryHive.h"
 
 Platform CheckedPlatform() {
     return Platform::Windows;
@@ -15,6 +19,29 @@ std::unique_ptr<platform::FileSystem> MakeFileSystem() {
 
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
     return std::make_unique<platform::Win32PrivateProfile>();
+}
+
+namespace {
+// The keys of one case in the user's own hive, deleted with the object.
+class UserHive : public ContractHive {
+  public:
+    UserHive() {
+        static std::atomic<unsigned> made{0};
+        root_ = "Software\\Pennaroc Contract\\" + std::to_string(::GetCurrentProcessId()) + "-" +
+                std::to_string(made.fetch_add(1));
+    }
+    ~UserHive() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, platform::Wide(root_).c_str()); }
+    platform::RegistryHive &Hive() override { return hive_; }
+    std::string Root() const override { return root_; }
+
+  private:
+    std::string root_;
+    platform::Win32RegistryHive hive_;
+};
+} // namespace
+
+std::unique_ptr<ContractHive> MakeRegistryHive() {
+    return std::make_unique<UserHive>();
 }
 
 // Wine 8's CreateSymbolicLinkW is a stub, and Windows lets only administrators or developer
