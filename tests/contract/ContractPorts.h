@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
@@ -15,6 +16,7 @@ Platform CheckedPlatform();
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem();
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile();
+std::unique_ptr<platform::FileSearch> MakeFileSearch();
 
 // The hive of one case: its keys are under Root(), and go with the object.
 class ContractHive {
@@ -27,6 +29,6 @@ std::unique_ptr<ContractHive> MakeRegistryHive();
 
 // Whether symbolic links can be made here (Wine 8 reports success and makes none).
 bool LinksCanBeMade();
-// A link at link to the file target; false when none was made.
-bool MakeFileLink(const std::string &target, const std::string &link);
+// A link at link to the file (or folder) target; false when none was made.
+bool MakeLink(const std::string &target, const std::string &link, bool toFolder = false);
 bool IsLink(const std::string &path);

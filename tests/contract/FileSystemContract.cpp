@@ -300,7 +300,7 @@ TEST(FileSystemContractFiles, ALinkIsReplacedNeverWrittenThrough) {
     PutFile(t / "real", "original");
     PutFile(t / "src", "copied");
     if (!LinksCanBeMade()) {
-        EXPECT_FALSE(MakeFileLink(t / "real", t / "probe")); // else the cases belong here
+        EXPECT_FALSE(MakeLink(t / "real", t / "probe")); // else the cases belong here
         return;
     }
     const auto fs = MakeFileSystem();
@@ -312,7 +312,7 @@ TEST(FileSystemContractFiles, ALinkIsReplacedNeverWrittenThrough) {
     for (const auto &[label, write] : writes) {
         SCOPED_TRACE(label);
         const std::string link = t / (std::string("link-") + label);
-        ASSERT_TRUE(MakeFileLink(t / "real", link));
+        ASSERT_TRUE(MakeLink(t / "real", link));
         write(link);
         EXPECT_FALSE(IsLink(link));
         EXPECT_NE(FileBytes(link), "original");

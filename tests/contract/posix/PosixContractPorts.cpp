@@ -5,6 +5,7 @@
 
 #include "contract/ContractFolder.h"
 #include "contract/ContractPorts.h"
+#include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
 #include "platform/posix/RegFileHive.h"
@@ -15,6 +16,10 @@ Platform CheckedPlatform() {
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem() {
     return std::make_unique<platform::LocalFileSystem>();
+}
+
+std::unique_ptr<platform::FileSearch> MakeFileSearch() {
+    return std::make_unique<platform::DirFileSearch>();
 }
 
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
@@ -42,7 +47,7 @@ bool LinksCanBeMade() {
     return true;
 }
 
-bool MakeFileLink(const std::string &target, const std::string &link) {
+bool MakeLink(const std::string &target, const std::string &link, bool) {
     return ::symlink(target.c_str(), link.c_str()) == 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "contract/ContractPorts.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32FileSearch.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32PrivateProfile.h"
@@ -15,6 +16,10 @@ Platform CheckedPlatform() {
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem() {
     return std::make_unique<platform::Win32FileSystem>();
+}
+
+std::unique_ptr<platform::FileSearch> MakeFileSearch() {
+    return std::make_unique<platform::Win32FileSearch>();
 }
 
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {
@@ -50,10 +55,11 @@ bool LinksCanBeMade() {
     return false;
 }
 
-bool MakeFileLink(const std::string &target, const std::string &link) {
+bool MakeLink(const std::string &target, const std::string &link, bool toFolder) {
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
+                        (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
     return ::CreateSymbolicLinkW(platform::WidePath(link).c_str(),
-                                 platform::WidePath(target).c_str(),
-                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+                                 platform::WidePath(target).c_str(), flags) != 0 &&
            IsLink(link);
 }
 
