@@ -18,7 +18,7 @@
 #include "gui/RuntimeFolder.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "platform/posix/ProfileFile.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/SingleInstance.h"

@@ -8,7 +8,7 @@
 #include "platform/Error.h"
 #include "platform/JsonText.h"
 #include "platform/posix/AppendOnlyFile.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "standin/ServerSettings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "platform/posix/FileLock.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "standin/ProfileSection.h"
 #include "standin/ServerPaths.h"
 

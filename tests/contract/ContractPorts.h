@@ -27,6 +27,11 @@ class ContractHive {
 };
 std::unique_ptr<ContractHive> MakeRegistryHive();
 
+// Sets a variable of this process's environment; "" removes it.
+void SetVariable(const std::string &name, const std::string &value);
+// Who runs this process: the name of its user's account (of its token on Windows).
+std::string UserOfThisProcess();
+
 // Whether symbolic links can be made here (Wine 8 reports success and makes none).
 bool LinksCanBeMade();
 // A link at link to the file (or folder) target; false when none was made.

@@ -12,7 +12,7 @@
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "platform/posix/ProfileFile.h"
 #include "standin/StandInServer.h"
 

@@ -15,7 +15,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 #include "standin/ServerPaths.h"
 #include "standin/ServerState.h"

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The contract tables run against the Linux implementations.
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,18 @@ class FileHive : public ContractHive {
 
 std::unique_ptr<ContractHive> MakeRegistryHive() {
     return std::make_unique<FileHive>();
+}
+
+void SetVariable(const std::string &name, const std::string &value) {
+    if (value.empty())
+        ::unsetenv(name.c_str());
+    else
+        ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+std::string UserOfThisProcess() {
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? entry->pw_name : "<unknown>";
 }
 
 bool LinksCanBeMade() {

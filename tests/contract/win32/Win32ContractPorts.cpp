@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The contract tables run against the Win32 implementations.
 #include <atomic>
+#include <cstdlib>
+#include <vector>
 
 #include "contract/ContractPorts.h"
 #include "platform/win32/WideText.h"
@@ -47,6 +49,29 @@ class UserHive : public ContractHive {
 
 std::unique_ptr<ContractHive> MakeRegistryHive() {
     return std::make_unique<UserHive>();
+}
+
+void SetVariable(const std::string &name, const std::string &value) {
+    ::SetEnvironmentVariableW(platform::Wide(name).c_str(),
+                              value.empty() ? nullptr : platform::Wide(value).c_str());
+    ::_putenv_s(name.c_str(), value.c_str()); // for getenv too
+}
+
+std::string UserOfThisProcess() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    ::CloseHandle(token);
+    wchar_t name[256], domain[256];
+    DWORD nameSize = 256, domainSize = 256;
+    SID_NAME_USE use;
+    if (!::LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, name,
+                             &nameSize, domain, &domainSize, &use))
+        return "<unknown>";
+    return platform::Narrow(name);
 }
 
 // Wine 8's CreateSymbolicLinkW is a stub, and Windows lets only administrators or developer
