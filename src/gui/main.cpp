@@ -21,7 +21,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/posix/ProfileFile.h"
 #include "platform/posix/RegFileHive.h"
-#include "platform/posix/SingleInstance.h"
+#include "platform/SingleInstance.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "shell/App.h"
 #include "standin/StandInServer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 #include "shell/App.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,

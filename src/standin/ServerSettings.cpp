@@ -13,7 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
-#include "platform/posix/FileLock.h"
+#include "platform/FileLock.h"
 #include "platform/PlatformHome.h"
 #include "standin/ProfileSection.h"
 #include "standin/ServerPaths.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/FolderLock.h"
 #include "platform/ProfileEntry.h"
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
-#include "platform/posix/FolderLock.h"
 
 namespace platform {
 
