@@ -7,7 +7,7 @@
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/posix/AppendOnlyFile.h"
+#include "platform/AppendOnlyFile.h"
 #include "platform/PlatformHome.h"
 #include "standin/ServerSettings.h"
 

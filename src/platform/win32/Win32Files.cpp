@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Win32Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "platform/Error.h"
 #include "platform/PathParts.h"
@@ -92,6 +94,35 @@ std::size_t Win32RootLength(const std::string &path) {
 std::string FolderOfPath(const std::string &path) {
     const std::string folder = ParentFolderOf(path, Win32RootLength(path));
     return folder.empty() ? "." : folder;
+}
+
+bool LockWithin(HANDLE file, std::chrono::milliseconds timeout, const std::string &path) {
+    const auto lock = [file](DWORD flags) {
+        OVERLAPPED lockByte{};
+        lockByte.OffsetHigh = 0x7FFFFFFF;
+        return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &lockByte) != 0;
+    };
+    if (timeout.count() < 0) {
+        if (!lock(0))
+            Raise(ErrPermissionDenied, path);
+        return true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (lock(LOCKFILE_FAIL_IMMEDIATELY))
+            return true;
+        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING)
+            Raise(ErrPermissionDenied, path);
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        std::this_thread::sleep_for(std::min(pause, std::max(left, std::chrono::milliseconds(1))));
+        if (pause < std::chrono::milliseconds(20))
+            pause *= 2;
+    }
 }
 
 std::string UniqueLetters() {

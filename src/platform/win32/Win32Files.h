@@ -2,6 +2,7 @@
 #pragma once
 // What the Win32 ports share about files: wide paths, the failures of the file functions as
 // the program's error numbers, handles that close themselves, and the folder of a path.
+#include <chrono>
 #include <string>
 
 #include "platform/win32/WindowsApi.h"
@@ -32,6 +33,12 @@ std::string FolderOfPath(const std::string &path);
 
 // Six letters or digits for a temporary's name, different at each call in this process.
 std::string UniqueLetters();
+
+// Takes the exclusive lock of an open file within timeout (negative: for ever). The lock is on
+// a byte far past any data: on Windows a lock keeps others from reading what it covers, and
+// readers of the file must not wait for a writer. False when the timeout passed; Failure 70
+// when the file cannot be locked at all.
+bool LockWithin(HANDLE file, std::chrono::milliseconds timeout, const std::string &path);
 
 class Handle {
   public:
