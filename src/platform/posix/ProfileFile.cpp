@@ -11,6 +11,7 @@
 #include "platform/ProfileEntry.h"
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf8Text.h"
 
 namespace platform {
 
@@ -92,8 +93,9 @@ const Line *FindKey(const Section &section, std::string_view key) {
     return nullptr;
 }
 
+// As a buffer of size UTF-16 units holds the text with its NUL.
 std::string Cut(std::string_view text, std::size_t size) {
-    return std::string(text.substr(0, size == 0 ? 0 : size - 1));
+    return std::string(text.substr(0, Utf16PrefixBytes(text, size == 0 ? 0 : size - 1)));
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -196,9 +198,9 @@ std::string ProfileFile::GetSection(const std::string &section, std::size_t size
             entries.append(line.text).push_back('\0');
     }
     // The platform needs a unit to spare beside the final NUL, else it cuts.
-    if (entries.size() + 2 <= size)
+    if (Utf16PrefixBytes(entries, size < 2 ? 0 : size - 2) == entries.size())
         return entries;
-    return entries.substr(0, size < 2 ? 0 : size - 2);
+    return entries.substr(0, Utf16PrefixBytes(entries, size < 2 ? 0 : size - 2));
 }
 
 bool ProfileFile::WriteString(const std::string &section, const std::optional<std::string> &key,

@@ -12,6 +12,7 @@
 // A file that starts with a byte order mark (UTF-8, UTF-16 of either byte order) is read in
 // that encoding and written back in it; without one its bytes are taken as they are.
 //
+// Sizes count UTF-16 units, as the platform's buffers do, and a cut never splits a character.
 // GetSection cuts as the platform's buffer would: unless size leaves one character to spare
 // after the entries and the final NUL, the result is the first size - 2 of them (the platform then
 // ends the buffer with two NULs), so the last entry may lose its NUL and be cut.
