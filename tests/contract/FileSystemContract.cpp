@@ -283,6 +283,24 @@ TEST(FileSystemContractFiles, APrivateFolderHoldsTheFileUntilItIsPutInPlace) {
     EXPECT_EQ(number, platform::ErrPathNotFound) << text;
 }
 
+TEST(FileSystemContractFiles, ADeviceIsNeverReadNorCopied) {
+    ContractFolder t;
+    const std::string device = CheckedPlatform() == Platform::Windows ? "NUL" : "/dev/null";
+    const auto fs = MakeFileSystem();
+    const auto failure = [](const std::function<void()> &act) {
+        try {
+            act();
+            return 0;
+        } catch (const platform::Failure &failure) {
+            return static_cast<int>(failure.Number());
+        }
+    };
+    EXPECT_EQ(failure([&] { fs->ReadFile(device); }), platform::ErrPathFileAccess);
+    EXPECT_EQ(failure([&] { fs->CopyFile(device, t / "copy", false); }),
+              platform::ErrPathFileAccess);
+    EXPECT_TRUE(NamesIn(t.Path()).empty());
+}
+
 TEST(FileSystemContractFiles, AFileWrittenByNameInUtf8KeepsItsName) {
     ContractFolder t;
     const auto fs = MakeFileSystem();
