@@ -127,6 +127,7 @@ const ProfileCase kCases[] = {
      Section("W", 6),
      "a=\u00E4\u00F6"s,
      {}},
+    {"NamesThatAreNotUtf8NameNothing", "[A]\r\nk=1\r\n", Get("A\xFF", "k", "dflt"), "dflt", {}},
     {"SectionWithAUnitToSpare", "[W]\r\na=1\r\nb=2\r\n", Section("W", 10), "a=1\0b=2\0"s, {}},
     {"SectionWithoutAUnitToSpareIsCut", "[W]\r\na=1\r\nb=2\r\n", Section("W", 9), "a=1\0b=2"s, {}},
     {"SectionCutToSizeMinusTwo", "[W]\r\na=1\r\nb=2\r\n", Section("W", 8), "a=1\0b="s, {}},

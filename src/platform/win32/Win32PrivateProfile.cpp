@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/ProfileEntry.h"
+#include "platform/Utf8Text.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Files.h"
 
@@ -26,10 +27,19 @@ std::string Win32PrivateProfile::GetString(const std::string &section, const std
                                            const std::string &path) {
     if (size == 0)
         return {};
+    std::wstring wideSection, wideKey, wideDef, widePath;
+    try {
+        wideSection = Wide(section);
+        wideKey = Wide(key);
+        wideDef = Wide(def);
+        widePath = FullPathOf(path);
+    } catch (const Failure &) { // not UTF-8, or a path holding a NUL: no entry has that name
+        return def.substr(0, Utf16PrefixBytes(def, size - 1));
+    }
     std::vector<wchar_t> buffer(BufferSize(size) + 1, L'\0');
     const DWORD got =
-        ::GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(def).c_str(),
-                                   buffer.data(), BufferSize(size), FullPathOf(path).c_str());
+        ::GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideDef.c_str(),
+                                   buffer.data(), BufferSize(size), widePath.c_str());
     return Narrow(std::wstring_view(buffer.data(), got));
 }
 
@@ -37,9 +47,16 @@ std::string Win32PrivateProfile::GetSection(const std::string &section, std::siz
                                             const std::string &path) {
     if (size == 0)
         return {};
+    std::wstring wideSection, widePath;
+    try {
+        wideSection = Wide(section);
+        widePath = FullPathOf(path);
+    } catch (const Failure &) {
+        return {};
+    }
     std::vector<wchar_t> buffer(BufferSize(size) + 1, L'\0');
-    const DWORD got = ::GetPrivateProfileSectionW(Wide(section).c_str(), buffer.data(),
-                                                  BufferSize(size), FullPathOf(path).c_str());
+    const DWORD got = ::GetPrivateProfileSectionW(wideSection.c_str(), buffer.data(),
+                                                  BufferSize(size), widePath.c_str());
     return Narrow(std::wstring_view(buffer.data(), got));
 }
 
