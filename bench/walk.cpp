@@ -37,6 +37,8 @@
 #include "platform/posix/LocalFileSystem.h"
 #include "standin/StandInServer.h"
 
+#include "QuietPorts.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,11 +60,6 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-class NoPump : public platform::MessagePump {
-  public:
-    void DoEvents() override {}
-};
-
 class QtPump : public platform::MessagePump {
   public:
     int Runs = 0;
@@ -73,33 +70,6 @@ class QtPump : public platform::MessagePump {
         Spent += std::chrono::steady_clock::now() - start;
         ++Runs;
     }
-};
-
-class NoPointer : public platform::MousePointer {
-  public:
-    void Set(platform::Pointer) override {}
-    platform::Pointer Current() const override { return platform::Pointer::Default; }
-};
-
-// A search over a good tree asks nothing; anything else it would show ends the benchmark.
-class NoDialogs : public platform::Dialogs {
-  public:
-    platform::Answer MessageBox(const std::string &text, const std::string &, platform::Buttons,
-                                platform::Icon) override {
-        std::cerr << "bench_walk: unexpected message: " << text << "\n";
-        std::abort();
-    }
-    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
-                         int) override {
-        std::abort();
-    }
-    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
 };
 
 // A real X display, not the offscreen platform: pumping with a window on screen is what
@@ -159,14 +129,15 @@ void MakeTree(const std::string &root, std::int64_t documents) {
 
 // The walk as the search drives it.
 void Walk(App &app, const std::string &tree) {
-    DocumentWalk walk(app);
+    DocumentWalk walk(*app.Pump, *app.FileSystem, app.LogFolder);
+    const WalkContext context = WalkContextOf(app, app);
     FolderQueue queue;
-    QueueFolder(app, queue, tree);
+    QueueFolder(*app.Search, queue, tree);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front(), walk);
+        FindDocuments(context, queue, queue.Front(), walk);
         queue.PopFront();
     }
-    walk.Finish(app);
+    walk.Finish();
 }
 
 // The trees, the platform home and the logs, made once and removed at exit.
@@ -318,10 +289,10 @@ void BM_WindowSearch(benchmark::State &state) {
     double windowMs = 0, noPumpMs = 0;
     for (auto _ : state) {
         app.Pump = noPump;
-        noPumpMs += TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        noPumpMs += TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
         QCoreApplication::processEvents(); // the list it built is drawn outside the timing
         app.Pump = qtPump;
-        const double shown = TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        const double shown = TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
         QCoreApplication::processEvents();
         windowMs += shown;
         state.SetIterationTime(shown / 1000);
@@ -343,14 +314,14 @@ void BM_BareListing(benchmark::State &state) {
     for (auto _ : state) {
         std::int64_t documents = 0;
         FolderQueue queue;
-        QueueFolder(app, queue, tree);
+        QueueFolder(*app.Search, queue, tree);
         for (; !queue.Empty(); queue.PopFront()) {
             const std::string folder = queue.Front() + "/";
             auto listing = app.Search->FindFirst(folder);
             platform::FoundEntry entry;
             while (listing->Next(entry)) {
                 if (entry.IsDirectory && entry.Name.front() != '.')
-                    QueueFolder(app, queue, folder + entry.Name);
+                    QueueFolder(*app.Search, queue, folder + entry.Name);
                 else if (!entry.IsDirectory && IsDocumentName(folder + entry.Name))
                     ++documents;
                 app.Pump->DoEvents();
@@ -405,7 +376,7 @@ void StatusOfOpenDocuments(benchmark::State &state, bool storeOnly) {
             if (storeOnly)
                 benchmark::DoNotOptimize(document->IsReserved());
             else
-                ReadDocumentStatus(app, *document);
+                ReadDocumentStatus(*app.FileSystem, *app.Files, *document);
         }
     }
     ReportDocuments(state, static_cast<std::int64_t>(paths.size()));
