@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "cad/ServerTime.h"
+#include "platform/AppendOnlyFile.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/AppendOnlyFile.h"
 #include "platform/PlatformHome.h"
 #include "standin/ServerSettings.h"
 
