@@ -27,6 +27,9 @@ class ContractHive {
 };
 std::unique_ptr<ContractHive> MakeRegistryHive();
 
+// Holds the file at path open as a live writer holds its temporary, until the result goes.
+std::shared_ptr<void> HoldAsWriter(const std::string &path);
+
 // Sets a variable of this process's environment; "" removes it.
 void SetVariable(const std::string &name, const std::string &value);
 // Who runs this process: the name of its user's account (of its token on Windows).

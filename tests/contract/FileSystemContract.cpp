@@ -283,6 +283,29 @@ TEST(FileSystemContractFiles, APrivateFolderHoldsTheFileUntilItIsPutInPlace) {
     EXPECT_EQ(number, platform::ErrPathNotFound) << text;
 }
 
+TEST(FileSystemContractFiles, AWriteRemovesTheTemporariesKilledWritesOfItsFileLeft) {
+    ContractFolder t;
+    Arrange(t);
+    const std::vector<std::string> others = {".f.abc12.tmp", ".f.abc123.tmpx", ".g.abc123.tmp",
+                                             ".f.abc123"};
+    PutFile(t / "d/.f.abc123.tmp", "killed");
+    PutFile(t / "d/.f.Zz9876.tmp", "killed too");
+    PutFile(t / "d/.f.live42.tmp", "being written");
+    auto live = HoldAsWriter(t / "d/.f.live42.tmp");
+    ASSERT_NE(live, nullptr);
+    for (const auto &name : others)
+        PutFile(t / ("d/" + name), "not a temporary of f");
+    const auto fs = MakeFileSystem();
+    fs->WriteFile(t / "d/f", "newer");
+    live.reset(); // before the look, which the holder would keep out on Windows
+    std::map<std::string, std::string> after = kStart;
+    after["d/f"] = "newer";
+    after["d/.f.live42.tmp"] = "being written";
+    for (const auto &name : others)
+        after["d/" + name] = "not a temporary of f";
+    EXPECT_EQ(TreeOf(t.Path()), after);
+}
+
 TEST(FileSystemContractFiles, ADeviceIsNeverReadNorCopied) {
     ContractFolder t;
     const std::string device = CheckedPlatform() == Platform::Windows ? "NUL" : "/dev/null";

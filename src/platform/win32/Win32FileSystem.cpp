@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Win32FileSystem.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/PathParts.h"
@@ -75,20 +78,61 @@ void WriteAll(HANDLE out, const char *data, std::size_t size, const std::string 
     }
 }
 
-// The path of a new empty file ".<name>.XXXXXX.tmp" beside target.
-std::string MakeTemporary(const std::string &target) {
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// A new empty file ".<name>.XXXXXX.tmp" beside target, held open by its writer without
+// letting anyone delete it: that tells a live write's temporary from one a killed write left.
+struct Temporary {
+    std::string Path;
+    Handle File;
+};
+
+Temporary MakeTemporary(const std::string &target) {
     const std::string folder = ExistingFolderOf(target);
     const std::string name = LastComponentOf(target, Win32RootLength(target));
     for (;;) {
-        const std::string path =
-            JoinPath(folder, UniqueNamePrefix(name) + UniqueLetters() + ".tmp", '\\');
-        Handle made(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        std::string path = JoinPath(
+            folder, UniqueNamePrefix(name) + UniqueLetters() + std::string(kTemporarySuffix), '\\');
+        Handle made(::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
         if (made.Valid())
-            return path;
+            return {std::move(path), std::move(made)};
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             RaiseWin32Error(error, target);
+    }
+}
+
+// Removes the temporaries of earlier writes of target whose writers are gone; a live
+// writer's cannot be deleted while it holds it.
+void RemoveStaleTemporaries(const std::string &target) {
+    const std::string folder = FolderOfPath(target);
+    const std::string prefix = UniqueNamePrefix(LastComponentOf(target, Win32RootLength(target)));
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        ::FindFirstFileW(WidePath(JoinPath(folder, prefix + "*", '\\')).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string entry = Narrow(found.cFileName);
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                        FILE_ATTRIBUTE_READONLY)) &&
+            IsUniqueName(entry, prefix, kTemporarySuffix))
+            ::DeleteFileW(WidePath(JoinPath(folder, entry, '\\')).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+void CopyAll(HANDLE from, HANDLE to, const std::string &source, const std::string &target) {
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(from, buffer, sizeof buffer, &got, nullptr))
+            RaiseLastError(source);
+        if (got == 0)
+            return;
+        WriteAll(to, buffer, got, target);
     }
 }
 
@@ -111,38 +155,52 @@ bool CheckReplaceable(const std::string &target) {
 
 enum class Placing { Replace, CreateNew };
 
-// Moves the finished temporary to target: over the file that stands there (its attributes
-// kept), or only where none is.
-void Place(const std::string &temporary, const std::string &target, Placing placing) {
-    const std::wstring from = WidePath(temporary);
-    const std::wstring to = WidePath(target);
-    if (placing == Placing::CreateNew) {
-        if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
-            RaiseLastError(target);
-        return;
-    }
-    if (CheckReplaceable(target) &&
-        ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr))
-        return;
-    if (!::MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+// Renames the open temporary to target, atomically: over the file that stands there, or only
+// where none is (58).
+void Place(HANDLE temporary, const std::string &target, Placing placing) {
+    const std::wstring to = FullPathOf(target);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    rename->ReplaceIfExists = placing == Placing::Replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), rename->FileName);
+    if (!::SetFileInformationByHandle(temporary, FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size())))
         RaiseLastError(target);
 }
 
-// Makes a temporary beside target, lets fill write it, then places it; the temporary goes on
-// any failure.
-void WriteBeside(const std::string &target, const std::function<void(const std::string &)> &fill,
-                 Placing placing) {
-    const std::string temporary = MakeTemporary(target);
+// Makes a temporary beside target, lets fill write it, gives it attributes and places it
+// while still holding it; the temporary goes on any failure.
+void WriteBeside(const std::string &target, const std::function<void(HANDLE)> &fill,
+                 DWORD attributes, Placing placing) {
+    RemoveStaleTemporaries(target);
+    Temporary temporary = MakeTemporary(target);
     try {
-        fill(temporary);
-        Place(temporary, target, placing);
+        fill(temporary.File.Get());
+        if (!::FlushFileBuffers(temporary.File.Get()))
+            RaiseLastError(target);
+        FILE_BASIC_INFO basic{}; // zero times stay as they are
+        basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        ::SetFileInformationByHandle(temporary.File.Get(), FileBasicInfo, &basic, sizeof basic);
+        Place(temporary.File.Get(), target, placing);
     } catch (...) {
-        ::SetFileAttributesW(WidePath(temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(WidePath(temporary).c_str());
+        FILE_DISPOSITION_INFO gone{TRUE};
+        ::SetFileInformationByHandle(temporary.File.Get(), FileDispositionInfo, &gone, sizeof gone);
         throw;
     }
+}
+
+// The attributes a new file takes from the file at path (the one it replaces, the original of
+// a copy): none of a missing file or a link, never read-only.
+DWORD CarriedAttributes(const std::string &path) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return FILE_ATTRIBUTE_NORMAL;
+    return attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
 }
 
 } // namespace
@@ -216,17 +274,8 @@ std::string Win32FileSystem::ReadFile(const std::string &path) {
 void Win32FileSystem::WriteFile(const std::string &path, const std::string &bytes) {
     CheckReplaceable(path);
     WriteBeside(
-        path,
-        [&](const std::string &temporary) {
-            Handle out(::CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                     TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!out.Valid())
-                RaiseLastError(path);
-            WriteAll(out.Get(), bytes.data(), bytes.size(), path);
-            if (!::FlushFileBuffers(out.Get()))
-                RaiseLastError(path);
-        },
-        Placing::Replace);
+        path, [&](HANDLE out) { WriteAll(out, bytes.data(), bytes.size(), path); },
+        CarriedAttributes(path), Placing::Replace);
 }
 
 void Win32FileSystem::AppendFile(const std::string &path, const std::string &bytes) {
@@ -251,7 +300,7 @@ void Win32FileSystem::AppendFile(const std::string &path, const std::string &byt
 
 void Win32FileSystem::CopyFile(const std::string &source, const std::string &target,
                                bool overwrite) {
-    OpenRegularFile(source); // the source's failures name the source
+    Handle in = OpenRegularFile(source); // its failures name the source
     const DWORD existing = AttributesOf(target);
     if (existing != INVALID_FILE_ATTRIBUTES) {
         if (IsRealFolder(existing))
@@ -260,18 +309,11 @@ void Win32FileSystem::CopyFile(const std::string &source, const std::string &tar
             Raise(ErrFileAlreadyExists, target);
         CheckReplaceable(target);
     }
+    // The copy is made through the temporary's own handle, so that it is held like any
+    // write's; it keeps its original's attributes except read-only, so it can be edited.
     WriteBeside(
-        target,
-        [&](const std::string &temporary) {
-            const std::wstring wide = WidePath(temporary);
-            if (!::CopyFileW(WidePath(source).c_str(), wide.c_str(), FALSE))
-                RaiseLastError(target);
-            // The copy can be edited and deleted, whatever its original's attributes.
-            const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-            if (Has(attributes, FILE_ATTRIBUTE_READONLY))
-                ::SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-        },
-        overwrite ? Placing::Replace : Placing::CreateNew);
+        target, [&](HANDLE out) { CopyAll(in.Get(), out, source, target); },
+        CarriedAttributes(source), overwrite ? Placing::Replace : Placing::CreateNew);
 }
 
 void Win32FileSystem::DeleteFile(const std::string &path) {

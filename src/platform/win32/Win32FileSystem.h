@@ -9,11 +9,14 @@
 // disk files only (75 for a folder, a device or a pipe, and over 64 MB); a path holding a NUL
 // is refused (75), never cut.
 //
-// Writes and copies go through a temporary ".<name>.XXXXXX.tmp" beside the target, moved over
-// it (ReplaceFileW where a file stands, so its attributes stay; MoveFileExW otherwise): either
-// the new content is in place or the old one is untouched. A copy is not read-only even when
-// its original is. A copy without overwrite is placed only where no file is, also one made
-// meanwhile (58).
+// Writes and copies go through a temporary ".<name>.XXXXXX.tmp" beside the target, held open
+// by its writer without letting others delete it, and renamed over the target through that
+// handle (SetFileInformationByHandle, atomic): either the new content is in place or the old
+// one is untouched. A write removes the temporaries of its file's earlier writes that nobody
+// holds (left by a killed write). A write keeps the replaced file's attributes (hidden,
+// archive, ...); a copy has its original's, never read-only. A copy without overwrite is
+// placed only where no file is, also one made meanwhile (58). ReplaceWith moves a finished
+// file with MoveFileExW.
 //
 // Path splitting accepts "/" and "\"; the drive is "C:" or "\\server\share"; BuildPath joins
 // with "\".

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The contract tables run against the Linux implementations.
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,20 @@ class FileHive : public ContractHive {
 
 std::unique_ptr<ContractHive> MakeRegistryHive() {
     return std::make_unique<FileHive>();
+}
+
+std::shared_ptr<void> HoldAsWriter(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return nullptr;
+    struct Held {
+        explicit Held(int held) : fd(held) {}
+        ~Held() { ::close(fd); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+        int fd;
+    };
+    return std::make_shared<Held>(fd);
 }
 
 void SetVariable(const std::string &name, const std::string &value) {

@@ -51,6 +51,15 @@ std::unique_ptr<ContractHive> MakeRegistryHive() {
     return std::make_unique<UserHive>();
 }
 
+std::shared_ptr<void> HoldAsWriter(const std::string &path) {
+    const HANDLE file =
+        ::CreateFileW(platform::WidePath(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::make_shared<platform::Handle>(file);
+}
+
 void SetVariable(const std::string &name, const std::string &value) {
     ::SetEnvironmentVariableW(platform::Wide(name).c_str(),
                               value.empty() ? nullptr : platform::Wide(value).c_str());
