@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "standin/ServerState.h"
 
 namespace fs = std::filesystem;
