@@ -19,6 +19,7 @@
 #include "documents/clsFiles.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "reserve/ReservationRun.h"
 #include "shell/RecoveryJournal.h"
 #include "standin/ReservationStore.h"
@@ -44,6 +45,7 @@ struct Workgroup {
         documents = Tiny() ? 200 : 50000;
         app.PlatformHome = root + "/home";
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Xml = std::make_shared<platform::PugiXmlDom>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
         app.Files = std::make_shared<clsFiles>();

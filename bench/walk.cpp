@@ -35,6 +35,7 @@
 #include "gui/MainWindow.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "standin/StandInServer.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +207,7 @@ class Workbench {
         app.Pointer = std::make_shared<NoPointer>();
         app.Dialogs = std::make_shared<NoDialogs>();
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Xml = std::make_shared<platform::PugiXmlDom>();
         app.Search = std::make_shared<platform::DirFileSearch>();
         app.Server = server_;
         app.Files = std::make_shared<clsFiles>();

@@ -20,6 +20,7 @@
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/PlatformHome.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/posix/XlsxSpreadsheet.h"
@@ -72,6 +73,7 @@ int main(int argc, char *argv[]) {
     app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     app.LogFolder = platform::LogFolderOf(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+    app.Xml = std::make_shared<platform::PugiXmlDom>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
                                                            app.FileSystem);
     app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);

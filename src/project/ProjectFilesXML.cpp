@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "project/ProjectFilesXML.h"
 
-#include <pugixml.hpp>
+#include <memory>
 
 #include "platform/Error.h"
-#include "platform/posix/XmlProjectForm.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlProjectType.h"
 #include "shell/FileFunctions.h"
 
 namespace {
@@ -14,59 +15,38 @@ const char *const WorkspacePathQuery = ".//ProjectPath[@pathtype='Workspace']";
 
 struct ProjectDocument {
     std::string Path;
-    platform::XmlProjectFile File;
+    std::unique_ptr<platform::XmlDocument> Document; // null when the file is not XML
 };
 
-// A file that is missing, unreadable or not well-formed loads as an empty document.
-void Load(App &app, ProjectDocument &project, const std::string &path) {
-    project.Path = path;
+// A file that is missing, unreadable or not well-formed loads as no document.
+ProjectDocument Load(App &app, const std::string &path) {
     std::string bytes;
     try {
         bytes = app.FileSystem->ReadFile(path);
     } catch (const platform::Failure &) {
-        return;
+        return {path, nullptr};
     }
-    platform::LoadProjectXml(bytes, project.File);
+    return {path, app.Xml->Load(bytes)};
 }
 
 void Save(App &app, const ProjectDocument &project) {
-    app.FileSystem->WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
+    app.FileSystem->WriteFile(project.Path, project.Document->Save(project.Path));
 }
 
-pugi::xml_node First(const ProjectDocument &project, const char *query) {
-    return project.File.Document.select_node(query).node();
-}
-
-// Leaves first: removing a subtree whole would recurse once per level.
-void RemoveChildren(pugi::xml_node element) {
-    pugi::xml_node node = element;
-    while (element.first_child()) {
-        while (node.first_child())
-            node = node.first_child();
-        pugi::xml_node parent = node.parent();
-        parent.remove_child(node);
-        node = parent;
-    }
-}
-
-void ReplaceText(pugi::xml_node element, const std::string &value) {
-    RemoveChildren(element);
-    element.append_child(pugi::node_pcdata).set_value(value.c_str());
+platform::XmlNode First(const ProjectDocument &project, const char *query) {
+    return project.Document ? project.Document->SelectFirst(query) : platform::XmlNode();
 }
 
 // Writes the value of element's first child node: the text of an element, the value of a text.
 // Comments and instructions are kept as nodes only so that a save keeps them; they are not the
 // content that the edit names.
-void SetFirstChildValue(const ProjectDocument &project, pugi::xml_node element,
+void SetFirstChildValue(const ProjectDocument &project, platform::XmlNode element,
                         const std::string &value) {
-    pugi::xml_node child = platform::FirstContent(element);
+    const platform::XmlNode child = project.Document->FirstContent(element);
     if (!child)
-        platform::Raise(platform::ErrObjectNotSet,
-                        "<" + std::string(element.name()) + "> has no content in " + project.Path);
-    if (child.type() == pugi::node_element)
-        ReplaceText(child, value);
-    else
-        child.set_value(value.c_str());
+        platform::Raise(platform::ErrObjectNotSet, "<" + project.Document->Name(element) +
+                                                       "> has no content in " + project.Path);
+    project.Document->SetText(child, value);
 }
 
 // A CR is read back as a line feed, a NUL ends the text, and other control characters make the
@@ -81,27 +61,22 @@ void CheckWritableText(const std::string &value, const std::string &path) {
 } // namespace
 
 bool IsXmlProjectFile(App &app, const std::string &path) {
-    ProjectDocument project;
-    Load(app, project, path);
-    return static_cast<bool>(project.File.Document.document_element());
+    return Load(app, path).Document != nullptr;
 }
 
 bool XmlIsKaverelProject(App &app, const std::string &path) {
-    ProjectDocument project;
-    Load(app, project, path);
-    return platform::ProjectTypeText(project.File.Document) == "Kaverel";
+    const ProjectDocument project = Load(app, path);
+    return project.Document && platform::ProjectTypeText(*project.Document) == "Kaverel";
 }
 
 std::string XmlIncludedProject(App &app, const std::string &path) {
-    ProjectDocument project;
-    Load(app, project, path);
-    return platform::NodeText(First(project, IncludedProjectQuery));
+    const ProjectDocument project = Load(app, path);
+    return project.Document ? project.Document->Text(First(project, IncludedProjectQuery)) : "";
 }
 
 void XmlSetShared(App &app, const std::string &path) {
-    ProjectDocument project;
-    Load(app, project, path);
-    const pugi::xml_node found = First(project, platform::ProjectTypeQuery);
+    const ProjectDocument project = Load(app, path);
+    const platform::XmlNode found = First(project, platform::ProjectTypeQuery);
     if (!found)
         return;
     SetFirstChildValue(project, found, "Shared");
@@ -109,24 +84,22 @@ void XmlSetShared(App &app, const std::string &path) {
 }
 
 void XmlSetWorkgroup(App &app, const std::string &path) {
-    ProjectDocument project;
-    Load(app, project, path);
-    const pugi::xml_node found = First(project, WorkspacePathQuery);
+    const ProjectDocument project = Load(app, path);
+    const platform::XmlNode found = First(project, WorkspacePathQuery);
     if (!found)
         return;
     // The pathtype attribute itself, wherever it stands among the element's attributes.
-    found.attribute("pathtype").set_value("Workgroup");
+    project.Document->SetAttribute(found, "pathtype", "Workgroup");
     SetFirstChildValue(project, found, "Pennaroc_WS");
     Save(app, project);
 }
 
 void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value) {
-    ProjectDocument project;
-    Load(app, project, path);
-    const pugi::xml_node found = First(project, IncludedProjectQuery);
+    const ProjectDocument project = Load(app, path);
+    const platform::XmlNode found = First(project, IncludedProjectQuery);
     if (!found)
         return;
     CheckWritableText(value, path);
-    ReplaceText(found, value);
+    project.Document->SetText(found, value);
     Save(app, project);
 }

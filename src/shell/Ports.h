@@ -17,6 +17,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
 #include "platform/Spreadsheet.h"
+#include "platform/XmlDocument.h"
 
 template <class Service> class Port {
   public:
@@ -43,8 +44,7 @@ class ServerFactory {
   public:
     using Make = std::function<std::shared_ptr<cad::Server>()>;
     ServerFactory() = default; // only while App is being taken apart
-    template <class Maker>
-    ServerFactory(Maker make) : make_(std::move(make)) {
+    template <class Maker> ServerFactory(Maker make) : make_(std::move(make)) {
         if (!make_)
             throw std::invalid_argument("the document server was composed without a factory");
     }
@@ -63,5 +63,6 @@ struct Ports {
     Port<platform::MessagePump> Pump;
     Port<platform::MousePointer> Pointer;
     Port<platform::SpreadsheetAutomation> Spreadsheet;
+    Port<platform::XmlDom> Xml; // the DOM project files are read and edited through
     ServerFactory CreateServer;
 };

@@ -3,13 +3,15 @@
 
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 
 namespace cad {
 
 ServerState::ServerState(const std::string &platformHome)
     : files_(std::make_shared<platform::LocalFileSystem>()),
       profile_(std::make_shared<platform::ProfileFile>(files_)),
-      settings_(platformHome, files_, profile_), projects_(*files_, *profile_) {
+      xml_(std::make_shared<platform::PugiXmlDom>()), settings_(platformHome, files_, profile_),
+      projects_(*files_, *profile_, *xml_) {
     settings_.EnsureInitialised();
 }
 

@@ -8,6 +8,7 @@
 #include "documents/clsFiles.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "standin/ServerState.h"
 #include "standin/StandInServer.h"
 
@@ -17,6 +18,7 @@ DocumentsFixture::DocumentsFixture() {
     app.LogFolder = temp / "logs";
     std::filesystem::create_directories(app.LogFolder);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+    app.Xml = std::make_shared<platform::PugiXmlDom>();
     app.Search = std::make_shared<platform::DirFileSearch>();
     app.Pump = pump;
     app.Pointer = pointer;

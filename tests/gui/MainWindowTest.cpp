@@ -17,6 +17,7 @@
 #include "gui/MainWindow.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "shell/UpdateStatusbar.h"
 #include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
@@ -70,6 +71,7 @@ class MainWindowTest : public QObject {
         app_->PlatformHome = home_->Path();
         app_->LogFolder = home_->Path();
         app_->FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app_->Xml = std::make_shared<platform::PugiXmlDom>();
         app_->Profile = std::make_shared<platform::ProfileFile>(app_->FileSystem);
         app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
         form_ = std::make_unique<frmMain>(*app_);

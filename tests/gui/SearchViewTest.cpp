@@ -12,6 +12,7 @@
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "standin/StandInServer.h"
 #include "support/PlatformApp.h"
@@ -54,6 +55,7 @@ class SearchViewTest : public QObject {
         app.PlatformHome = *temp_ / "home";
         app.LogFolder = temp_->Path();
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Xml = std::make_shared<platform::PugiXmlDom>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Registry =
             std::make_shared<platform::RegFileHive>(app.PlatformHome + "/HKCU.reg", app.FileSystem);

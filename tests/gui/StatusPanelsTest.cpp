@@ -9,6 +9,7 @@
 
 #include "gui/MainWindow.h"
 #include "platform/posix/LocalFileSystem.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "shell/UpdateStatusbar.h"
 #include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
@@ -58,6 +59,7 @@ class StatusPanelsTest : public QObject {
         app_->PlatformHome = home_->Path();
         app_->LogFolder = home_->Path();
         app_->FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app_->Xml = std::make_shared<platform::PugiXmlDom>();
         app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
         app_->CurrentReservationUser = "jdoe";
         app_->ProjectKindName = "Shared";

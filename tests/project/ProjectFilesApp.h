@@ -8,6 +8,7 @@
 
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -21,6 +22,7 @@ struct ProjectFilesApp {
         app.PlatformHome = temp / "platform";
         ::setenv("PENNAROC_PLATFORM_HOME", app.PlatformHome.c_str(), 1);
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+        app.Xml = std::make_shared<platform::PugiXmlDom>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
         app.Dialogs = dialogs;
     }

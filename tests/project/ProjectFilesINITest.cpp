@@ -232,7 +232,7 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     const auto encode = GetParam().encode;
     const std::string kaverel = Write("Kaverel.kpj", encode("[Project Defaults]\r\n"
                                                             "MultiUser=Kaverel\r\n"));
-    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+    cad::ProjectFileReader server(*app.FileSystem, *app.Profile, *app.Xml);
     EXPECT_TRUE(IniIsKaverelProject(app, kaverel));
     EXPECT_EQ(server.Kind(kaverel), cad::KindKaverel);
 

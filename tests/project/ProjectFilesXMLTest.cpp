@@ -464,7 +464,7 @@ TEST_F(ProjectFilesXML, ProgramAndServerAgreeOnTheKind) {
         {"Kaverel<x>y</x>", cad::KindSingleUser, cad::KindSingleUser},
         {"<![CDATA[Kaverel]]>", cad::KindKaverel, cad::KindShared},
     };
-    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+    cad::ProjectFileReader server(*app.FileSystem, *app.Profile, *app.Xml);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.projectType);
         const std::string path = Write("Kind.kpj", "<Project><ProjectType>"s + c.projectType +
@@ -494,7 +494,7 @@ TEST_F(ProjectFilesXML, DeeplyNestedElementsAreReadAndEdited) {
     const std::string path = Write("Deep.kpj", deep);
     const std::string outcome = OutcomeWithin(
         [&] {
-            cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+            cad::ProjectFileReader server(*app.FileSystem, *app.Profile, *app.Xml);
             std::string answers = std::to_string(IsXmlProjectFile(app, path)) +
                                   std::to_string(XmlIsKaverelProject(app, path)) + " " +
                                   XmlIncludedProject(app, path) + " " +

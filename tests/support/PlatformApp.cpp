@@ -6,6 +6,7 @@
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "standin/StandInServer.h"
 
@@ -19,6 +20,7 @@ PlatformApp::PlatformApp() {
     app.PlatformHome = home;
     app.LogFolder = temp / "logs";
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
+    app.Xml = std::make_shared<platform::PugiXmlDom>();
     app.Registry =
         std::make_shared<platform::RegFileHive>(home + "/registry/HKCU.reg", app.FileSystem);
     app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
