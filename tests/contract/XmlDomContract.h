@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The contract of the XML DOM port: one table of cases that every implementation passes. The
+// test program of an implementation instantiates XmlDomContract with a factory of it.
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/XmlDocument.h"
+
+struct XmlDomImplementation {
+    const char *Name;
+    std::function<std::shared_ptr<platform::XmlDom>()> Make;
+};
+
+inline void PrintTo(const XmlDomImplementation &implementation, std::ostream *out) {
+    *out << implementation.Name;
+}
+
+inline std::string ImplementationName(const ::testing::TestParamInfo<XmlDomImplementation> &info) {
+    return info.param.Name;
+}
+
+class XmlDomContract : public ::testing::TestWithParam<XmlDomImplementation> {
+  protected:
+    std::shared_ptr<platform::XmlDom> dom = GetParam().Make();
+};
