@@ -108,6 +108,10 @@ TEST_P(XmlDomContract, ExpandsNoEntityOfADtd) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto document = dom->Load(c.bytes);
+        if (c.name == "Nested"s && !GetParam().LoadsNestedEntities) {
+            EXPECT_FALSE(document);
+            continue;
+        }
         ASSERT_TRUE(document);
         const std::string text = TextAt(*document, "//ProjectType");
         EXPECT_EQ(text.find("Kaverel"), std::string::npos) << text;
@@ -344,16 +348,22 @@ TEST_P(XmlDomContract, TextAndContentPassOverCommentsAndInstructions) {
     EXPECT_FALSE(empty->NextContent(XmlNode()));
 }
 
-TEST_P(XmlDomContract, TextAndEditsReachAnyDepth) {
-    constexpr int depth = 100000;
+std::string Nested(int depth) {
     std::string open, close;
-    for (int i = 0; i < depth; ++i) {
+    for (int i = 2; i < depth; ++i) {
         open += "<x>";
         close += "</x>";
     }
-    auto document = Loaded(*dom, "<Project><ProjectType>" + open + "Kav" + close + "erel" +
-                                     "</ProjectType><IncludedProject>" + open + close +
-                                     "</IncludedProject></Project>");
+    return "<Project><ProjectType>" + open + "Kav" + close + "erel" +
+           "</ProjectType><IncludedProject>" + open + close + "</IncludedProject></Project>";
+}
+
+TEST_P(XmlDomContract, TextAndEditsReachAnyDepth) {
+    const int depth = GetParam().MaxDepth;
+    if (depth) {
+        EXPECT_FALSE(dom->Load(Nested(depth + 1)));
+    }
+    auto document = Loaded(*dom, Nested(depth ? depth : 100000));
     EXPECT_EQ(TextAt(*document, "//ProjectType"), "Kaverel");
     document->SetText(document->SelectFirst("//IncludedProject"), "Lib.kpj");
     auto again = Loaded(*dom, document->Save("Deep.kpj"));

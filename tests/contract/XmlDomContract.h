@@ -13,6 +13,11 @@
 struct XmlDomImplementation {
     const char *Name;
     std::function<std::shared_ptr<platform::XmlDom>()> Make;
+    // Where a platform's DOM falls short of the port, as its test program notes it: the deepest
+    // nesting of elements it loads (0: any), and whether it loads entities made of entities.
+    // Such a document is then refused as a whole, never half read.
+    int MaxDepth = 0;
+    bool LoadsNestedEntities = true;
 };
 
 inline void PrintTo(const XmlDomImplementation &implementation, std::ostream *out) {
