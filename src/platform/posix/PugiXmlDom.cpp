@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/PugiXmlDom.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <pugixml.hpp>
@@ -10,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8Text.h"
+#include "platform/XmlDeclaration.h"
 
 namespace platform {
 
@@ -45,41 +45,12 @@ bool HasByteOrderMark(const std::string &bytes) {
     return bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
 }
 
-// The encoding named by the declaration of a file in 8-bit text, "" when it names none.
-std::string DeclaredEncoding(const std::string &bytes) {
-    if (!bytes.starts_with("<?xml"))
-        return {};
-    const std::string_view declaration =
-        std::string_view(bytes).substr(0, std::min(bytes.find("?>"), bytes.size()));
-    const auto name = declaration.find("encoding");
-    if (name == std::string_view::npos)
-        return {};
-    std::string_view rest = platform::TrimBlanks(declaration.substr(name + 8));
-    if (!rest.starts_with('='))
-        return {};
-    rest = platform::TrimBlanks(rest.substr(1));
-    if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
-        return {};
-    const auto end = rest.find(rest.front(), 1);
-    return end == std::string_view::npos ? std::string() : std::string(rest.substr(1, end - 1));
-}
-
-std::string CharacterReference(char32_t c) {
-    return "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
-}
-
 struct StringWriter : pugi::xml_writer {
     std::string Bytes;
     void write(const void *data, std::size_t size) override {
         Bytes.append(static_cast<const char *>(data), size);
     }
 };
-
-[[noreturn]] void RaiseUnwritable(const std::string &why, const std::string &path) {
-    throw platform::Failure(platform::ErrPathFileAccess,
-                            platform::StandardErrorText(platform::ErrPathFileAccess) + ": " + why +
-                                ": " + path);
-}
 
 bool IsText(const pugi::xml_node &node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
@@ -145,7 +116,7 @@ class PugiXmlDocument : public XmlDocument {
 };
 
 bool PugiXmlDocument::Load(const std::string &bytes) {
-    const std::string declared = DeclaredEncoding(bytes);
+    const std::string declared = platform::DeclaredXmlEncoding(bytes);
     std::string converted;
     const std::string *input = &bytes;
     pugi::xml_encoding encoding = pugi::encoding_auto;
@@ -251,21 +222,25 @@ void PugiXmlDocument::SetAttribute(XmlNode element, const std::string &name,
 // The declaration, when there was one, is a node of the document and is written as it was.
 std::string PugiXmlDocument::Save(const std::string &path) const {
     if (!unknownEncoding_.empty())
-        RaiseUnwritable("the encoding " + unknownEncoding_ + " cannot be written", path);
+        platform::RaiseXmlUnwritable("the encoding " + unknownEncoding_ + " cannot be written",
+                                     path);
     const unsigned flags = pugi::format_raw | pugi::format_no_declaration;
     StringWriter utf8;
     document_.save(utf8, "", flags, pugi::encoding_utf8);
     if (eightBit_) {
         // An edit's text may hold characters the charset lacks: a reference keeps them.
-        auto bytes = platform::Utf8ToEightBit(utf8.Bytes, *eightBit_, CharacterReference);
+        auto bytes =
+            platform::Utf8ToEightBit(utf8.Bytes, *eightBit_, platform::XmlCharacterReference);
         if (!bytes)
-            RaiseUnwritable("text that is not UTF-8 cannot be written in its encoding", path);
+            platform::RaiseXmlUnwritable("text that is not UTF-8 cannot be written in its encoding",
+                                         path);
         return *bytes;
     }
     if (encoding_ == pugi::encoding_utf8)
         return byteOrderMark_ ? "\xEF\xBB\xBF" + utf8.Bytes : utf8.Bytes;
     if (!platform::IsValidUtf8(utf8.Bytes))
-        RaiseUnwritable("text that is not UTF-8 cannot be written in its encoding", path);
+        platform::RaiseXmlUnwritable("text that is not UTF-8 cannot be written in its encoding",
+                                     path);
     StringWriter encoded;
     document_.save(encoded, "", flags | (byteOrderMark_ ? pugi::format_write_bom : 0), encoding_);
     return encoded.Bytes;
