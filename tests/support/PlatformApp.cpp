@@ -26,6 +26,7 @@ PlatformApp::PlatformApp() {
     app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
     app.Search = std::make_shared<platform::DirFileSearch>();
     app.Dialogs = dialogs;
+    app.Pump = std::make_shared<ScriptedPump>();
     app.Pointer = pointer;
     app.CreateServer = [home = home] { return std::make_shared<cad::StandInServer>(home); };
 }
