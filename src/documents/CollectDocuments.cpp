@@ -106,9 +106,10 @@ void Collect(App &app, const CollectionControls &controls, bool singleFile,
 }
 
 std::string IncludedProjectOf(App &app, const std::string &project) {
-    const std::string included = IsXmlProjectFile(app, project) ? XmlIncludedProject(app, project)
-                                                                : IniIncludedProject(app, project);
-    return ResolveIncludedProject(app, project, included);
+    const std::string included = IsXmlProjectFile(*app.FileSystem, *app.Xml, project)
+                                     ? XmlIncludedProject(*app.FileSystem, *app.Xml, project)
+                                     : IniIncludedProject(*app.Profile, project);
+    return ResolveIncludedProject(*app.FileSystem, project, included);
 }
 
 void ChangeToFolder(App &app, const std::string &folder) {
@@ -129,7 +130,7 @@ void CollectDocuments(App &app, const CollectionControls &controls, bool singleF
 std::string OpenDialogInitialFolder(App &app) {
     std::string folder = app.Server->ProjectManager()->WorkspacePath();
     if (folder.empty()) {
-        folder = FirstProjectFolder(app);
+        folder = FirstProjectFolder(*app.Server);
     }
     const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
     return included.empty() ? folder : ParentFolderOf(*app.FileSystem, included);

@@ -6,7 +6,6 @@
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlProjectType.h"
-#include "shell/FileFunctions.h"
 
 namespace {
 
@@ -19,18 +18,19 @@ struct ProjectDocument {
 };
 
 // A file that is missing, unreadable or not well-formed loads as no document.
-ProjectDocument Load(App &app, const std::string &path) {
+ProjectDocument Load(platform::FileSystem &files, const platform::XmlDom &xml,
+                     const std::string &path) {
     std::string bytes;
     try {
-        bytes = app.FileSystem->ReadFile(path);
+        bytes = files.ReadFile(path);
     } catch (const platform::Failure &) {
         return {path, nullptr};
     }
-    return {path, app.Xml->Load(bytes)};
+    return {path, xml.Load(bytes)};
 }
 
-void Save(App &app, const ProjectDocument &project) {
-    app.FileSystem->WriteFile(project.Path, project.Document->Save(project.Path));
+void Save(platform::FileSystem &files, const ProjectDocument &project) {
+    files.WriteFile(project.Path, project.Document->Save(project.Path));
 }
 
 platform::XmlNode First(const ProjectDocument &project, const char *query) {
@@ -60,46 +60,52 @@ void CheckWritableText(const std::string &value, const std::string &path) {
 
 } // namespace
 
-bool IsXmlProjectFile(App &app, const std::string &path) {
-    return Load(app, path).Document != nullptr;
+bool IsXmlProjectFile(platform::FileSystem &files, const platform::XmlDom &xml,
+                      const std::string &path) {
+    return Load(files, xml, path).Document != nullptr;
 }
 
-bool XmlIsKaverelProject(App &app, const std::string &path) {
-    const ProjectDocument project = Load(app, path);
+bool XmlIsKaverelProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                         const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
     return project.Document && platform::ProjectTypeText(*project.Document) == "Kaverel";
 }
 
-std::string XmlIncludedProject(App &app, const std::string &path) {
-    const ProjectDocument project = Load(app, path);
+std::string XmlIncludedProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                               const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
     return project.Document ? project.Document->Text(First(project, IncludedProjectQuery)) : "";
 }
 
-void XmlSetShared(App &app, const std::string &path) {
-    const ProjectDocument project = Load(app, path);
+void XmlSetShared(platform::FileSystem &files, const platform::XmlDom &xml,
+                  const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
     const platform::XmlNode found = First(project, platform::ProjectTypeQuery);
     if (!found)
         return;
     SetFirstChildValue(project, found, "Shared");
-    Save(app, project);
+    Save(files, project);
 }
 
-void XmlSetWorkgroup(App &app, const std::string &path) {
-    const ProjectDocument project = Load(app, path);
+void XmlSetWorkgroup(platform::FileSystem &files, const platform::XmlDom &xml,
+                     const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
     const platform::XmlNode found = First(project, WorkspacePathQuery);
     if (!found)
         return;
     // The pathtype attribute itself, wherever it stands among the element's attributes.
     project.Document->SetAttribute(found, "pathtype", "Workgroup");
     SetFirstChildValue(project, found, "Pennaroc_WS");
-    Save(app, project);
+    Save(files, project);
 }
 
-void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value) {
-    const ProjectDocument project = Load(app, path);
+void XmlSetIncludedProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                           const std::string &path, const std::string &value) {
+    const ProjectDocument project = Load(files, xml, path);
     const platform::XmlNode found = First(project, IncludedProjectQuery);
     if (!found)
         return;
     CheckWritableText(value, path);
     project.Document->SetText(found, value);
-    Save(app, project);
+    Save(files, project);
 }
