@@ -52,7 +52,7 @@ struct Window {
             record->SetFilePath("/w/f" + std::to_string(i / 10));
             app.Files->Add(record);
         }
-        ListRecords(app, form.ListViewFiles);
+        ListRecords(*app.Files, form.ListViewFiles);
         window.Restore({});
         window.show();
         form.mnuFilter_Click();

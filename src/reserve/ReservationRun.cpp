@@ -85,7 +85,7 @@ struct Run {
 RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
     RowOutcome outcome;
     outcome.Path = record ? run.app.FileSystem->BuildPath(record->FilePath(), record->FileName())
-                          : PathOfRow(run.app, run.list.ListItems(row));
+                          : PathOfRow(*run.app.FileSystem, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
 }

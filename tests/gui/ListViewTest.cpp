@@ -52,7 +52,7 @@ class ListViewTest : public QObject {
             record->SetFileName(doc.Name);
             app().Files->Add(record);
         }
-        ListRecords(app(), view_->form.ListViewFiles);
+        ListRecords(*app().Files, view_->form.ListViewFiles);
     }
 
     // What the view shows in a column, top to bottom.

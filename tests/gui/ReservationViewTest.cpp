@@ -58,7 +58,8 @@ class ReservationViewTest : public QObject {
                 app.StartReservationUser = app.CurrentReservationUser = "me";
                 document_ = platform_->temp / "work/a.kpt";
                 WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
-                ReadDocumentStatus(app, *app.Server->OpenDocument(document_));
+                ReadDocumentStatus(*app.FileSystem, *app.Files,
+                                   *app.Server->OpenDocument(document_));
             });
         ApplyWindowState(view_->form, WindowState::StartUp);
         view_->form.ListViewFiles.AddRows({RowOfRecord(*view_->app.Files->Item(1), 1)});
