@@ -38,6 +38,8 @@
 #include "platform/posix/PugiXmlDom.h"
 #include "standin/StandInServer.h"
 
+#include "QuietPorts.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,11 +61,6 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-class NoPump : public platform::MessagePump {
-  public:
-    void DoEvents() override {}
-};
-
 class QtPump : public platform::MessagePump {
   public:
     int Runs = 0;
@@ -74,33 +71,6 @@ class QtPump : public platform::MessagePump {
         Spent += std::chrono::steady_clock::now() - start;
         ++Runs;
     }
-};
-
-class NoPointer : public platform::MousePointer {
-  public:
-    void Set(platform::Pointer) override {}
-    platform::Pointer Current() const override { return platform::Pointer::Default; }
-};
-
-// A search over a good tree asks nothing; anything else it would show ends the benchmark.
-class NoDialogs : public platform::Dialogs {
-  public:
-    platform::Answer MessageBox(const std::string &text, const std::string &, platform::Buttons,
-                                platform::Icon) override {
-        std::cerr << "bench_walk: unexpected message: " << text << "\n";
-        std::abort();
-    }
-    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
-                         int) override {
-        std::abort();
-    }
-    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
 };
 
 // A real X display, not the offscreen platform: pumping with a window on screen is what

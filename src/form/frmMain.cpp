@@ -151,7 +151,7 @@ void frmMain::mnuOpen_Click() {
 }
 
 void frmMain::mnuReserveForUser_Click() {
-    Guarded([this] { ChooseReservationUser(app, Form, StatusBar1); });
+    Guarded([this] { ChooseReservationUser(*app.Dialogs, app, Form, StatusBar1); });
 }
 
 void frmMain::mnuReserveSelectedFiles_Click() {
@@ -164,7 +164,7 @@ void frmMain::mnuUnreserveSelectedFiles_Click() {
 
 void frmMain::ReserveAndRefilter(bool checkOut) {
     bool changed = false;
-    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, checkOut, changed); });
+    Guarded([&] { ReserveSelection(app, app, ListViewFiles, StatusBar1, checkOut, changed); });
     // Rows that changed make the list one that was never saved.
     if (changed)
         DisplaySaved = false;
