@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "contract/XmlDomContract.h"
+// The XML DOM's contract, the same cases for every implementation.
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "contract/ContractPorts.h"
 #include "platform/Error.h"
 #include "platform/TextEncoding.h"
+#include "platform/XmlDocument.h"
 
 using namespace std::string_literals;
 using platform::XmlDocument;
@@ -42,6 +45,11 @@ std::string TextAt(const XmlDocument &document, const std::string &query) {
     return document.Text(document.SelectFirst(query));
 }
 
+class XmlDomContract : public testing::Test {
+  protected:
+    std::unique_ptr<platform::XmlDom> dom = MakeXmlDom();
+};
+
 template <class Action> std::int32_t FailureNumberOf(Action &&action) {
     try {
         action();
@@ -51,7 +59,7 @@ template <class Action> std::int32_t FailureNumberOf(Action &&action) {
     return 0;
 }
 
-TEST_P(XmlDomContract, LoadsOnlyAWellFormedDocument) {
+TEST_F(XmlDomContract, LoadsOnlyAWellFormedDocument) {
     const struct {
         const char *name;
         std::string bytes;
@@ -84,7 +92,7 @@ TEST_P(XmlDomContract, LoadsOnlyAWellFormedDocument) {
 
 // A DTD is kept as it is written and never read: no entity of it is expanded, no file it names
 // is opened.
-TEST_P(XmlDomContract, ExpandsNoEntityOfADtd) {
+TEST_F(XmlDomContract, ExpandsNoEntityOfADtd) {
     const std::filesystem::path secret =
         std::filesystem::temp_directory_path() /
         ("pennaroc-xml-secret-" + std::to_string(std::random_device()()));
@@ -108,7 +116,7 @@ TEST_P(XmlDomContract, ExpandsNoEntityOfADtd) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto document = dom->Load(c.bytes);
-        if (c.name == "Nested"s && !GetParam().LoadsNestedEntities) {
+        if (c.name == "Nested"s && !XmlDomLoadsNestedEntities()) {
             EXPECT_FALSE(document);
             continue;
         }
@@ -169,7 +177,7 @@ std::string Decoded(const std::string &bytes, Form form) {
     return text.Utf8;
 }
 
-TEST_P(XmlDomContract, SaveKeepsTheEncodingAndTheByteOrderMark) {
+TEST_F(XmlDomContract, SaveKeepsTheEncodingAndTheByteOrderMark) {
     const struct {
         const char *name;
         const char *declared; // nullptr: no declaration
@@ -204,7 +212,7 @@ TEST_P(XmlDomContract, SaveKeepsTheEncodingAndTheByteOrderMark) {
 
 // A declared 8-bit charset is read and written in it, a character it lacks kept as a
 // reference, the bytes that were not edited as they were.
-TEST_P(XmlDomContract, SaveKeepsADeclaredEightBitCharset) {
+TEST_F(XmlDomContract, SaveKeepsADeclaredEightBitCharset) {
     const struct {
         const char *declared;
         std::string euro; // the euro sign as written back
@@ -236,7 +244,7 @@ TEST_P(XmlDomContract, SaveKeepsADeclaredEightBitCharset) {
 }
 
 // What cannot be written back in the document's encoding fails the save (75, naming the path).
-TEST_P(XmlDomContract, SaveRefusesWhatItsEncodingCannotHold) {
+TEST_F(XmlDomContract, SaveRefusesWhatItsEncodingCannotHold) {
     const struct {
         const char *name;
         std::string bytes;
@@ -284,7 +292,7 @@ const char *const SelectionSample =
     "</ProjectPath>\n"
     "</Project>\n";
 
-TEST_P(XmlDomContract, SelectsByXPathInDocumentOrder) {
+TEST_F(XmlDomContract, SelectsByXPathInDocumentOrder) {
     const struct {
         const char *query;
         const char *texts; // of the nodes selected, each followed by '|'
@@ -323,7 +331,7 @@ TEST_P(XmlDomContract, SelectsByXPathInDocumentOrder) {
 
 // Text is every text below a node, CDATA and references included; content is elements and
 // text, never comments or instructions.
-TEST_P(XmlDomContract, TextAndContentPassOverCommentsAndInstructions) {
+TEST_F(XmlDomContract, TextAndContentPassOverCommentsAndInstructions) {
     auto document = Loaded(*dom, "<a>x<b>y<!-- c --><?p q?><c>z</c></b><![CDATA[<w>]]></a>");
     const XmlNode a = document->SelectFirst("/a");
     EXPECT_EQ(document->Text(a), "xyz<w>");
@@ -358,8 +366,8 @@ std::string Nested(int depth) {
            "</ProjectType><IncludedProject>" + open + close + "</IncludedProject></Project>";
 }
 
-TEST_P(XmlDomContract, TextAndEditsReachAnyDepth) {
-    const int depth = GetParam().MaxDepth;
+TEST_F(XmlDomContract, TextAndEditsReachAnyDepth) {
+    const int depth = XmlDomDepthLimit();
     if (depth) {
         EXPECT_FALSE(dom->Load(Nested(depth + 1)));
     }
@@ -371,7 +379,7 @@ TEST_P(XmlDomContract, TextAndEditsReachAnyDepth) {
     EXPECT_EQ(TextAt(*again, "//ProjectType"), "Kaverel");
 }
 
-TEST_P(XmlDomContract, SetTextReplacesAnElementsChildrenOrATextsValue) {
+TEST_F(XmlDomContract, SetTextReplacesAnElementsChildrenOrATextsValue) {
     const std::string value = "R&D <1> \"q\" 'a'\tb\nc";
     auto document = Loaded(*dom, "<Project><IncludedProject>old<b>x</b><!-- c -->"
                                  "</IncludedProject><T>one<b/>two</T><C><![CDATA[x]]></C>"
@@ -399,7 +407,7 @@ TEST_P(XmlDomContract, SetTextReplacesAnElementsChildrenOrATextsValue) {
               platform::ErrObjectNotSet);
 }
 
-TEST_P(XmlDomContract, SetAttributeKeepsItsPlaceOrAddsItLast) {
+TEST_F(XmlDomContract, SetAttributeKeepsItsPlaceOrAddsItLast) {
     auto document = Loaded(*dom, "<Project><ProjectPath order=\"1\" pathtype=\"Workspace\" "
                                  "z=\"2\"/></Project>");
     const XmlNode entry = document->SelectFirst("//ProjectPath");
@@ -415,7 +423,7 @@ TEST_P(XmlDomContract, SetAttributeKeepsItsPlaceOrAddsItLast) {
               platform::ErrObjectNotSet);
 }
 
-TEST_P(XmlDomContract, SaveKeepsDeclarationDoctypeCommentsInstructionsAndCdata) {
+TEST_F(XmlDomContract, SaveKeepsDeclarationDoctypeCommentsInstructionsAndCdata) {
     const std::string original =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<!DOCTYPE Project>\n<!-- written by hand -->\n<?editor keep=\"this\"?>\n"
