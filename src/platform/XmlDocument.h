@@ -41,7 +41,10 @@ class XmlDocument {
     // (attributes it selects are left out); the first of them. Failure 5 for a query that is
     // not XPath 1.0 or does not give nodes.
     virtual std::vector<XmlNode> Select(const std::string &query) const = 0;
-    virtual XmlNode SelectFirst(const std::string &query) const = 0;
+    XmlNode SelectFirst(const std::string &query) const {
+        const std::vector<XmlNode> nodes = Select(query);
+        return nodes.empty() ? XmlNode() : nodes.front();
+    }
 
     // The text of a node as the platform's DOM gives it: a text node's value (CDATA included),
     // for an element all text below it in document order, any depth; comments and

@@ -92,7 +92,6 @@ class PugiXmlDocument : public XmlDocument {
     bool Load(const std::string &bytes);
 
     std::vector<XmlNode> Select(const std::string &query) const override;
-    XmlNode SelectFirst(const std::string &query) const override;
     std::string Text(XmlNode node) const override;
     XmlNode FirstContent(XmlNode node) const override;
     XmlNode NextContent(XmlNode node) const override;
@@ -156,11 +155,6 @@ std::vector<XmlNode> PugiXmlDocument::Select(const std::string &query) const {
         if (node.node())
             nodes.push_back(HandleOf(node.node()));
     return nodes;
-}
-
-XmlNode PugiXmlDocument::SelectFirst(const std::string &query) const {
-    const std::vector<XmlNode> nodes = Select(query);
-    return nodes.empty() ? XmlNode() : nodes.front();
 }
 
 std::string PugiXmlDocument::Text(XmlNode handle) const {

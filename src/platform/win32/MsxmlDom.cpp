@@ -189,7 +189,6 @@ class MsxmlDocument : public XmlDocument {
     bool Load(const std::string &bytes);
 
     std::vector<XmlNode> Select(const std::string &query) const override;
-    XmlNode SelectFirst(const std::string &query) const override;
     std::string Text(XmlNode node) const override;
     XmlNode FirstContent(XmlNode node) const override;
     XmlNode NextContent(XmlNode node) const override;
@@ -269,11 +268,6 @@ std::vector<XmlNode> MsxmlDocument::Select(const std::string &query) const {
             nodes.push_back(Keep(std::move(node)));
     }
     return nodes;
-}
-
-XmlNode MsxmlDocument::SelectFirst(const std::string &query) const {
-    const std::vector<XmlNode> nodes = Select(query);
-    return nodes.empty() ? XmlNode() : nodes.front();
 }
 
 std::string MsxmlDocument::Text(XmlNode handle) const {
