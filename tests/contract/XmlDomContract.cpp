@@ -17,17 +17,16 @@ using platform::XmlNode;
 
 namespace {
 
-// Without the whitespace between tags, which a save may drop: the indentation of the file read.
+// Without the whitespace between tags, the indentation, which a save may drop or add.
 std::string Unindented(const std::string &text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 0 || text[i - 1] == '>') {
             const std::size_t end = text.find_first_not_of(" \t\r\n", i);
-            if (end == std::string::npos || (end > i && text[end] == '<')) {
-                if (end == std::string::npos)
-                    break;
+            if (end == std::string::npos)
+                break;
+            if (text[end] == '<')
                 i = end;
-            }
         }
         out += text[i];
     }
