@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "documents/FileProcessing.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -69,10 +70,8 @@ bool IsDocumentName(const std::string &name) {
     std::string last = name.substr(name.size() - 3);
     for (char &c : last)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char *extension : Extensions)
-        if (last == extension)
-            return true;
-    return false;
+    return std::ranges::any_of(Extensions,
+                               [&](const char *extension) { return last == extension; });
 }
 
 void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk) {
@@ -102,7 +101,7 @@ void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, Docu
 }
 
 std::string BrowseForFolder(App &app, const std::string &startFolder) {
-    const std::string picked =
+    std::string picked =
         app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
     if (picked.empty() || app.FileSystem->FolderExists(picked))
         return picked;

@@ -64,7 +64,7 @@ std::string Now() {
 // Appended, so that the list of an earlier killed run stays.
 std::string WriteRunLog(App &app, const std::vector<JournalDocument> &documents) {
     platform::FileSystem &files = *app.FileSystem;
-    const std::string path = files.BuildPath(app.LogFolder, RecoveredRunLogName);
+    std::string path = files.BuildPath(app.LogFolder, RecoveredRunLogName);
     std::string text = "Documents of the reservation run that did not end, found at the start of " +
                        Now() + ":\r\n";
     for (const JournalDocument &document : documents) {

@@ -29,7 +29,7 @@ const char *const Title = "Corvane Pennaroc";
 const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
 
 platform::RecoveryJournal JournalOf(App &app) {
-    return platform::RecoveryJournal(*app.FileSystem, app.PlatformHome);
+    return {*app.FileSystem, app.PlatformHome};
 }
 
 // Gives back what is owed and keeps in the journal what could not be. The text for the box:

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -29,13 +31,11 @@
 namespace {
 
 bool HasDisplay() {
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    constexpr std::array<const char *, 3> Names = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    return std::ranges::any_of(Names, [](const char *name) {
         const char *value = std::getenv(name);
-        if (value && *value) {
-            return true;
-        }
-    }
-    return false;
+        return value != nullptr && *value != '\0';
+    });
 }
 
 } // namespace

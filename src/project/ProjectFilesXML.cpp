@@ -40,8 +40,8 @@ pugi::xml_node First(const ProjectDocument &project, const char *query) {
 // Leaves first: removing a subtree whole would recurse once per level.
 void RemoveChildren(pugi::xml_node element) {
     pugi::xml_node node = element;
-    while (element.first_child()) {
-        while (node.first_child())
+    while (!element.first_child().empty()) {
+        while (!node.first_child().empty())
             node = node.first_child();
         pugi::xml_node parent = node.parent();
         parent.remove_child(node);

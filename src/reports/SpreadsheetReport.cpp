@@ -28,7 +28,7 @@ template <class T> T &Object(const std::shared_ptr<T> &object) {
 }
 
 Failure PendingFailure(const App &app) {
-    return Failure(app.Err.Number, app.Err.Description);
+    return {app.Err.Number, app.Err.Description};
 }
 
 std::string ColumnRange(int column) {

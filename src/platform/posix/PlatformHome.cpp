@@ -39,7 +39,7 @@ std::string LoginName() {
 }
 
 std::string LogFolderOf(const std::string &platformHome) {
-    const std::string folder = platformHome + "/logs";
+    std::string folder = platformHome + "/logs";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

@@ -110,7 +110,7 @@ std::string LineBreakOf(std::string_view file) {
 }
 
 bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 bool ReadsBackAsWritten(const std::string &section, const std::optional<std::string> &key,

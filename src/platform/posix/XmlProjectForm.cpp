@@ -145,7 +145,7 @@ std::string NodeText(const pugi::xml_node &node) {
     for (pugi::xml_node current = node.first_child(); current;) {
         if (IsText(current))
             text += current.value();
-        if (current.type() == pugi::node_element && current.first_child()) {
+        if (current.type() == pugi::node_element && !current.first_child().empty()) {
             current = current.first_child();
             continue;
         }
