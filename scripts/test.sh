@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds everything and passes every test: the normal build, then the whole suite again in
-# the sanitizer build, then every benchmark once at a tiny size. Fails on a skipped or
-# disabled test. Started as root, it builds as root and runs every test as an unprivileged
-# user, since root passes permission checks that the tests rely on being refused.
+# Checks the code (formatting, includes, clang-tidy), then builds everything and passes every
+# test: the normal build, then the whole suite again in the sanitizer build, then every
+# benchmark once at a tiny size. Fails on a skipped or disabled test. Started as root, it
+# builds as root and runs every test as an unprivileged user, since root passes permission
+# checks that the tests rely on being refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -61,6 +62,9 @@ run_suite() {
         exit 1
     fi
 }
+
+echo "== code checks: formatting, includes, clang-tidy"
+JOBS=$JOBS bash scripts/check-code.sh build/release
 
 echo "== build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
