@@ -20,8 +20,8 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-void FillRecords(App &app, int n) {
-    app.Files = std::make_shared<clsFiles>();
+void FillRecords(Session &session, int n) {
+    session.Files = std::make_shared<clsFiles>();
     for (int i = 0; i < n; ++i) {
         auto record = std::make_shared<clsFile>();
         record->SetCheckedOutBy(i % 7 == 0 ? "anna" : AvailableText);
@@ -31,58 +31,58 @@ void FillRecords(App &app, int n) {
         record->SetBrowserName("Doc" + std::to_string(i));
         record->SetFileName("d" + std::to_string(i % (n / 2 + 1)) + ".kpt");
         record->SetFilePath("/w/f" + std::to_string(i / 10));
-        app.Files->Add(record);
+        session.Files->Add(record);
     }
 }
 
 void BM_BuildRows(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ListView list;
-        ListRecords(app, list);
+        ListRecords(*session.Files, list);
         benchmark::DoNotOptimize(list.Count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SortByColumn(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     ListView list;
-    ListRecords(app, list);
+    ListRecords(*session.Files, list);
     for (auto _ : state)
         SortColumns(list, 8); // browser names: every row differs, toggling order each time
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SelectAll(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     ListView list;
-    ListRecords(app, list);
+    ListRecords(*session.Files, list);
     for (auto _ : state)
         SelectAll(list);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_DeleteEveryOtherRow(benchmark::State &state) {
-    App app;
+    Session session;
     for (auto _ : state) {
         state.PauseTiming();
-        FillRecords(app, static_cast<int>(state.range(0)));
+        FillRecords(session, static_cast<int>(state.range(0)));
         auto list = std::make_unique<ListView>();
-        ListRecords(app, *list);
+        ListRecords(*session.Files, *list);
         std::vector<int> everyOther;
         for (int row = 1; row <= list->Count(); row += 2)
             everyOther.push_back(row);
         list->SetSelectedRows(everyOther);
         state.ResumeTiming();
-        DeleteSelectedListViewItem(app, *list);
+        DeleteSelectedListViewItem(session, *list);
         benchmark::DoNotOptimize(list->Count());
         state.PauseTiming();
         list.reset(); // the rows left and the records go untimed
-        app.Files.reset();
+        session.Files.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -92,10 +92,10 @@ void BM_DeleteEveryOtherRow(benchmark::State &state) {
 // One key press: the filter with one more letter over every row, as the bar applies it. The
 // words end on the rows' own names, so that the last presses leave few rows.
 void BM_FilterKeyPress(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     ListView list;
-    ListRecords(app, list);
+    ListRecords(*session.Files, list);
     const std::string typed = "f12 d12";
     std::size_t length = 0;
     for (auto _ : state) {
@@ -109,10 +109,10 @@ void BM_FilterKeyPress(benchmark::State &state) {
 
 // Every criterion at once, each row tested on all of them.
 void BM_FilterAllCriteria(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     ListView list;
-    ListRecords(app, list);
+    ListRecords(*session.Files, list);
     int days = 0;
     for (auto _ : state) {
         days = days % 300 + 1;
@@ -125,11 +125,11 @@ void BM_FilterAllCriteria(benchmark::State &state) {
 
 // A whole reorder by time, the column with the costliest order.
 void BM_SortByTime(benchmark::State &state) {
-    App app;
-    FillRecords(app, static_cast<int>(state.range(0)));
+    Session session;
+    FillRecords(session, static_cast<int>(state.range(0)));
     ListView list;
     UseDocumentSortOrders(list);
-    ListRecords(app, list);
+    ListRecords(*session.Files, list);
     for (auto _ : state)
         SortColumns(list, 2);
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -7,17 +7,31 @@
 #include <QTableView>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
+#include "platform/RegistryHive.h"
 
 namespace {
 
 bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
+
+// The filter bar keeps its place in the registry; where it is kept is no part of the measure.
+class NoRegistry : public platform::RegistryHive {
+  public:
+    bool KeyExists(const std::string &) override { return false; }
+    std::optional<platform::RegValue> QueryValue(const std::string &,
+                                                 const std::string &) override {
+        return std::nullopt;
+    }
+    void CreateKey(const std::string &) override {}
+    void SetValue(const std::string &, const std::string &, const platform::RegValue &) override {}
+};
 
 // A window without a server: the list's commands need none.
 struct Window {
@@ -26,6 +40,7 @@ struct Window {
     MainWindow window{form};
 
     explicit Window(int rows) {
+        app.Registry = std::make_shared<NoRegistry>();
         app.Files = std::make_shared<clsFiles>();
         for (int i = 0; i < rows; ++i) {
             auto record = std::make_shared<clsFile>();
@@ -37,7 +52,7 @@ struct Window {
             record->SetFilePath("/w/f" + std::to_string(i / 10));
             app.Files->Add(record);
         }
-        ListRecords(app, form.ListViewFiles);
+        ListRecords(*app.Files, form.ListViewFiles);
         window.Restore({});
         window.show();
         form.mnuFilter_Click();

@@ -23,10 +23,10 @@
 #include "controls/FormModel.h"
 #include "controls/ListView.h"
 #include "controls/SaveDialogSettings.h"
+#include "platform/Error.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
-#include "shell/App.h"
 
 namespace {
 
@@ -134,17 +134,17 @@ struct Window {
     controls::FormModel form;
     controls::SaveDialogSettings dialog;
     ReportForm report{form, dialog, List()};
-    App app;
-    Window() {
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(app.FileSystem);
-    }
+    std::shared_ptr<platform::LocalFileSystem> files =
+        std::make_shared<platform::LocalFileSystem>();
+    platform::XlsxSpreadsheetAutomation spreadsheet{files};
+    platform::ErrorRecord err;
 };
 
 void BM_TextReport(benchmark::State &state) {
     Window window;
     Measure(
-        state, [&](const std::string &path) { WriteTextReport(window.app, window.report, path); },
+        state,
+        [&](const std::string &path) { WriteTextReport(*window.files, window.report, path); },
         "report.txt");
 }
 BENCHMARK(BM_TextReport)->Unit(benchmark::kMillisecond);
@@ -153,7 +153,9 @@ void BM_SpreadsheetReport(benchmark::State &state) {
     Window window;
     Measure(
         state,
-        [&](const std::string &path) { WriteSpreadsheetReport(window.app, window.report, path); },
+        [&](const std::string &path) {
+            WriteSpreadsheetReport(window.spreadsheet, window.err, window.report, path);
+        },
         "report.xlsx");
 }
 BENCHMARK(BM_SpreadsheetReport)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
+#include "platform/MousePointer.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
 #include "reserve/ReservationRun.h"
@@ -33,6 +34,13 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
+// The run shows the hourglass; there is no screen here.
+class NoPointer : public platform::MousePointer {
+  public:
+    void Set(platform::Pointer) override {}
+    platform::Pointer Current() const override { return platform::Pointer::Default; }
+};
+
 constexpr int DocumentsPerFolder = 100;
 
 // One platform home with a Semi-Isolated project, the documents on disk and their list.
@@ -45,6 +53,7 @@ struct Workgroup {
         app.PlatformHome = root + "/home";
         app.FileSystem = std::make_shared<platform::LocalFileSystem>();
         app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
+        app.Pointer = std::make_shared<NoPointer>();
         app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
         app.Files = std::make_shared<clsFiles>();
         const std::string project = root + "/projects/Design.kpj";

@@ -159,14 +159,15 @@ void MakeTree(const std::string &root, std::int64_t documents) {
 
 // The walk as the search drives it.
 void Walk(App &app, const std::string &tree) {
-    DocumentWalk walk(app);
+    DocumentWalk walk(*app.Pump, *app.FileSystem, app.LogFolder);
+    const WalkContext context = WalkContextOf(app, app);
     FolderQueue queue;
-    QueueFolder(app, queue, tree);
+    QueueFolder(*app.Search, queue, tree);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front(), walk);
+        FindDocuments(context, queue, queue.Front(), walk);
         queue.PopFront();
     }
-    walk.Finish(app);
+    walk.Finish();
 }
 
 // The trees, the platform home and the logs, made once and removed at exit.
@@ -318,10 +319,10 @@ void BM_WindowSearch(benchmark::State &state) {
     double windowMs = 0, noPumpMs = 0;
     for (auto _ : state) {
         app.Pump = noPump;
-        noPumpMs += TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        noPumpMs += TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
         QCoreApplication::processEvents(); // the list it built is drawn outside the timing
         app.Pump = qtPump;
-        const double shown = TimedMs([&] { CollectDocuments(app, controls, false, tree); });
+        const double shown = TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
         QCoreApplication::processEvents();
         windowMs += shown;
         state.SetIterationTime(shown / 1000);
@@ -343,14 +344,14 @@ void BM_BareListing(benchmark::State &state) {
     for (auto _ : state) {
         std::int64_t documents = 0;
         FolderQueue queue;
-        QueueFolder(app, queue, tree);
+        QueueFolder(*app.Search, queue, tree);
         for (; !queue.Empty(); queue.PopFront()) {
             const std::string folder = queue.Front() + "/";
             auto listing = app.Search->FindFirst(folder);
             platform::FoundEntry entry;
             while (listing->Next(entry)) {
                 if (entry.IsDirectory && entry.Name.front() != '.')
-                    QueueFolder(app, queue, folder + entry.Name);
+                    QueueFolder(*app.Search, queue, folder + entry.Name);
                 else if (!entry.IsDirectory && IsDocumentName(folder + entry.Name))
                     ++documents;
                 app.Pump->DoEvents();
@@ -405,7 +406,7 @@ void StatusOfOpenDocuments(benchmark::State &state, bool storeOnly) {
             if (storeOnly)
                 benchmark::DoNotOptimize(document->IsReserved());
             else
-                ReadDocumentStatus(app, *document);
+                ReadDocumentStatus(*app.FileSystem, *app.Files, *document);
         }
     }
     ReportDocuments(state, static_cast<std::int64_t>(paths.size()));

@@ -3,9 +3,9 @@
 
 #include "documents/clsFiles.h"
 
-void ClearFileCollection(App &app) {
-    if (!app.Files) {
+void ClearFileCollection(Session &session) {
+    if (!session.Files) {
         return;
     }
-    app.Files->Clear();
+    session.Files->Clear();
 }

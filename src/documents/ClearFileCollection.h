@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-#include "shell/App.h"
+#include "shell/Session.h"
 
-// Removes every record from Files; nothing when Files has been released.
-void ClearFileCollection(App &app);
+// Removes every record from the session's Files; nothing when Files has been released.
+void ClearFileCollection(Session &session);

@@ -25,114 +25,117 @@ namespace {
 const char *const Title = "Corvane Pennaroc";
 const char *const Searching = "Searching . . . ";
 
-void Notice(App &app, const std::string &text, platform::Icon icon) {
-    app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, icon);
+void Notice(platform::Dialogs &dialogs, const std::string &text, platform::Icon icon) {
+    dialogs.MessageBox(text, Title, platform::Buttons::OK, icon);
 }
 
 // The walk of the tree below folder, breadth-first, each folder announced in panel 1 with the
 // count so far.
-void SearchTree(App &app, const CollectionControls &controls, const std::string &folder,
-                DocumentWalk &walk) {
+void SearchTree(const WalkContext &context, const CollectionControls &controls,
+                const std::string &folder, DocumentWalk &walk) {
     FolderQueue &queue = controls.ListBoxDirs;
     queue.Clear();
-    QueueFolder(app, queue, folder);
+    QueueFolder(context.Search, queue, folder);
     const int room = PanelRoom(controls.StatusBar1, 1);
     while (!queue.Empty()) {
-        controls.StatusBar1.SetText(1, SearchProgressText(app.Files->Count(), queue.Front(), room));
-        FindDocuments(app, queue, queue.Front(), walk);
+        controls.StatusBar1.SetText(1,
+                                    SearchProgressText(context.Files.Count(), queue.Front(), room));
+        FindDocuments(context, queue, queue.Front(), walk);
         queue.PopFront();
     }
-    walk.Finish(app);
+    walk.Finish();
 }
 
 // Once per search: a list that leaves documents out says so, and where to find them.
-void TellUnread(App &app, const ErrorLog &log) {
+void TellUnread(platform::Dialogs &dialogs, const ErrorLog &log) {
     if (log.Unread() == 0)
         return;
     const std::string unread = CountOf(log.Unread(), "document", "documents");
     if (log.Unwritten() == 0) {
-        Notice(app,
+        Notice(dialogs,
                unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
                    " not in the list. The error log names " + (log.Unread() == 1 ? "it" : "them") +
-                   ":\r" + ErrorLogPath(app),
+                   ":\r" + log.Path(),
                platform::Icon::Exclamation);
     } else {
         // Otherwise the documents that failed would leave no trace at all.
-        Notice(app,
+        Notice(dialogs,
                unread + " could not be read and " + (log.Unread() == 1 ? "is" : "are") +
-                   " not in the list, and the error log could not be written:\r" +
-                   ErrorLogPath(app),
+                   " not in the list, and the error log could not be written:\r" + log.Path(),
                platform::Icon::Exclamation);
     }
 }
 
-void Collect(App &app, const CollectionControls &controls, bool singleFile,
-             const std::string &path) {
-    ClearFileCollection(app);
+void Collect(const Ports &ports, Session &session, const CollectionControls &controls,
+             bool singleFile, const std::string &path) {
+    ClearFileCollection(session);
     controls.ListViewFiles.Clear();
-    DocumentWalk walk(app);
+    DocumentWalk walk(*ports.Pump, *ports.FileSystem, session.LogFolder);
     bool infoLogUnwritten = false;
     if (singleFile) {
         controls.StatusBar1.SetText(1, Searching + path);
-        infoLogUnwritten = !ReadSingleDocument(app, path);
+        infoLogUnwritten = !ReadSingleDocument(ports, session, path);
     } else {
-        SearchTree(app, controls, path, walk);
+        SearchTree(WalkContextOf(ports, session), controls, path, walk);
     }
-    ListRecords(app, controls.ListViewFiles);
-    if (app.InfoLogWritten) {
+    ListRecords(*session.Files, controls.ListViewFiles);
+    platform::Dialogs &dialogs = *ports.Dialogs;
+    if (session.InfoLogWritten) {
         // The Part's line, and where the log now is: a folder of this user's, not the
         // program's.
-        Notice(app,
+        Notice(dialogs,
                "File 'Info.log' has been written to your application directory.\r" +
-                   InfoLogPath(app),
+                   InfoLogPath(*ports.FileSystem, session.LogFolder),
                platform::Icon::Information);
     }
     if (!walk.StoreFailure().empty()) {
         // Otherwise a store that is not there looks like a folder without documents.
-        Notice(app,
+        Notice(dialogs,
                "The reservations could not be read, so documents are missing from the list:\r" +
                    walk.StoreFailure(),
                platform::Icon::Exclamation);
     }
-    TellUnread(app, walk.Log());
+    TellUnread(dialogs, walk.Log());
     if (infoLogUnwritten) {
-        Notice(app,
+        Notice(dialogs,
                "The document could not be opened, and the log 'Info.log' could not be written "
                "in the folder '" +
-                   app.LogFolder + "'.",
+                   session.LogFolder + "'.",
                platform::Icon::Exclamation);
     }
-    UpdateStatusbar(app, controls.StatusBar1);
+    UpdateStatusbar(session, controls.StatusBar1);
 }
 
-std::string IncludedProjectOf(App &app, const std::string &project) {
-    const std::string included = IsXmlProjectFile(app, project) ? XmlIncludedProject(app, project)
-                                                                : IniIncludedProject(app, project);
-    return ResolveIncludedProject(app, project, included);
+std::string IncludedProjectOf(const Ports &ports, const std::string &project) {
+    platform::FileSystem &files = *ports.FileSystem;
+    const std::string included = IsXmlProjectFile(files, project)
+                                     ? XmlIncludedProject(files, project)
+                                     : IniIncludedProject(*ports.Profile, project);
+    return ResolveIncludedProject(files, project, included);
 }
 
-void ChangeToFolder(App &app, const std::string &folder) {
+void ChangeToFolder(platform::FileSystem &files, const std::string &folder) {
     platform::ErrorRecord ignored;
-    platform::FileSystem &files = *app.FileSystem;
     platform::ContinuePast(ignored, [&] { files.ChangeDrive(files.GetDriveName(folder)); });
     platform::ContinuePast(ignored, [&] { files.ChangeFolder(folder); });
 }
 
 } // namespace
 
-void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
-                      const std::string &path) {
-    const Hourglass hourglass(*app.Pointer);
-    Collect(app, controls, singleFile, path);
+void CollectDocuments(const Ports &ports, Session &session, const CollectionControls &controls,
+                      bool singleFile, const std::string &path) {
+    const Hourglass hourglass(*ports.Pointer);
+    Collect(ports, session, controls, singleFile, path);
 }
 
-std::string OpenDialogInitialFolder(App &app) {
-    std::string folder = app.Server->ProjectManager()->WorkspacePath();
+std::string OpenDialogInitialFolder(const Ports &ports, const Session &session) {
+    cad::Server &server = *session.Server;
+    std::string folder = server.ProjectManager()->WorkspacePath();
     if (folder.empty()) {
-        folder = FirstProjectFolder(app);
+        folder = FirstProjectFolder(server);
     }
-    const std::string included = IncludedProjectOf(app, app.CurrentProjectPath);
-    return included.empty() ? folder : ParentFolderOf(*app.FileSystem, included);
+    const std::string included = IncludedProjectOf(ports, session.CurrentProjectPath);
+    return included.empty() ? folder : ParentFolderOf(*ports.FileSystem, included);
 }
 
 platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder) {
@@ -146,18 +149,19 @@ platform::FileDialogSettings FileSelectionSettings(const std::string &initialFol
     return settings;
 }
 
-std::string PickDocument(App &app, const std::string &project) {
+std::string PickDocument(const Ports &ports, const Session &session, const std::string &project) {
     try {
-        app.Server->ProjectManager()->SetActiveProjectPath(project);
+        session.Server->ProjectManager()->SetActiveProjectPath(project);
     } catch (...) {
-        Notice(app, platform::CurrentFailure(std::current_exception()).Text(),
+        Notice(*ports.Dialogs, platform::CurrentFailure(std::current_exception()).Text(),
                platform::Icon::Exclamation);
         return {};
     }
-    const std::string folder = OpenDialogInitialFolder(app);
+    const std::string folder = OpenDialogInitialFolder(ports, session);
     if (!folder.empty()) {
-        ChangeToFolder(app, folder);
+        ChangeToFolder(*ports.FileSystem, folder);
     }
-    const platform::FileDialogResult picked = app.Dialogs->OpenFile(FileSelectionSettings(folder));
+    const platform::FileDialogResult picked =
+        ports.Dialogs->OpenFile(FileSelectionSettings(folder));
     return picked.Chosen ? picked.FileName : std::string();
 }

@@ -8,7 +8,8 @@
 #include "controls/StatusBar.h"
 #include "documents/FolderQueue.h"
 #include "platform/Dialogs.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 // The controls a collection touches; ListBoxDirs is the folder queue of the walk.
 struct CollectionControls {
@@ -23,16 +24,16 @@ struct CollectionControls {
 // documents so far. Shows the Info.log notice while InfoLogWritten is set; a search that
 // could not read some documents says once how many and where the error log is (or that it
 // could not be written).
-void CollectDocuments(App &app, const CollectionControls &controls, bool singleFile,
-                      const std::string &path);
+void CollectDocuments(const Ports &ports, Session &session, const CollectionControls &controls,
+                      bool singleFile, const std::string &path);
 
 // The open dialog's first folder: the folder of the current project's included project when
 // it names one, else the workspace, else the first project folder; "" when none.
-std::string OpenDialogInitialFolder(App &app);
+std::string OpenDialogInitialFolder(const Ports &ports, const Session &session);
 
 platform::FileDialogSettings FileSelectionSettings(const std::string &initialFolder);
 
 // The Open command up to its dialog: makes project the active one, makes the dialog's first
 // folder the current folder (ignoring failures) and asks for a document. "" when the user
 // cancels, or when the server refuses the project: its failure is then shown.
-std::string PickDocument(App &app, const std::string &project);
+std::string PickDocument(const Ports &ports, const Session &session, const std::string &project);

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "documents/LogFiles.h"
-#include "documents/clsFiles.h"
 #include "shell/DateText.h"
 #include "shell/FileFunctions.h"
 #include "shell/Hourglass.h"
@@ -27,7 +26,8 @@ std::string HealthStatusName(std::int32_t code) {
     return HealthNames[static_cast<std::size_t>(at)];
 }
 
-void ReadDocumentStatus(App &app, cad::ServerDocument &document) {
+void ReadDocumentStatus(platform::FileSystem &files, clsFiles &records,
+                        cad::ServerDocument &document) {
     auto record = std::make_shared<clsFile>();
     if (document.IsReserved()) {
         record->SetCheckedOutBy(document.ReservedByName());
@@ -45,33 +45,35 @@ void ReadDocumentStatus(App &app, cad::ServerDocument &document) {
     record->SetVersionCreated(document.CreatedRelease().ReleaseText);
     record->SetVersionLastSaved(document.SavedRelease().ReleaseText);
     record->SetBrowserName(document.BrowserLabel());
-    record->SetFileName(FileNameOf(*app.FileSystem, document.FullPath()));
-    record->SetFilePath(ParentFolderOf(*app.FileSystem, document.FullPath()));
-    app.Files->Add(std::move(record));
+    record->SetFileName(FileNameOf(files, document.FullPath()));
+    record->SetFilePath(ParentFolderOf(files, document.FullPath()));
+    records.Add(std::move(record));
 }
 
-void ReadReferencedDocuments(App &app,
+void ReadReferencedDocuments(platform::FileSystem &files, clsFiles &records,
                              const std::vector<std::shared_ptr<cad::ServerDocument>> &documents) {
     for (const auto &document : documents)
         if (document)
-            ReadDocumentStatus(app, *document);
+            ReadDocumentStatus(files, records, *document);
 }
 
-bool ReadSingleDocument(App &app, const std::string &path) {
-    const Hourglass hourglass(*app.Pointer);
+bool ReadSingleDocument(const Ports &ports, Session &session, const std::string &path) {
+    const Hourglass hourglass(*ports.Pointer);
     std::shared_ptr<cad::ServerDocument> document;
     try {
-        document = app.Server->OpenDocument(path);
+        document = session.Server->OpenDocument(path);
     } catch (...) {
         // A line that was not written must not be announced as written.
-        if (!AppendInfoLog(app, path))
+        if (!AppendInfoLog(*ports.FileSystem, session.LogFolder, path))
             return false;
-        app.InfoLogWritten = true;
+        session.InfoLogWritten = true;
         return true;
     }
+    platform::FileSystem &files = *ports.FileSystem;
+    clsFiles &records = *session.Files;
     // Each later failure is passed over at its own step.
     try {
-        ReadDocumentStatus(app, *document);
+        ReadDocumentStatus(files, records, *document);
     } catch (...) {
     }
     std::vector<std::shared_ptr<cad::ServerDocument>> references;
@@ -81,7 +83,7 @@ bool ReadSingleDocument(App &app, const std::string &path) {
         return true;
     }
     try {
-        ReadReferencedDocuments(app, references);
+        ReadReferencedDocuments(files, records, references);
     } catch (...) {
     }
     return true;

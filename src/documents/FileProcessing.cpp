@@ -24,10 +24,10 @@ std::string TrimBlanks(const std::string &text) {
 }
 
 // Opens and records one document; the walk hears of one that could not be opened or read.
-void RecordDocument(App &app, const std::string &fullPath, DocumentWalk &walk) {
+void RecordDocument(const WalkContext &context, const std::string &fullPath, DocumentWalk &walk) {
     try {
-        const std::shared_ptr<cad::ServerDocument> document = app.Server->OpenDocument(fullPath);
-        ReadDocumentStatus(app, *document);
+        const std::shared_ptr<cad::ServerDocument> document = context.Server.OpenDocument(fullPath);
+        ReadDocumentStatus(context.FileSystem, context.Files, *document);
     } catch (...) {
         walk.DocumentFailed(fullPath, platform::CurrentFailure(std::current_exception()));
     }
@@ -35,22 +35,24 @@ void RecordDocument(App &app, const std::string &fullPath, DocumentWalk &walk) {
 
 } // namespace
 
-DocumentWalk::DocumentWalk(App &app, Clock clock) : clock_(std::move(clock)), log_(app) {}
+DocumentWalk::DocumentWalk(platform::MessagePump &pump, platform::FileSystem &files,
+                           const std::string &logFolder, Clock clock)
+    : pump_(pump), clock_(std::move(clock)), log_(files, logFolder) {}
 
-void DocumentWalk::Run(App &app) {
-    app.Pump->DoEvents();
+void DocumentWalk::Run() {
+    pump_.DoEvents();
     lastPump_ = clock_();
     entriesSincePump_ = false;
 }
 
-void DocumentWalk::PumpIfDue(App &app) {
+void DocumentWalk::PumpIfDue() {
     if (!lastPump_ || clock_() - *lastPump_ >= PumpInterval)
-        Run(app);
+        Run();
 }
 
-void DocumentWalk::Finish(App &app) {
+void DocumentWalk::Finish() {
     if (!lastPump_ || entriesSincePump_)
-        Run(app);
+        Run();
 }
 
 void DocumentWalk::DocumentFailed(const std::string &fullPath, const platform::Failure &failure) {
@@ -59,8 +61,12 @@ void DocumentWalk::DocumentFailed(const std::string &fullPath, const platform::F
         storeFailure_ = failure.Text();
 }
 
-bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder) {
-    return queue.Push(folder, app.Search->IdentityOf(folder));
+WalkContext WalkContextOf(const Ports &ports, Session &session) {
+    return {*ports.Search, *ports.FileSystem, *session.Server, *session.Files, session.StopSearch};
+}
+
+bool QueueFolder(platform::FileSearch &search, FolderQueue &queue, const std::string &folder) {
+    return queue.Push(folder, search.IdentityOf(folder));
 }
 
 bool IsDocumentName(const std::string &name) {
@@ -74,36 +80,37 @@ bool IsDocumentName(const std::string &name) {
                                [&](const char *extension) { return last == extension; });
 }
 
-void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk) {
-    if (app.StopSearch)
+void FindDocuments(const WalkContext &context, FolderQueue &queue, const std::string &folder,
+                   DocumentWalk &walk) {
+    if (context.StopSearch)
         return;
     std::string folderPath = folder;
     if (folderPath.empty() || folderPath.back() != Separator)
         folderPath += Separator;
-    const std::unique_ptr<platform::FileListing> listing = app.Search->FindFirst(folderPath);
+    const std::unique_ptr<platform::FileListing> listing = context.Search.FindFirst(folderPath);
     if (!listing)
         return;
-    walk.PumpIfDue(app);
+    walk.PumpIfDue();
     platform::FoundEntry entry;
     while (listing->Next(entry)) {
         const std::string fullPath = folderPath + entry.Name;
         if (entry.IsDirectory) {
             if (entry.Name.empty() || entry.Name.front() != '.')
-                QueueFolder(app, queue, fullPath);
+                QueueFolder(context.Search, queue, fullPath);
         } else if (IsDocumentName(fullPath)) {
-            if (app.StopSearch)
+            if (context.StopSearch)
                 return;
-            RecordDocument(app, fullPath, walk);
+            RecordDocument(context, fullPath, walk);
         }
         walk.EntryHandled();
-        walk.PumpIfDue(app);
+        walk.PumpIfDue();
     }
 }
 
-std::string BrowseForFolder(App &app, const std::string &startFolder) {
+std::string BrowseForFolder(const Ports &ports, const std::string &startFolder) {
     std::string picked =
-        app.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
-    if (picked.empty() || app.FileSystem->FolderExists(picked))
+        ports.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
+    if (picked.empty() || ports.FileSystem->FolderExists(picked))
         return picked;
     return TrimBlanks(picked);
 }

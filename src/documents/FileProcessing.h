@@ -10,9 +10,16 @@
 #include <optional>
 #include <string>
 
+#include "cad/Server.h"
 #include "documents/FolderQueue.h"
 #include "documents/LogFiles.h"
-#include "shell/App.h"
+#include "documents/clsFiles.h"
+#include "platform/Error.h"
+#include "platform/FileSearch.h"
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 // One search's walk over its folders. The message loop runs before the first entry, after an
 // entry once PumpInterval has passed since it last ran, and after the last entry: the window
@@ -23,12 +30,14 @@ class DocumentWalk {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds PumpInterval{10};
 
-    explicit DocumentWalk(App &app, Clock clock = std::chrono::steady_clock::now);
+    // The error log is the log folder's "Pennaroc.err".
+    DocumentWalk(platform::MessagePump &pump, platform::FileSystem &files,
+                 const std::string &logFolder, Clock clock = std::chrono::steady_clock::now);
 
-    // Between two entries (and before the first): runs app.Pump when it is due.
-    void PumpIfDue(App &app);
-    // After the last entry: runs app.Pump unless it ran after the last entry already.
-    void Finish(App &app);
+    // Between two entries (and before the first): runs the pump when it is due.
+    void PumpIfDue();
+    // After the last entry: runs the pump unless it ran after the last entry already.
+    void Finish();
     // Notes that an entry was handled, or that the document fullPath could not be recorded
     // (failure is what the server raised): it goes to the error log.
     void EntryHandled() { entriesSincePump_ = true; }
@@ -41,8 +50,9 @@ class DocumentWalk {
     const std::string &StoreFailure() const { return storeFailure_; }
 
   private:
-    void Run(App &app);
+    void Run();
 
+    platform::MessagePump &pump_;
     Clock clock_;
     std::optional<std::chrono::steady_clock::time_point> lastPump_;
     bool entriesSincePump_ = false;
@@ -50,23 +60,36 @@ class DocumentWalk {
     std::string storeFailure_;
 };
 
-// Appends folder to the queue, by its identity through app.Search; false when a folder of
-// that identity was queued already (a link back into the tree).
-bool QueueFolder(App &app, FolderQueue &queue, const std::string &folder);
+// Appends folder to the queue, by its identity through search; false when a folder of that
+// identity was queued already (a link back into the tree).
+bool QueueFolder(platform::FileSearch &search, FolderQueue &queue, const std::string &folder);
+
+// What the walk lists, opens and records through, and the Stop button's flag.
+struct WalkContext {
+    platform::FileSearch &Search;
+    platform::FileSystem &FileSystem;
+    cad::Server &Server;
+    clsFiles &Files;
+    const bool &StopSearch; // set while the pump runs
+};
+
+// The walk over the composition's ports and the session's server and records.
+WalkContext WalkContextOf(const Ports &ports, Session &session);
 
 // Lists one folder (with or without a trailing separator): queues its sub-folders unless
-// their name begins with ".", opens every document (IsDocumentName) through app.Server and
-// records it in app.Files, and gives the walk's error log each that cannot be opened or
-// read. Runs app.Pump as the walk budgets it; returns at once, closing the listing, when
-// app.StopSearch is set at the start or before a document. Every name is used as listed:
-// nothing is trimmed.
-void FindDocuments(App &app, FolderQueue &queue, const std::string &folder, DocumentWalk &walk);
+// their name begins with ".", opens every document (IsDocumentName) through the server and
+// records it in Files, and gives the walk's error log each that cannot be opened or read.
+// Runs the walk's pump as it budgets it; returns at once, closing the listing, when
+// StopSearch is set at the start or before a document. Every name is used as listed: nothing
+// is trimmed.
+void FindDocuments(const WalkContext &context, FolderQueue &queue, const std::string &folder,
+                   DocumentWalk &walk);
 
 // The last three characters of the name, in any case, are KPT, KAM, KDW, KPN or KDV (no dot
 // needed).
 bool IsDocumentName(const std::string &name);
 
-// The folder the user picks in app.Dialogs' folder browser, "" on Cancel. Blanks around a
-// typed path are removed unless the path with them is a folder. It opens at startFolder, or
-// at the user's home when that is "".
-std::string BrowseForFolder(App &app, const std::string &startFolder);
+// The folder the user picks in the folder browser, "" on Cancel. Blanks around a typed path
+// are removed unless the path with them is a folder. It opens at startFolder, or at the
+// user's home when that is "".
+std::string BrowseForFolder(const Ports &ports, const std::string &startFolder);

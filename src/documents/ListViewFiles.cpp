@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "documents/ReservationAge.h"
-#include "documents/clsFiles.h"
-#include "shell/FileFunctions.h"
 
 using controls::ListItem;
 using controls::ListView;
@@ -125,14 +123,14 @@ ListItem RowOfRecord(const clsFile &record, std::int32_t n, const cad::DateTime 
     return item;
 }
 
-void ListRecords(App &app, ListView &list) {
+void ListRecords(const clsFiles &records, ListView &list) {
     list.SetSorted(false);
     const cad::DateTime now = cad::LocalNow();
-    const std::int32_t count = app.Files->Count();
+    const std::int32_t count = records.Count();
     std::vector<ListItem> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (std::int32_t n = 1; n <= count; ++n)
-        rows.push_back(RowOfRecord(*app.Files->Item(n), n, now));
+        rows.push_back(RowOfRecord(*records.Item(n), n, now));
     list.AddRows(std::move(rows));
 }
 
@@ -152,15 +150,15 @@ void WriteReservationAge(ListView &list, int row, const std::optional<cad::DateT
     list.SetItem(row, std::move(item));
 }
 
-std::int32_t RecordOfRow(App &app, const ListItem &row) {
-    if (!app.Files)
+std::int32_t RecordOfRow(const Session &session, const ListItem &row) {
+    if (!session.Files)
         return -1;
-    return app.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
-                                          row.SubItem(FileNameSubItem));
+    return session.Files->SearchFolderAndName(row.SubItem(FilePathSubItem),
+                                              row.SubItem(FileNameSubItem));
 }
 
-std::string PathOfRow(App &app, const ListItem &row) {
-    return app.FileSystem->BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
+std::string PathOfRow(platform::FileSystem &files, const ListItem &row) {
+    return files.BuildPath(row.SubItem(FilePathSubItem), row.SubItem(FileNameSubItem));
 }
 
 void SortColumns(ListView &list, int column) {
@@ -180,7 +178,7 @@ void SelectAll(ListView &list) {
     list.SetSelectedRows(rows);
 }
 
-void DeleteSelectedListViewItem(App &app, ListView &list) {
+void DeleteSelectedListViewItem(Session &session, ListView &list) {
     // Selected rows go in list order, each taking the first record that matches it at that
     // moment: the same rows and records as restarting at the top after every removal, in one
     // pass over the rows.
@@ -190,8 +188,8 @@ void DeleteSelectedListViewItem(App &app, ListView &list) {
         if (!item.Selected)
             continue;
         doomed.push_back(row);
-        if (const std::int32_t position = RecordOfRow(app, item); position != -1)
-            app.Files->Remove(position);
+        if (const std::int32_t position = RecordOfRow(session, item); position != -1)
+            session.Files->Remove(position);
     }
     list.RemoveRows(std::move(doomed));
 }

@@ -16,7 +16,9 @@
 #include "controls/ListView.h"
 #include "documents/DocumentStatus.h"
 #include "documents/clsFile.h"
-#include "shell/App.h"
+#include "documents/clsFiles.h"
+#include "platform/FileSystem.h"
+#include "shell/Session.h"
 
 // The sub-items that link a row to its record, the words of a filter and the age.
 inline constexpr int BrowserNameSubItem = 7;
@@ -32,9 +34,9 @@ void UseDocumentSortOrders(controls::ListView &list);
 // The row of record n: key "A<n>", the ten texts and the age at now, checked when reserved.
 controls::ListItem RowOfRecord(const clsFile &record, std::int32_t n,
                                const cad::DateTime &now = cad::LocalNow());
-// Fills the (emptied) list with one row per record of app.Files, in collection order, with
-// sorting switched off (key and order stay); one reset notice.
-void ListRecords(App &app, controls::ListView &list);
+// Fills the (emptied) list with one row per record, in collection order, with sorting
+// switched off (key and order stay); one reset notice.
+void ListRecords(const clsFiles &records, controls::ListView &list);
 // Writes the record's texts into an existing row; its key and selection stay.
 void WriteRecordToRow(controls::ListView &list, int row, const clsFile &record,
                       const cad::DateTime &now = cad::LocalNow());
@@ -44,16 +46,17 @@ void WriteReservationAge(controls::ListView &list, int row,
                          const cad::DateTime &now = cad::LocalNow());
 std::string TimeTag(const std::optional<cad::DateTime> &since);
 
-// Position in app.Files of the record behind a row (the first with the row's folder and file
-// name: a name alone is ambiguous across folders), -1 when there is none.
-std::int32_t RecordOfRow(App &app, const controls::ListItem &row);
+// Position in the session's Files of the record behind a row (the first with the row's folder
+// and file name: a name alone is ambiguous across folders), -1 when there is none or Files
+// has been released.
+std::int32_t RecordOfRow(const Session &session, const controls::ListItem &row);
 // The path of the document a row shows, from its folder and file name columns.
-std::string PathOfRow(App &app, const controls::ListItem &row);
+std::string PathOfRow(platform::FileSystem &files, const controls::ListItem &row);
 
 void SortColumns(controls::ListView &list, int column);
 // Selects every row shown; hidden rows stay unselected.
 void SelectAll(controls::ListView &list);
-// Removes the selected rows and, for each in list order, its record from app.Files.
-void DeleteSelectedListViewItem(App &app, controls::ListView &list);
+// Removes the selected rows and, for each in list order, its record from the session's Files.
+void DeleteSelectedListViewItem(Session &session, controls::ListView &list);
 // A click cannot change a check box for good: it shows whether the row is reserved.
 void RestoreCheckBox(controls::ListView &list, int row);

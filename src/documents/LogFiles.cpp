@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "documents/LogFiles.h"
 
-#include "shell/FileFunctions.h"
-
 namespace {
 
-bool AppendLine(App &app, const std::string &path, const std::string &line) {
+bool AppendLine(platform::FileSystem &files, const std::string &path, const std::string &line) {
     try {
-        app.FileSystem->AppendFile(path, line + "\r\n");
+        files.AppendFile(path, line + "\r\n");
         return true;
     } catch (...) {
         return false;
@@ -16,11 +14,12 @@ bool AppendLine(App &app, const std::string &path, const std::string &line) {
 
 // The whole lines of a log, without their ends; none when it cannot be read. A last line
 // without its end (a write cut by a kill) is not one, and cut says so.
-std::unordered_set<std::string> LinesOf(App &app, const std::string &path, bool &cut) {
+std::unordered_set<std::string> LinesOf(platform::FileSystem &files, const std::string &path,
+                                        bool &cut) {
     std::unordered_set<std::string> lines;
     std::string text;
     try {
-        text = app.FileSystem->ReadFile(path);
+        text = files.ReadFile(path);
     } catch (...) {
         return lines;
     }
@@ -35,26 +34,25 @@ std::unordered_set<std::string> LinesOf(App &app, const std::string &path, bool 
 
 } // namespace
 
-std::string ErrorLogPath(App &app) {
-    return app.FileSystem->BuildPath(app.LogFolder, "Pennaroc.err");
+std::string ErrorLogPath(platform::FileSystem &files, const std::string &logFolder) {
+    return files.BuildPath(logFolder, "Pennaroc.err");
 }
 
-std::string InfoLogPath(App &app) {
-    return app.FileSystem->BuildPath(app.LogFolder, "Info.log");
+std::string InfoLogPath(platform::FileSystem &files, const std::string &logFolder) {
+    return files.BuildPath(logFolder, "Info.log");
 }
 
 void ErrorLog::Add(const std::string &fullPath) {
     ++unread_;
-    const std::string path = ErrorLogPath(app_);
     if (!read_) {
-        lines_ = LinesOf(app_, path, cut_);
+        lines_ = LinesOf(files_, path_, cut_);
         read_ = true;
     }
     const std::string line = "File has created Error: " + fullPath;
     if (lines_.contains(line))
         return;
     // A line cut by a kill is ended first, so the new one stands on its own.
-    if (AppendLine(app_, path, (cut_ ? "\r\n" : "") + line)) {
+    if (AppendLine(files_, path_, (cut_ ? "\r\n" : "") + line)) {
         lines_.insert(line);
         cut_ = false;
     } else {
@@ -62,7 +60,8 @@ void ErrorLog::Add(const std::string &fullPath) {
     }
 }
 
-bool AppendInfoLog(App &app, const std::string &path) {
-    return AppendLine(app, InfoLogPath(app),
+bool AppendInfoLog(platform::FileSystem &files, const std::string &logFolder,
+                   const std::string &path) {
+    return AppendLine(files, InfoLogPath(files, logFolder),
                       "File: " + path + " is possibly a place holder (proxy) part or missing.");
 }

@@ -66,7 +66,7 @@ void SearchDocuments(frmMain &form) {
     form.StatusBar1.SetAutoSize(1, controls::PanelAutoSize::None);
     form.StatusBar1.SetWidth(1, form.Form.ScaleWidth - 10);
     const RunningSearch running(form);
-    CollectDocuments(app, ControlsOf(form), false, form.SearchPath);
+    CollectDocuments(app, app, ControlsOf(form), false, form.SearchPath);
     // A new list, whatever was saved before or during the search: a report saved during it
     // must not be replaced by this list without a question.
     form.DisplaySaved = false;
@@ -78,13 +78,13 @@ void OpenSingleDocument(frmMain &form) {
     if (RefuseDuringSearch(form) || QuerySaveDisplay(form)) {
         return;
     }
-    const std::string picked = PickDocument(app, SelectedComboText(form.Combo1));
+    const std::string picked = PickDocument(app, app, SelectedComboText(form.Combo1));
     if (picked.empty()) {
         return;
     }
     ClearFileCollection(app);
     form.SearchPath = picked;
-    CollectDocuments(app, ControlsOf(form), true, picked);
+    CollectDocuments(app, app, ControlsOf(form), true, picked);
     UpdateStatusbar(app, form.StatusBar1);
     form.DisplaySaved = false;
     ApplyWindowState(form, WindowState::Opened);

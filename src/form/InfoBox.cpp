@@ -12,7 +12,8 @@ constexpr char CR = '\r';
 std::string InfoText(App &app) {
     std::string text = std::string("Pennaroc ") + PENNAROC_VERSION + CR;
     // The logs are per user now, so the box is where a user learns where they are.
-    const std::string logs = std::string(1, CR) + "Error log: " + ErrorLogPath(app);
+    const std::string logs =
+        std::string(1, CR) + "Error log: " + ErrorLogPath(*app.FileSystem, app.LogFolder);
     if (!app.Server) {
         return text + "Document server: not connected" + logs;
     }

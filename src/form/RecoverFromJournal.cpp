@@ -166,7 +166,7 @@ std::string DeleteTemporaryFiles(App &app, const std::vector<std::string> &files
         // A folder another user's run holds has that run's copy in it now, not ours.
         std::string busyFolder;
         if (RunLocks::Acquire(app, {file}, std::chrono::milliseconds(0), busyFolder)) {
-            DeleteTempProject(app, file);
+            DeleteTempProject(*app.FileSystem, file);
         } else {
             left += "\r" + file;
         }

@@ -131,12 +131,12 @@ bool StartUp(frmMain &form) {
         }
         WriteRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey,
                            SemiIsolatedCreateName, 1);
-        FillProjectCombo(app, form.Combo1);
+        FillProjectCombo(*app.Server, form.Combo1);
         if (IsKaverelProject(app, app.CurrentProjectPath)) {
-            ShowKaverelMessage(app, form.Combo1);
+            ShowKaverelMessage(*app.Dialogs, app, form.Combo1);
         }
-        MultiUserModeName(app, app.Server->ProjectKind());
-        SelectProjectInCombo(app, app.CurrentProjectPath, form.Combo1);
+        MultiUserModeName(app.ProjectKindName, app.Server->ProjectKind());
+        SelectProjectInCombo(*app.Server, app.CurrentProjectPath, form.Combo1);
 
         form.Form.SetCaption(UnnamedCaption);
         form.SaveDialog.Filter = ReportSaveFilter;
@@ -206,7 +206,7 @@ bool QuerySaveDisplay(frmMain &form) {
         return false;
     }
     ReportForm report{form.Form, form.SaveDialog, form.ListViewFiles};
-    return !SaveReport(app, report, "Pennaroc Report", false);
+    return !SaveReport(app, app, report, "Pennaroc Report", false);
 }
 
 void NewList(frmMain &form) {

@@ -111,7 +111,9 @@ void frmMain::Form_Resize() {
 }
 
 void frmMain::Combo1_Click() {
-    Guarded([this] { ChooseProject(app, {Combo1, ListViewFiles, StatusBar1, comboPuttingBack_}); });
+    Guarded([this] {
+        ChooseProject(app, app, {Combo1, ListViewFiles, StatusBar1, comboPuttingBack_});
+    });
 }
 
 void frmMain::ListViewFiles_ColumnClick(int column) {
@@ -173,14 +175,14 @@ void frmMain::ReserveAndRefilter(bool checkOut) {
 void frmMain::mnuSave_Click() {
     Guarded([this] {
         ReportForm report{Form, SaveDialog, ListViewFiles};
-        DisplaySaved = SaveReport(app, report, "Pennaroc Report", false);
+        DisplaySaved = SaveReport(app, app, report, "Pennaroc Report", false);
     });
 }
 
 void frmMain::mnuSaveAs_Click() {
     Guarded([this] {
         ReportForm report{Form, SaveDialog, ListViewFiles};
-        DisplaySaved = SaveReport(app, report, "Pennaroc Report", true);
+        DisplaySaved = SaveReport(app, app, report, "Pennaroc Report", true);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "gui/QtText.h"
+
 namespace {
 
 constexpr int MostDays = 36500;
@@ -66,7 +68,7 @@ void FilterBarWidget::OnVisibleChanged() {
 
 void FilterBarWidget::CriteriaChanged() {
     ListFilter criteria;
-    criteria.Words = words_->text().toStdString();
+    criteria.Words = TypedText(words_->text());
     criteria.Reservation = static_cast<ReservationChoice>(reservation_->currentIndex());
     criteria.MoreThanDays = days_->value();
     form_.FilterBar_Change(criteria);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gui/ListViewModel.h"
 
+#include "gui/QtText.h"
+
 using controls::ListView;
 
 namespace {
@@ -41,7 +43,7 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const {
     }
     const auto &item = list_.ListItems(list_.ShownRow(index.row() + 1));
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(item.ColumnText(index.column()));
+        return ShownText(item.ColumnText(index.column()));
     }
     if (role == Qt::CheckStateRole && index.column() == 0) {
         return item.Checked ? Qt::Checked : Qt::Unchecked;
@@ -55,7 +57,7 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
         section >= static_cast<int>(headers.size())) {
         return {};
     }
-    return QString::fromStdString(headers[static_cast<std::size_t>(section)].Text);
+    return ShownText(headers[static_cast<std::size_t>(section)].Text);
 }
 
 Qt::ItemFlags ListViewModel::flags(const QModelIndex &index) const {

@@ -21,6 +21,7 @@
 
 #include "gui/FilterBarWidget.h"
 #include "gui/ListViewModel.h"
+#include "gui/QtText.h"
 
 using controls::Control;
 using controls::MenuItem;
@@ -87,7 +88,7 @@ void MainWindow::BuildControls() {
     framePalette.setColor(QPalette::Window, framePalette.color(QPalette::Dark));
     frame1_->setPalette(framePalette);
 
-    label1_ = new QLabel(QString::fromStdString(form_.Label1.Caption), frame1_);
+    label1_ = new QLabel(ShownText(form_.Label1.Caption), frame1_);
     label1_->setObjectName("Label1");
     QFont labelFont("MS Sans Serif");
     labelFont.setPointSizeF(7.8);
@@ -171,14 +172,14 @@ void MainWindow::BuildMenus() {
     }
     // The pop-up's own item is never shown in a menu bar, so only its items are bound.
     const MenuNode &popup = form_.PopupMenu();
-    popupMenu_ = new QMenu(QString::fromStdString(popup.Item->Caption()), this);
-    popupMenu_->setObjectName(QString::fromStdString(popup.Item->Name()));
+    popupMenu_ = new QMenu(ShownText(popup.Item->Caption()), this);
+    popupMenu_->setObjectName(ShownText(popup.Item->Name()));
     AddItems(popupMenu_, popup);
 }
 
 QMenu *MainWindow::BuildMenu(const MenuNode &node, QWidget *parent) {
-    auto *menu = new QMenu(QString::fromStdString(node.Item->Caption()), parent);
-    menu->setObjectName(QString::fromStdString(node.Item->Name()));
+    auto *menu = new QMenu(ShownText(node.Item->Caption()), parent);
+    menu->setObjectName(ShownText(node.Item->Name()));
     BindAction(node, menu->menuAction());
     AddItems(menu, node);
     return menu;
@@ -197,9 +198,9 @@ void MainWindow::AddItems(QMenu *menu, const MenuNode &node) {
 
 void MainWindow::BindAction(const MenuNode &node, QAction *action) {
     MenuItem &item = *node.Item;
-    action->setObjectName(QString::fromStdString(item.Name()));
+    action->setObjectName(ShownText(item.Name()));
     if (!item.Shortcut().empty()) {
-        action->setShortcut(QKeySequence(QString::fromStdString(item.Shortcut())));
+        action->setShortcut(QKeySequence(ShownText(item.Shortcut())));
         action->setShortcutContext(Qt::WindowShortcut);
     }
     if (node.Click) {
@@ -223,7 +224,7 @@ void MainWindow::ActionTriggered() {
 void MainWindow::ApplyItem(const MenuItem &item) {
     QAction *action = actions_.at(&item);
     if (!item.IsSeparator()) {
-        action->setText(QString::fromStdString(item.Caption()));
+        action->setText(ShownText(item.Caption()));
     }
     action->setEnabled(item.Enabled());
     action->setVisible(item.Visible());
@@ -439,7 +440,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 void MainWindow::OnCaptionChanged() {
-    setWindowTitle(QString::fromStdString(form_.Form.Caption()));
+    setWindowTitle(ShownText(form_.Form.Caption()));
 }
 
 void MainWindow::OnPopupMenu(const std::string &menuName) {
@@ -480,7 +481,7 @@ void MainWindow::OnEntriesChanged() {
     const QSignalBlocker blocker(combo1_);
     combo1_->clear();
     for (int index = 0; index < form_.Combo1.ListCount(); ++index) {
-        combo1_->addItem(QString::fromStdString(form_.Combo1.List(index)));
+        combo1_->addItem(ShownText(form_.Combo1.List(index)));
     }
     combo1_->setCurrentIndex(form_.Combo1.ListIndex());
 }
@@ -492,7 +493,7 @@ void MainWindow::OnEnabledChanged() {
 void MainWindow::OnPanelChanged(int panel) {
     const auto &model = form_.StatusBar1.Panels(panel);
     QLabel *label = panels_.at(static_cast<std::size_t>(panel - 1));
-    label->setText(QString::fromStdString(model.Text));
+    label->setText(ShownText(model.Text));
     label->setVisible(!model.Text.empty()); // an empty panel would show as a bare frame
     if (model.AutoSize == PanelAutoSize::Contents) {
         // No wider than its text: the layout reads the text's width when it next runs, not at

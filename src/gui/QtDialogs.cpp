@@ -14,7 +14,9 @@
 
 #include "gui/DialogSizing.h"
 #include "gui/MessageBoxDialog.h"
+#include "gui/QtText.h"
 #include "gui/Twips.h"
+#include "platform/Utf8Text.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -24,7 +26,7 @@ namespace {
 
 // Lines come with CR alone between them.
 QString ForDisplay(const std::string &text) {
-    return QString::fromStdString(text).replace(QChar('\r'), QChar('\n'));
+    return ShownText(text).replace(QChar('\r'), QChar('\n'));
 }
 
 // As wide as its title and its texts need, at (x, y) in twips on the desktop but inside the
@@ -50,6 +52,16 @@ void FitInputBox(QInputDialog &dialog, int x, int y) {
     dialog.resize(width, dialog.sizeHint().height());
     dialog.move(std::clamp(at.x(), area.left(), area.right() + 1 - width),
                 std::clamp(at.y(), area.top(), area.bottom() + 1 - dialog.height()));
+}
+
+// Qt opens the nearest folder whose name it can encode, so a name for a folder it cannot comes
+// with the folder's path, which the dialog then shows relative to the one it opened.
+std::string NameInInitialFolder(const platform::FileDialogSettings &settings) {
+    const std::string &folder = settings.InitialFolder;
+    if (platform::IsValidUtf8(folder) || folder.empty() || settings.FileName.starts_with('/')) {
+        return settings.FileName;
+    }
+    return folder + (folder.back() == '/' ? "" : "/") + settings.FileName;
 }
 
 QMessageBox::Icon QtIcon(Icon icon) {
@@ -112,7 +124,7 @@ Answer ToAnswer(QDialogButtonBox::StandardButton button) {
 } // namespace
 
 QStringList QtNameFilters(const std::string &filter) {
-    const QStringList parts = QString::fromStdString(filter).split(QChar('|'));
+    const QStringList parts = ShownText(filter).split(QChar('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         // Qt reads the patterns from the parentheses, so the pattern part goes there.
@@ -126,13 +138,13 @@ QStringList QtNameFilters(const std::string &filter) {
 }
 
 std::string WithFilterExtension(const std::string &path, const QString &nameFilter) {
-    const QString file = QString::fromStdString(path);
+    const QString file = QtFileName(path);
     if (!QFileInfo(file).suffix().isEmpty()) {
         return path;
     }
     const QRegularExpressionMatch match =
         QRegularExpression(R"(\(\*\.([^ *?;)]+)[ )])").match(nameFilter);
-    return match.hasMatch() ? (file + "." + match.captured(1)).toStdString() : path;
+    return match.hasMatch() ? PlatformFileName(file + "." + match.captured(1)) : path;
 }
 
 QWidget *QtDialogs::Owner() const {
@@ -142,8 +154,8 @@ QWidget *QtDialogs::Owner() const {
 
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Buttons buttons,
                              Icon icon) {
-    MessageBoxDialog box(QtIcon(icon), QString::fromStdString(title), ForDisplay(text),
-                         QtButtons(buttons), EscapeButton(buttons), Owner());
+    MessageBoxDialog box(QtIcon(icon), ShownText(title), ForDisplay(text), QtButtons(buttons),
+                         EscapeButton(buttons), Owner());
     box.exec();
     return ToAnswer(box.Clicked());
 }
@@ -151,26 +163,25 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
 std::string QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                 const std::string &proposal, int x, int y) {
     QInputDialog dialog(Owner());
-    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setWindowTitle(ShownText(title));
     dialog.setLabelText(ForDisplay(prompt));
-    dialog.setTextValue(QString::fromStdString(proposal));
+    dialog.setTextValue(ShownText(proposal));
     FitInputBox(dialog, x, y);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return dialog.textValue().toStdString();
+    return TypedText(dialog.textValue());
 }
 
 platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSettings &settings,
                                                     bool save) {
-    QFileDialog dialog(Owner(), QString::fromStdString(settings.Title),
-                       QString::fromStdString(settings.InitialFolder));
+    QFileDialog dialog(Owner(), ShownText(settings.Title), QtFileName(settings.InitialFolder));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A save name takes the extension of the filter chosen last (WithFilterExtension), which
     // a fixed suffix would contradict.
     if (!save) {
-        dialog.setDefaultSuffix(QString::fromStdString(settings.DefaultExt));
+        dialog.setDefaultSuffix(QtFileName(settings.DefaultExt));
     }
     // Replacing a file is asked by the caller, once.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -180,7 +191,7 @@ platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSe
         dialog.selectNameFilter(filters[settings.FilterIndex - 1]);
     }
     if (!settings.FileName.empty()) {
-        dialog.selectFile(QString::fromStdString(settings.FileName));
+        dialog.selectFile(QtFileName(NameInInitialFolder(settings)));
     }
 
     platform::FileDialogResult result;
@@ -193,7 +204,7 @@ platform::FileDialogResult QtDialogs::RunFileDialog(const platform::FileDialogSe
     if (const qsizetype chosen = filters.indexOf(chosenFilter); chosen >= 0) {
         result.FilterIndex = static_cast<int>(chosen) + 1;
     }
-    result.FileName = dialog.selectedFiles().front().toStdString();
+    result.FileName = PlatformFileName(dialog.selectedFiles().front());
     if (save) {
         result.FileName = WithFilterExtension(result.FileName, chosenFilter);
     }
@@ -209,9 +220,8 @@ platform::FileDialogResult QtDialogs::SaveFile(const platform::FileDialogSetting
 }
 
 std::string QtDialogs::BrowseForFolder(const std::string &title, const std::string &startFolder) {
-    const QString start = QString::fromStdString(startFolder);
-    return QFileDialog::getExistingDirectory(
-               Owner(), ForDisplay(title),
-               !start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath())
-        .toStdString();
+    const QString start = QtFileName(startFolder);
+    return PlatformFileName(QFileDialog::getExistingDirectory(
+        Owner(), ForDisplay(title),
+        !start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath()));
 }

@@ -17,6 +17,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/QtMessagePump.h"
 #include "gui/QtMousePointer.h"
+#include "gui/QtText.h"
 #include "gui/RuntimeFolder.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
@@ -69,7 +70,7 @@ int main(int argc, char *argv[]) {
                             "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
         return 1;
     }
-    app.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    app.ProgramFolder = PlatformFileName(QCoreApplication::applicationDirPath());
     app.LogFolder = platform::LogFolderOf(app.PlatformHome);
     app.FileSystem = std::make_shared<platform::LocalFileSystem>();
     app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",

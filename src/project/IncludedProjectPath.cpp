@@ -6,13 +6,13 @@
 
 #include "shell/FileFunctions.h"
 
-std::string ResolveIncludedProject(App &app, const std::string &projectFile,
+std::string ResolveIncludedProject(platform::FileSystem &files, const std::string &projectFile,
                                    const std::string &included) {
     if (included.empty())
         return included;
     std::string path = included;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (std::filesystem::path(path).is_relative())
-        path = app.FileSystem->BuildPath(ParentFolderOf(*app.FileSystem, projectFile), path);
+        path = files.BuildPath(ParentFolderOf(files, projectFile), path);
     return std::filesystem::path(path).lexically_normal().string();
 }

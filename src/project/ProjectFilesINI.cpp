@@ -16,28 +16,29 @@ const char *const WorkgroupSection = "Workgroup Search Paths";
 const char *const WorkgroupKey = "Pennaroc_WS";
 } // namespace
 
-bool IniIsKaverelProject(App &app, const std::string &path) {
-    return ReadIniValue(app, DefaultsSection, MultiUserKey, path) == "Kaverel";
+bool IniIsKaverelProject(platform::PrivateProfile &profile, const std::string &path) {
+    return ReadIniValue(profile, DefaultsSection, MultiUserKey, path) == "Kaverel";
 }
 
-void IniSetShared(App &app, const std::string &path) {
-    WriteIniValue(app, DefaultsSection, MultiUserKey, "Shared", path);
+void IniSetShared(platform::PrivateProfile &profile, const std::string &path) {
+    WriteIniValue(profile, DefaultsSection, MultiUserKey, "Shared", path);
 }
 
-std::string IniIncludedProject(App &app, const std::string &path) {
-    return ReadIniValue(app, IncludedSection, IncludedKey, path);
+std::string IniIncludedProject(platform::PrivateProfile &profile, const std::string &path) {
+    return ReadIniValue(profile, IncludedSection, IncludedKey, path);
 }
 
-void IniSetWorkgroup(App &app, const std::string &path) {
+void IniSetWorkgroup(platform::PrivateProfile &profile, const std::string &path) {
     std::vector<std::string> entries;
-    ReadIniSection(app, WorkspaceSection, path, entries);
+    ReadIniSection(profile, WorkspaceSection, path, entries);
     const std::string folder = FirstEntryValue(entries);
-    WriteIniValue(app, WorkspaceSection, std::nullopt, std::nullopt, path);
-    WriteIniValue(app, WorkgroupSection, WorkgroupKey, folder, path);
+    WriteIniValue(profile, WorkspaceSection, std::nullopt, std::nullopt, path);
+    WriteIniValue(profile, WorkgroupSection, WorkgroupKey, folder, path);
 }
 
-void IniSetIncludedProject(App &app, const std::string &path, const std::string &value) {
-    WriteIniValue(app, IncludedSection, IncludedKey, value, path);
+void IniSetIncludedProject(platform::PrivateProfile &profile, const std::string &path,
+                           const std::string &value) {
+    WriteIniValue(profile, IncludedSection, IncludedKey, value, path);
 }
 
 std::string FirstEntryValue(const std::vector<std::string> &entries) {

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/App.h"
+#include "platform/PrivateProfile.h"
 
 // "Project Defaults"/"MultiUser" reads "Kaverel" exactly.
-bool IniIsKaverelProject(App &app, const std::string &path);
-void IniSetShared(App &app, const std::string &path);
+bool IniIsKaverelProject(platform::PrivateProfile &profile, const std::string &path);
+void IniSetShared(platform::PrivateProfile &profile, const std::string &path);
 // "Included Path File"/"Included Pathfile"; "" when none.
-std::string IniIncludedProject(App &app, const std::string &path);
+std::string IniIncludedProject(platform::PrivateProfile &profile, const std::string &path);
 // Moves the first "Workspace" entry's folder to "Workgroup Search Paths"/"Pennaroc_WS" and
 // deletes the "Workspace" section. Fails (9) before any change when that section has no entry.
-void IniSetWorkgroup(App &app, const std::string &path);
-void IniSetIncludedProject(App &app, const std::string &path, const std::string &value);
+void IniSetWorkgroup(platform::PrivateProfile &profile, const std::string &path);
+void IniSetIncludedProject(platform::PrivateProfile &profile, const std::string &path,
+                           const std::string &value);
 // The text after the first "=" of the first entry ("" without one). 9 for an empty list.
 std::string FirstEntryValue(const std::vector<std::string> &entries);

@@ -18,19 +18,19 @@ struct ProjectDocument {
 };
 
 // A file that is missing, unreadable or not well-formed loads as an empty document.
-void Load(App &app, ProjectDocument &project, const std::string &path) {
+void Load(platform::FileSystem &files, ProjectDocument &project, const std::string &path) {
     project.Path = path;
     std::string bytes;
     try {
-        bytes = app.FileSystem->ReadFile(path);
+        bytes = files.ReadFile(path);
     } catch (const platform::Failure &) {
         return;
     }
     platform::LoadProjectXml(bytes, project.File);
 }
 
-void Save(App &app, const ProjectDocument &project) {
-    app.FileSystem->WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
+void Save(platform::FileSystem &files, const ProjectDocument &project) {
+    files.WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
 }
 
 pugi::xml_node First(const ProjectDocument &project, const char *query) {
@@ -80,53 +80,54 @@ void CheckWritableText(const std::string &value, const std::string &path) {
 
 } // namespace
 
-bool IsXmlProjectFile(App &app, const std::string &path) {
+bool IsXmlProjectFile(platform::FileSystem &files, const std::string &path) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     return static_cast<bool>(project.File.Document.document_element());
 }
 
-bool XmlIsKaverelProject(App &app, const std::string &path) {
+bool XmlIsKaverelProject(platform::FileSystem &files, const std::string &path) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     return platform::ProjectTypeText(project.File.Document) == "Kaverel";
 }
 
-std::string XmlIncludedProject(App &app, const std::string &path) {
+std::string XmlIncludedProject(platform::FileSystem &files, const std::string &path) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     return platform::NodeText(First(project, IncludedProjectQuery));
 }
 
-void XmlSetShared(App &app, const std::string &path) {
+void XmlSetShared(platform::FileSystem &files, const std::string &path) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     const pugi::xml_node found = First(project, platform::ProjectTypeQuery);
     if (!found)
         return;
     SetFirstChildValue(project, found, "Shared");
-    Save(app, project);
+    Save(files, project);
 }
 
-void XmlSetWorkgroup(App &app, const std::string &path) {
+void XmlSetWorkgroup(platform::FileSystem &files, const std::string &path) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     const pugi::xml_node found = First(project, WorkspacePathQuery);
     if (!found)
         return;
     // The pathtype attribute itself, wherever it stands among the element's attributes.
     found.attribute("pathtype").set_value("Workgroup");
     SetFirstChildValue(project, found, "Pennaroc_WS");
-    Save(app, project);
+    Save(files, project);
 }
 
-void XmlSetIncludedProject(App &app, const std::string &path, const std::string &value) {
+void XmlSetIncludedProject(platform::FileSystem &files, const std::string &path,
+                           const std::string &value) {
     ProjectDocument project;
-    Load(app, project, path);
+    Load(files, project, path);
     const pugi::xml_node found = First(project, IncludedProjectQuery);
     if (!found)
         return;
     CheckWritableText(value, path);
     ReplaceText(found, value);
-    Save(app, project);
+    Save(files, project);
 }

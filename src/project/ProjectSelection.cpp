@@ -17,10 +17,10 @@ namespace {
 
 const char *const Title = "Corvane Pennaroc";
 
-std::vector<std::string> ListedProjects(App &app) {
+std::vector<std::string> ListedProjects(cad::Server &server) {
     std::int32_t count = 0;
     std::vector<std::string> paths;
-    app.Server->ProjectManager()->ListProjects(count, paths);
+    server.ProjectManager()->ListProjects(count, paths);
     // The count comes from the server; never read past what it handed over.
     std::vector<std::string> listed;
     listed.reserve(paths.size());
@@ -45,8 +45,8 @@ void SelectIndex(ComboBox &combo, int index) {
     }
 }
 
-void ShowSemiIsolatedHint(App &app) {
-    app.Dialogs->MessageBox(
+void ShowSemiIsolatedHint(platform::Dialogs &dialogs) {
+    dialogs.MessageBox(
         "You are running in Semi-Isolated mode.\r"
         "Please select the files from your server directory for check in/out operation.\r"
         "\r"
@@ -73,11 +73,11 @@ class PuttingBack {
 // moved by its own entries, since listing may be what failed; that move is the recovery's own,
 // so the choice handling it sets off does nothing: the failure is the one box shown and the
 // project is not put to the server again. A pending error of an earlier step is left alone.
-void FollowActiveProject(App &app, const ProjectChoiceControls &controls) {
+void FollowActiveProject(Session &session, const ProjectChoiceControls &controls) {
     ComboBox &combo = controls.Combo1;
     try {
-        app.CurrentProjectPath = app.Server->ProjectManager()->ActiveProjectPath();
-        MultiUserModeName(app, app.Server->ProjectKind());
+        session.CurrentProjectPath = session.Server->ProjectManager()->ActiveProjectPath();
+        MultiUserModeName(session.ProjectKindName, session.Server->ProjectKind());
     } catch (...) {
         // What the server cannot tell, it cannot be followed in.
     }
@@ -87,7 +87,7 @@ void FollowActiveProject(App &app, const ProjectChoiceControls &controls) {
         entries.push_back(combo.List(i));
     }
     const bool listed =
-        std::find(entries.begin(), entries.end(), app.CurrentProjectPath) != entries.end();
+        std::find(entries.begin(), entries.end(), session.CurrentProjectPath) != entries.end();
     if (!listed) {
         // No entry shows the active project: the first entry is chosen as SelectProjectInCombo
         // chooses it, and its choice handling makes it the active project.
@@ -95,94 +95,94 @@ void FollowActiveProject(App &app, const ProjectChoiceControls &controls) {
         return;
     }
     const PuttingBack puttingBack(controls.PuttingBack);
-    SelectIndex(combo, IndexOf(entries, app.CurrentProjectPath));
+    SelectIndex(combo, IndexOf(entries, session.CurrentProjectPath));
 }
 
 } // namespace
 
-void FillProjectCombo(App &app, ComboBox &combo) {
-    for (const std::string &path : ListedProjects(app)) {
+void FillProjectCombo(cad::Server &server, ComboBox &combo) {
+    for (const std::string &path : ListedProjects(server)) {
         combo.AddItem(path);
     }
 }
 
-void SelectProjectInCombo(App &app, const std::string &path, ComboBox &combo) {
-    SelectIndex(combo, IndexOf(ListedProjects(app), path));
+void SelectProjectInCombo(cad::Server &server, const std::string &path, ComboBox &combo) {
+    SelectIndex(combo, IndexOf(ListedProjects(server), path));
 }
 
 std::string SelectedComboText(const ComboBox &combo) {
     return combo.Text();
 }
 
-bool IsKaverelProject(App &app, const std::string &path) {
-    return IsXmlProjectFile(app, path) ? XmlIsKaverelProject(app, path)
-                                       : IniIsKaverelProject(app, path);
+bool IsKaverelProject(const Ports &ports, const std::string &path) {
+    return IsXmlProjectFile(*ports.FileSystem, path) ? XmlIsKaverelProject(*ports.FileSystem, path)
+                                                     : IniIsKaverelProject(*ports.Profile, path);
 }
 
-void ChooseProject(App &app, const ProjectChoiceControls &controls) {
+void ChooseProject(const Ports &ports, Session &session, const ProjectChoiceControls &controls) {
     if (controls.PuttingBack) {
         return;
     }
     try {
         if (controls.ListViewFiles.Count() > 0) {
-            SelectProjectInCombo(app, app.CurrentProjectPath, controls.Combo1);
+            SelectProjectInCombo(*session.Server, session.CurrentProjectPath, controls.Combo1);
             return;
         }
-        app.CurrentProjectPath = SelectedComboText(controls.Combo1);
-        if (IsKaverelProject(app, app.CurrentProjectPath)) {
-            ShowKaverelMessage(app, controls.Combo1);
+        session.CurrentProjectPath = SelectedComboText(controls.Combo1);
+        if (IsKaverelProject(ports, session.CurrentProjectPath)) {
+            ShowKaverelMessage(*ports.Dialogs, session, controls.Combo1);
         } else {
-            app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath);
-            MultiUserModeName(app, app.Server->ProjectKind());
+            session.Server->ProjectManager()->SetActiveProjectPath(session.CurrentProjectPath);
+            MultiUserModeName(session.ProjectKindName, session.Server->ProjectKind());
         }
     } catch (...) {
-        ShowFailures(*app.Dialogs, {platform::CurrentFailure(std::current_exception())});
-        FollowActiveProject(app, controls);
-        UpdateStatusbar(app, controls.StatusBar1);
+        ShowFailures(*ports.Dialogs, {platform::CurrentFailure(std::current_exception())});
+        FollowActiveProject(session, controls);
+        UpdateStatusbar(session, controls.StatusBar1);
         return;
     }
-    if (app.ProjectKindName == "Semi-Isolated") {
-        ShowSemiIsolatedHint(app);
+    if (session.ProjectKindName == "Semi-Isolated") {
+        ShowSemiIsolatedHint(*ports.Dialogs);
     }
-    UpdateStatusbar(app, controls.StatusBar1);
+    UpdateStatusbar(session, controls.StatusBar1);
 }
 
-void ShowKaverelMessage(App &app, ComboBox &combo) {
-    app.Dialogs->MessageBox("Pennaroc can not be used for Kaverel projects.", Title,
-                            platform::Buttons::OK, platform::Icon::Information);
-    const std::string path = ResetActiveProject(app);
-    SelectProjectInCombo(app, path, combo);
-    app.CurrentProjectPath = ResetActiveProject(app);
-    app.ProjectKindName = "Single User";
+void ShowKaverelMessage(platform::Dialogs &dialogs, Session &session, ComboBox &combo) {
+    dialogs.MessageBox("Pennaroc can not be used for Kaverel projects.", Title,
+                       platform::Buttons::OK, platform::Icon::Information);
+    const std::string path = ResetActiveProject(session);
+    SelectProjectInCombo(*session.Server, path, combo);
+    session.CurrentProjectPath = ResetActiveProject(session);
+    session.ProjectKindName = "Single User";
 }
 
-std::string MultiUserModeName(App &app, std::int32_t code) {
+std::string MultiUserModeName(std::string &projectKindName, std::int32_t code) {
     switch (code) {
     case cad::KindSingleUser:
-        app.ProjectKindName = "Single User";
+        projectKindName = "Single User";
         break;
     case cad::KindShared:
-        app.ProjectKindName = "Shared";
+        projectKindName = "Shared";
         break;
     case cad::KindSemiIsolated:
-        app.ProjectKindName = "Semi-Isolated";
+        projectKindName = "Semi-Isolated";
         break;
     case cad::KindSemiIsolatedNoCheckout:
-        app.ProjectKindName = "Semi-Isolated no checkout";
+        projectKindName = "Semi-Isolated no checkout";
         break;
     case cad::KindKaverel:
-        app.ProjectKindName = "Kaverel";
+        projectKindName = "Kaverel";
         break;
     default:
         break;
     }
-    return app.ProjectKindName;
+    return projectKindName;
 }
 
-std::string FirstProjectFolder(App &app) {
+std::string FirstProjectFolder(cad::Server &server) {
     std::int32_t count = 0;
     std::vector<std::string> names;
     std::vector<std::string> folders;
-    app.Server->ProjectManager()->ListSearchPaths(count, names, folders);
+    server.ProjectManager()->ListSearchPaths(count, names, folders);
     return count > 0 ? folders.at(0) : std::string();
 }

@@ -6,20 +6,20 @@ constexpr std::size_t ValueBufferSize = 255;
 constexpr std::size_t SectionBufferSize = 32767;
 } // namespace
 
-std::int16_t WriteIniValue(App &app, const std::string &section,
+std::int16_t WriteIniValue(platform::PrivateProfile &profile, const std::string &section,
                            const std::optional<std::string> &key,
                            const std::optional<std::string> &value, const std::string &path) {
-    return app.Profile->WriteString(section, key, value, path) ? 1 : 0;
+    return profile.WriteString(section, key, value, path) ? 1 : 0;
 }
 
-std::string ReadIniValue(App &app, const std::string &section, const std::string &key,
-                         const std::string &path) {
-    return app.Profile->GetString(section, key, "", ValueBufferSize, path);
+std::string ReadIniValue(platform::PrivateProfile &profile, const std::string &section,
+                         const std::string &key, const std::string &path) {
+    return profile.GetString(section, key, "", ValueBufferSize, path);
 }
 
-void ReadIniSection(App &app, const std::string &section, const std::string &path,
-                    std::vector<std::string> &entries) {
-    const std::string text = app.Profile->GetSection(section, SectionBufferSize, path);
+void ReadIniSection(platform::PrivateProfile &profile, const std::string &section,
+                    const std::string &path, std::vector<std::string> &entries) {
+    const std::string text = profile.GetSection(section, SectionBufferSize, path);
     // An entry cut by the buffer has lost its NUL and is not taken.
     std::size_t position = 0;
     while (position < text.size()) {

@@ -16,8 +16,8 @@ bool IsTempProjectName(const std::string &name) {
 
 // A project file that carries a temporary name would be overwritten by its own copy and
 // deleted after the run.
-void RefuseTempProject(App &app, const std::string &path) {
-    if (IsTempProjectName(FileNameOf(*app.FileSystem, path)))
+void RefuseTempProject(platform::FileSystem &files, const std::string &path) {
+    if (IsTempProjectName(FileNameOf(files, path)))
         throw platform::Failure(platform::ErrInvalidArgument,
                                 "A project file with a temporary name cannot be the project of a "
                                 "reservation run: " +
@@ -26,51 +26,55 @@ void RefuseTempProject(App &app, const std::string &path) {
 
 } // namespace
 
-void ClearActiveProject(App &app) {
-    ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(""); });
-    app.Err.Clear();
+void ClearActiveProject(Session &session) {
+    ContinuePast(session, [&] { session.Server->ProjectManager()->SetActiveProjectPath(""); });
+    session.Err.Clear();
 }
 
-std::string ResetActiveProject(App &app) {
-    ClearActiveProject(app);
-    return app.Server->ProjectManager()->ActiveProjectPath();
+std::string ResetActiveProject(Session &session) {
+    ClearActiveProject(session);
+    return session.Server->ProjectManager()->ActiveProjectPath();
 }
 
-std::optional<platform::Failure> PrepareReservationProject(App &app, const std::string &projectPath,
+std::optional<platform::Failure> PrepareReservationProject(const Ports &ports, Session &session,
+                                                           const std::string &projectPath,
                                                            std::string &firstPath,
                                                            std::string &secondPath,
                                                            const CreatedCopy &created) {
-    app.ErrorModule = "<Adjust>";
+    session.ErrorModule = "<Adjust>";
     try {
-        ClearActiveProject(app);
-        app.Server->ProjectManager()->SetActiveProjectPath(projectPath);
-        BuildTemporaryProject(app, projectPath, firstPath, secondPath, created);
+        ClearActiveProject(session);
+        session.Server->ProjectManager()->SetActiveProjectPath(projectPath);
+        BuildTemporaryProject(ports, session.ErrorModule, projectPath, firstPath, secondPath,
+                              created);
         return std::nullopt;
     } catch (...) {
         const platform::Failure failure = platform::CurrentFailure(std::current_exception());
-        app.Err.Set(failure);
-        ShowError(*app.Dialogs, app.ErrorModule, app.Err);
+        session.Err.Set(failure);
+        ShowError(*ports.Dialogs, session.ErrorModule, session.Err);
         return failure;
     }
 }
 
-void BuildTemporaryProject(App &app, const std::string &projectPath, std::string &firstPath,
+void BuildTemporaryProject(const Ports &ports, std::string &errorModule,
+                           const std::string &projectPath, std::string &firstPath,
                            std::string &secondPath, const CreatedCopy &created) {
-    app.ErrorModule = "<Process>";
-    platform::FileSystem &files = *app.FileSystem;
-    const bool xml = IsXmlProjectFile(app, projectPath);
+    errorModule = "<Process>";
+    platform::FileSystem &files = *ports.FileSystem;
+    platform::PrivateProfile &profile = *ports.Profile;
+    const bool xml = IsXmlProjectFile(files, projectPath);
 
     // Both names are checked before the first copy, which could otherwise overwrite the
     // included project itself.
-    RefuseTempProject(app, projectPath);
-    const std::string included = ResolveIncludedProject(app, projectPath,
-                                                        xml ? XmlIncludedProject(app, projectPath)
-                                                            : IniIncludedProject(app, projectPath));
+    RefuseTempProject(files, projectPath);
+    const std::string included = ResolveIncludedProject(
+        files, projectPath,
+        xml ? XmlIncludedProject(files, projectPath) : IniIncludedProject(profile, projectPath));
     if (!included.empty())
-        RefuseTempProject(app, included);
+        RefuseTempProject(files, included);
 
     const auto copy = [&](const std::string &source, const std::string &name, std::string &path) {
-        const std::string target = files.BuildPath(ParentFolderOf(*app.FileSystem, source), name);
+        const std::string target = files.BuildPath(ParentFolderOf(files, source), name);
         // Told before it is made, where no file of the name is (the run holds the folder): a
         // kill between the two then leaves no copy the next start does not know of. A file
         // already there is never told, and the exclusive copy refuses it.
@@ -81,30 +85,29 @@ void BuildTemporaryProject(App &app, const std::string &projectPath, std::string
     };
     copy(projectPath, FirstTempName, firstPath);
     if (xml) {
-        XmlSetShared(app, firstPath);
-        XmlSetWorkgroup(app, firstPath);
+        XmlSetShared(files, firstPath);
+        XmlSetWorkgroup(files, firstPath);
     } else {
-        IniSetShared(app, firstPath);
-        IniSetWorkgroup(app, firstPath);
+        IniSetShared(profile, firstPath);
+        IniSetWorkgroup(profile, firstPath);
     }
     if (included.empty())
         return;
     copy(included, SecondTempName, secondPath);
     if (xml) {
-        XmlSetShared(app, secondPath);
-        XmlSetIncludedProject(app, firstPath, secondPath);
+        XmlSetShared(files, secondPath);
+        XmlSetIncludedProject(files, firstPath, secondPath);
     } else {
-        IniSetShared(app, secondPath);
-        IniSetIncludedProject(app, firstPath, secondPath);
+        IniSetShared(profile, secondPath);
+        IniSetIncludedProject(profile, firstPath, secondPath);
     }
 }
 
-void DeleteTempProject(App &app, const std::string &path) {
+void DeleteTempProject(platform::FileSystem &files, const std::string &path) {
     try {
-        if (!IsTempProjectName(FileNameOf(*app.FileSystem, path)) ||
-            !app.FileSystem->FileExists(path))
+        if (!IsTempProjectName(FileNameOf(files, path)) || !files.FileExists(path))
             return;
-        app.FileSystem->DeleteFile(path);
+        files.DeleteFile(path);
     } catch (...) {
         // A file that cannot be deleted stays; the run that made it has nothing to report.
     }

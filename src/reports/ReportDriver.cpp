@@ -49,27 +49,29 @@ std::vector<std::string> FilterExtensions(const std::string &filter) {
 }
 
 // ".txt" of "x.txt", "" when the name has none.
-std::string ExtensionOf(App &app, const std::string &path) {
-    const std::string name = app.FileSystem->GetFileName(path);
+std::string ExtensionOf(platform::FileSystem &files, const std::string &path) {
+    const std::string name = files.GetFileName(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
         return {};
     return name.substr(dot);
 }
 
-void ShowNotSaved(App &app, const std::string &path, const platform::Failure &failure) {
+void ShowNotSaved(platform::Dialogs &dialogs, const std::string &path,
+                  const platform::Failure &failure) {
     if (failure.Number() == platform::ErrOleConnection)
-        app.Dialogs->MessageBox(failure.Text(), Title, platform::Buttons::OK, platform::Icon::None);
+        dialogs.MessageBox(failure.Text(), Title, platform::Buttons::OK, platform::Icon::None);
     else
-        app.Dialogs->MessageBox("The report was not saved:\r" + path + "\r" + failure.Text(), Title,
-                                platform::Buttons::OK, platform::Icon::Critical);
+        dialogs.MessageBox("The report was not saved:\r" + path + "\r" + failure.Text(), Title,
+                           platform::Buttons::OK, platform::Icon::Critical);
 }
 
 } // namespace
 
-std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed) {
+std::string AskSaveFileName(const Ports &ports, const std::string &programFolder, ReportForm &form,
+                            const std::string &proposed) {
     controls::SaveDialogSettings &dialog = form.SaveDialog;
-    dialog.InitialFolder = dialog.LastFolder.empty() ? app.ProgramFolder : dialog.LastFolder;
+    dialog.InitialFolder = dialog.LastFolder.empty() ? programFolder : dialog.LastFolder;
     dialog.FileName = proposed;
     platform::FileDialogSettings settings;
     settings.Filter = dialog.Filter;
@@ -85,13 +87,13 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
     const std::string extension = extensionOf(dialog.FilterIndex);
     settings.DefaultExt = extension.empty() ? "" : extension.substr(1);
 
-    const platform::FileDialogResult result = app.Dialogs->SaveFile(settings);
+    const platform::FileDialogResult result = ports.Dialogs->SaveFile(settings);
     if (!result.Chosen || result.FileName.empty())
         return {};
     dialog.FilterIndex = result.FilterIndex;
     dialog.FileName = result.FileName;
-    dialog.LastFolder = ParentFolderOf(*app.FileSystem, dialog.FileName);
-    const std::string typed = ExtensionOf(app, dialog.FileName);
+    dialog.LastFolder = ParentFolderOf(*ports.FileSystem, dialog.FileName);
+    const std::string typed = ExtensionOf(*ports.FileSystem, dialog.FileName);
     if (typed.empty()) {
         dialog.FileName += extensionOf(dialog.FilterIndex);
         return dialog.FileName;
@@ -106,30 +108,32 @@ std::string AskSaveFileName(App &app, ReportForm &form, const std::string &propo
     return dialog.FileName;
 }
 
-bool SaveReport(App &app, ReportForm &form, const std::string &proposed, bool saveAs) {
+bool SaveReport(const Ports &ports, Session &session, ReportForm &form, const std::string &proposed,
+                bool saveAs) {
     const bool dialogUsed = saveAs || form.Form.Caption() == UnnamedReportCaption;
-    const std::string path = dialogUsed ? AskSaveFileName(app, form, proposed)
-                                        : ReportPathFromCaption(form.Form.Caption());
+    const std::string path = dialogUsed
+                                 ? AskSaveFileName(ports, session.ProgramFolder, form, proposed)
+                                 : ReportPathFromCaption(form.Form.Caption());
     const int filterIndex = form.SaveDialog.FilterIndex;
     if (path.empty())
         return false;
-    if (dialogUsed && app.FileSystem->FileExists(path) &&
-        app.Dialogs->MessageBox("Do you want to override excisting file ?", Title,
-                                platform::Buttons::YesNoCancel,
-                                platform::Icon::None) != platform::Answer::Yes)
+    if (dialogUsed && ports.FileSystem->FileExists(path) &&
+        ports.Dialogs->MessageBox("Do you want to override excisting file ?", Title,
+                                  platform::Buttons::YesNoCancel,
+                                  platform::Icon::None) != platform::Answer::Yes)
         return false;
     if (filterIndex != SpreadsheetFilter && filterIndex != TextFilter)
         return false;
 
     // The existing file stays until a writer puts the complete new report in its place.
     try {
-        const Hourglass hourglass(*app.Pointer);
+        const Hourglass hourglass(*ports.Pointer);
         if (filterIndex == SpreadsheetFilter)
-            WriteSpreadsheetReport(app, form, path);
+            WriteSpreadsheetReport(*ports.Spreadsheet, session.Err, form, path);
         else
-            WriteTextReport(app, form, path);
+            WriteTextReport(*ports.FileSystem, form, path);
     } catch (...) {
-        ShowNotSaved(app, path, platform::CurrentFailure(std::current_exception()));
+        ShowNotSaved(*ports.Dialogs, path, platform::CurrentFailure(std::current_exception()));
         return false;
     }
     return true;

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "reports/ReportForm.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 // The save dialog's formats, in the order of the writers' filter indexes.
 inline constexpr const char *ReportSaveFilter =
@@ -15,9 +16,11 @@ inline constexpr const char *ReportSaveFilter =
 // True when a report was written. A writer's failure is shown (the path and the reason) and
 // gives false, so the caption keeps its old name; an old report is replaced only by a
 // complete new one.
-bool SaveReport(App &app, ReportForm &form, const std::string &proposed, bool saveAs);
+bool SaveReport(const Ports &ports, Session &session, ReportForm &form, const std::string &proposed,
+                bool saveAs);
 
-// The save dialog in the program's folder with the proposed name; the chosen full path (with
-// the selected filter's extension when the name has none), or "" on Cancel. A name typed with
-// the extension of one of the filters selects that filter's format.
-std::string AskSaveFileName(App &app, ReportForm &form, const std::string &proposed);
+// The save dialog with the proposed name, opening in programFolder until a name was chosen in
+// it; the chosen full path (with the selected filter's extension when the name has none), or ""
+// on Cancel. A name typed with the extension of one of the filters selects that filter's format.
+std::string AskSaveFileName(const Ports &ports, const std::string &programFolder, ReportForm &form,
+                            const std::string &proposed);

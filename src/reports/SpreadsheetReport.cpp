@@ -11,6 +11,7 @@
 #include "reports/ReportForm.h"
 
 using controls::ListView;
+using platform::ContinuePast;
 using platform::Failure;
 using platform::LocaleEnglishUnitedStates;
 
@@ -27,8 +28,8 @@ template <class T> T &Object(const std::shared_ptr<T> &object) {
     return *object;
 }
 
-Failure PendingFailure(const App &app) {
-    return {app.Err.Number, app.Err.Description};
+Failure PendingFailure(const platform::ErrorRecord &err) {
+    return {err.Number, err.Description};
 }
 
 std::string ColumnRange(int column) {
@@ -38,66 +39,66 @@ std::string ColumnRange(int column) {
 
 } // namespace
 
-void WriteSpreadsheetReport(App &app, ReportForm &form, const std::string &path) {
-    app.Err.Clear();
-    platform::SpreadsheetAutomation &automation = *app.Spreadsheet;
+void WriteSpreadsheetReport(platform::SpreadsheetAutomation &automation, platform::ErrorRecord &err,
+                            ReportForm &form, const std::string &path) {
+    err.Clear();
     std::shared_ptr<platform::SpreadsheetApplication> excel;
     bool started = false;
-    if (!ContinuePast(app, [&] { excel = automation.Attach(); }) || !excel) {
-        app.Err.Clear();
-        if (!ContinuePast(app, [&] { excel = automation.Create(); }) || !excel) {
-            app.Err.Clear();
+    if (!ContinuePast(err, [&] { excel = automation.Attach(); }) || !excel) {
+        err.Clear();
+        if (!ContinuePast(err, [&] { excel = automation.Create(); }) || !excel) {
+            err.Clear();
             platform::Raise(platform::ErrOleConnection);
         }
         started = true;
     }
     if (started)
-        ContinuePast(app, [&] { excel->SetVisible(false, LocaleEnglishUnitedStates); });
+        ContinuePast(err, [&] { excel->SetVisible(false, LocaleEnglishUnitedStates); });
 
     std::shared_ptr<platform::SpreadsheetWorkbook> book;
     std::optional<Failure> notSaved;
-    if (!ContinuePast(app, [&] { book = excel->Workbooks()->Add(LocaleEnglishUnitedStates); }))
-        notSaved = PendingFailure(app);
+    if (!ContinuePast(err, [&] { book = excel->Workbooks()->Add(LocaleEnglishUnitedStates); }))
+        notSaved = PendingFailure(err);
 
     std::shared_ptr<platform::SpreadsheetWorksheet> sheet;
-    ContinuePast(app, [&] { sheet = Object(book).Sheets()->Add(); });
-    ContinuePast(app, [&] { Object(sheet).Activate(); });
-    ContinuePast(app, [&] { Object(sheet).SetName("Pennaroc Summary"); });
+    ContinuePast(err, [&] { sheet = Object(book).Sheets()->Add(); });
+    ContinuePast(err, [&] { Object(sheet).Activate(); });
+    ContinuePast(err, [&] { Object(sheet).SetName("Pennaroc Summary"); });
     for (int column = 1; column <= ReportColumnCount; ++column)
-        ContinuePast(app, [&] { Object(sheet).SetCell(1, column, Headers[column - 1]); });
+        ContinuePast(err, [&] { Object(sheet).SetCell(1, column, Headers[column - 1]); });
 
     const ListView &list = form.ListViewFiles;
     // The rows the filter shows, in order.
     const int rows = list.ShownCount();
     for (int i = 1; i <= rows; ++i)
         for (int column = 1; column <= ReportColumnCount; ++column)
-            ContinuePast(app, [&] {
+            ContinuePast(err, [&] {
                 Object(sheet).SetCell(i + 1, column,
                                       list.ListItems(list.ShownRow(i)).ColumnText(column - 1));
             });
 
     std::shared_ptr<platform::SpreadsheetRange> range;
-    ContinuePast(app, [&] { range = excel->Range("A1"); });
-    ContinuePast(app, [&] { Object(range).Select(); });
-    ContinuePast(app, [&] { Object(range).AutoFilter(); });
+    ContinuePast(err, [&] { range = excel->Range("A1"); });
+    ContinuePast(err, [&] { Object(range).Select(); });
+    ContinuePast(err, [&] { Object(range).AutoFilter(); });
     for (int column = 0; column < ReportColumnCount; ++column)
-        ContinuePast(app, [&] {
+        ContinuePast(err, [&] {
             Object(Object(Object(sheet).Columns(ColumnRange(column))).EntireColumn()).AutoFit();
         });
 
-    if (book && !ContinuePast(app, [&] { book->Close(true, path); })) {
-        notSaved = PendingFailure(app);
+    if (book && !ContinuePast(err, [&] { book->Close(true, path); })) {
+        notSaved = PendingFailure(err);
         // An application that kept the workbook open after a failed save must not keep it.
-        ContinuePast(app, [&] { book->Close(false, ""); });
+        ContinuePast(err, [&] { book->Close(false, ""); });
     }
     if (started)
-        ContinuePast(app, [&] { excel->Quit(); });
+        ContinuePast(err, [&] { excel->Quit(); });
 
     range.reset();
     sheet.reset();
     book.reset();
     excel.reset();
-    app.Err.Clear();
+    err.Clear();
     if (notSaved)
         throw *notSaved;
     SetReportCaption(form, path);

@@ -6,7 +6,7 @@
 using controls::ListItem;
 using controls::ListView;
 
-void WriteTextReport(App &app, ReportForm &form, const std::string &path) {
+void WriteTextReport(platform::FileSystem &files, ReportForm &form, const std::string &path) {
     const ListView &list = form.ListViewFiles;
     // The rows the filter shows, in order.
     const int rows = list.ShownCount();
@@ -26,6 +26,6 @@ void WriteTextReport(App &app, ReportForm &form, const std::string &path) {
         }
         report += "\r\n";
     }
-    app.FileSystem->WriteFile(path, report);
+    files.WriteFile(path, report);
     SetReportCaption(form, path);
 }

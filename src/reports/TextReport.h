@@ -4,9 +4,9 @@
 // exactly as shown (nothing quoted or escaped), lines ended by CR LF, no header.
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "reports/ReportForm.h"
-#include "shell/App.h"
 
 // Replaces path only once the report is complete; a failure is raised and leaves the
 // caption and any old file as they were.
-void WriteTextReport(App &app, ReportForm &form, const std::string &path);
+void WriteTextReport(platform::FileSystem &files, ReportForm &form, const std::string &path);

@@ -85,7 +85,7 @@ struct Run {
 RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
     RowOutcome outcome;
     outcome.Path = record ? run.app.FileSystem->BuildPath(record->FilePath(), record->FileName())
-                          : PathOfRow(run.app, run.list.ListItems(row));
+                          : PathOfRow(*run.app.FileSystem, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
 }
@@ -317,7 +317,7 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     std::string firstPath;
     std::string secondPath;
     const std::optional<platform::Failure> notBuilt =
-        PrepareReservationProject(app, app.CurrentProjectPath, firstPath, secondPath,
+        PrepareReservationProject(app, app, app.CurrentProjectPath, firstPath, secondPath,
                                   [&](const std::string &path) { journal.Add(path); });
     // Under any other project every reservation call fails: touch no row.
     bool ready = false;
@@ -351,8 +351,8 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
     ContinuePast(
         app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath); });
     run.document.reset();
-    DeleteTempProject(app, firstPath);
-    DeleteTempProject(app, secondPath);
+    DeleteTempProject(*app.FileSystem, firstPath);
+    DeleteTempProject(*app.FileSystem, secondPath);
     SetPointer(app, platform::Pointer::Default);
     ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
     journal.RemoveAll();

@@ -15,10 +15,10 @@ namespace {
 
 std::string IncludedProjectOf(App &app, const std::string &projectPath) {
     try {
-        return ResolveIncludedProject(app, projectPath,
-                                      IsXmlProjectFile(app, projectPath)
-                                          ? XmlIncludedProject(app, projectPath)
-                                          : IniIncludedProject(app, projectPath));
+        return ResolveIncludedProject(*app.FileSystem, projectPath,
+                                      IsXmlProjectFile(*app.FileSystem, projectPath)
+                                          ? XmlIncludedProject(*app.FileSystem, projectPath)
+                                          : IniIncludedProject(*app.Profile, projectPath));
     } catch (...) {
         // The preparation reads the same file and reports what fails there.
         return {};

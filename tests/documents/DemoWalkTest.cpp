@@ -70,8 +70,8 @@ TEST_F(DemoWalk, RecordsTheReadableDocumentsBreadthFirst) {
     // One block of records per folder, the blocks breadth-first.
     std::vector<std::string> blocks;
     std::map<std::string, std::set<std::string>> found;
-    for (std::int32_t i = 1; i <= app.Files->Count(); ++i) {
-        auto record = app.Files->Item(i);
+    for (std::int32_t i = 1; i <= session.Files->Count(); ++i) {
+        auto record = session.Files->Item(i);
         const std::string folder = fs::path(record->FilePath()).lexically_relative(workgroup);
         if (blocks.empty() || blocks.back() != folder)
             blocks.push_back(folder);

@@ -87,15 +87,15 @@ TEST_F(DocumentStatus, ReadsTheServerOnceEachInOrder) {
     std::vector<std::string> reserved = unreserved;
     reserved.insert(reserved.begin() + 1, {"ReservedByName", "ReservedSince", "ReservedAtVersion"});
 
-    RecordingDocument freeDocument(app.Server->OpenDocument(free));
-    ReadDocumentStatus(app, freeDocument);
+    RecordingDocument freeDocument(session.Server->OpenDocument(free));
+    ReadDocumentStatus(*ports.FileSystem, *session.Files, freeDocument);
     EXPECT_EQ(freeDocument.Reads, unreserved);
-    RecordingDocument heldDocument(app.Server->OpenDocument(held));
-    ReadDocumentStatus(app, heldDocument);
+    RecordingDocument heldDocument(session.Server->OpenDocument(held));
+    ReadDocumentStatus(*ports.FileSystem, *session.Files, heldDocument);
     EXPECT_EQ(heldDocument.Reads, reserved);
 
-    ASSERT_EQ(app.Files->Count(), 2);
-    auto first = app.Files->Item(1), second = app.Files->Item(2);
+    ASSERT_EQ(session.Files->Count(), 2);
+    auto first = session.Files->Item(1), second = session.Files->Item(2);
     const std::vector<std::string> firstTexts = {
         first->CheckedOutBy(),      first->CheckedOutTime(),
         first->CheckedOutVersion(), first->Dirty(),
@@ -116,9 +116,9 @@ TEST_F(DocumentStatus, ReadsTheServerOnceEachInOrder) {
 TEST_F(DocumentStatus, AMidnightReservationShowsTheDateAlone) {
     const std::string held = Document("held.kpt");
     Reserve(held, "ann", {2008, 1, 31, 0, 0, 0}, 12);
-    ReadDocumentStatus(app, *app.Server->OpenDocument(held));
-    EXPECT_EQ(app.Files->Item(1)->CheckedOutTime(), "01/31/08");
-    EXPECT_EQ(app.Files->Item(1)->CheckedOutVersion(), "12");
+    ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(held));
+    EXPECT_EQ(session.Files->Item(1)->CheckedOutTime(), "01/31/08");
+    EXPECT_EQ(session.Files->Item(1)->CheckedOutVersion(), "12");
 }
 
 // Whichever read fails, the failure reaches the caller and nothing is recorded.
@@ -129,9 +129,11 @@ TEST_F(DocumentStatus, AFailingReadRecordsNothing) {
         const std::string path =
             Document(std::string(operation) + ".kpt", "Fail=" + std::string(operation) + "\n");
         Reserve(path, "tom", {2024, 6, 11, 9, 0, 0}, 1);
-        auto document = app.Server->OpenDocument(path);
-        EXPECT_THROW(ReadDocumentStatus(app, *document), platform::Failure) << operation;
-        EXPECT_EQ(app.Files->Count(), 0) << operation;
+        auto document = session.Server->OpenDocument(path);
+        EXPECT_THROW(ReadDocumentStatus(*ports.FileSystem, *session.Files, *document),
+                     platform::Failure)
+            << operation;
+        EXPECT_EQ(session.Files->Count(), 0) << operation;
     }
 }
 
@@ -141,9 +143,9 @@ TEST_F(DocumentStatus, APickedAssemblyBringsItsReferencesInOrder) {
     const std::string assembly =
         Document("top.kam", "Reference=parts/a.kpt\nReference=parts/missing.kpt\n"
                             "Reference=parts/b.kpt\n");
-    ReadSingleDocument(app, assembly);
+    ReadSingleDocument(ports, session, assembly);
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"top.kam", "parts/a.kpt", "parts/b.kpt"}));
-    EXPECT_FALSE(app.InfoLogWritten);
+    EXPECT_FALSE(session.InfoLogWritten);
     EXPECT_EQ(pointer->Changes, (std::vector<platform::Pointer>{platform::Pointer::Hourglass,
                                                                 platform::Pointer::Default}));
 }
@@ -168,41 +170,41 @@ TEST_F(DocumentStatus, APickedDocumentKeepsWhatCouldBeRead) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        app.Files->Clear();
+        session.Files->Clear();
         Document("one.kpt");
         Document("two.kpt", c.secondLines);
         Document("three.kpt");
         const std::string picked =
             Document("top.kam",
                      c.pickedLines + "Reference=one.kpt\nReference=two.kpt\nReference=three.kpt\n");
-        ReadSingleDocument(app, picked);
+        ReadSingleDocument(ports, session, picked);
         EXPECT_EQ(Recorded(), c.recorded);
-        EXPECT_FALSE(app.InfoLogWritten);
-        EXPECT_FALSE(app.Err.Pending());
+        EXPECT_FALSE(session.InfoLogWritten);
+        EXPECT_FALSE(session.Err.Pending());
     }
 }
 
 TEST_F(DocumentStatus, APickedDocumentThatCannotBeOpenedIsNotedInInfoLog) {
     const std::string missing = tree + "/gone.kpt";
     WriteTestFile(tree + "/plain.kpt", "not a document\n");
-    ReadSingleDocument(app, missing);
-    EXPECT_TRUE(app.InfoLogWritten);
-    ReadSingleDocument(app, tree + "/plain.kpt");
+    ReadSingleDocument(ports, session, missing);
+    EXPECT_TRUE(session.InfoLogWritten);
+    ReadSingleDocument(ports, session, tree + "/plain.kpt");
     EXPECT_EQ(InfoLog(), "File: " + missing +
                              " is possibly a place holder (proxy) part or missing.\r\n"
                              "File: " +
                              tree + "/plain.kpt" +
                              " is possibly a place holder (proxy) part or missing.\r\n");
-    EXPECT_EQ(app.Files->Count(), 0);
+    EXPECT_EQ(session.Files->Count(), 0);
     EXPECT_EQ(pointer->Current(), platform::Pointer::Default);
 }
 
 TEST_F(DocumentStatus, AnInfoLogThatCannotBeWrittenIsNotAnnouncedAsWritten) {
-    app.LogFolder = tree + "/no such folder";
-    EXPECT_FALSE(ReadSingleDocument(app, tree + "/gone.kpt"));
-    EXPECT_FALSE(app.InfoLogWritten);
-    EXPECT_EQ(app.Files->Count(), 0);
-    app.LogFolder = temp / "logs";
-    EXPECT_TRUE(ReadSingleDocument(app, tree + "/gone.kpt"));
-    EXPECT_TRUE(app.InfoLogWritten);
+    session.LogFolder = tree + "/no such folder";
+    EXPECT_FALSE(ReadSingleDocument(ports, session, tree + "/gone.kpt"));
+    EXPECT_FALSE(session.InfoLogWritten);
+    EXPECT_EQ(session.Files->Count(), 0);
+    session.LogFolder = temp / "logs";
+    EXPECT_TRUE(ReadSingleDocument(ports, session, tree + "/gone.kpt"));
+    EXPECT_TRUE(session.InfoLogWritten);
 }

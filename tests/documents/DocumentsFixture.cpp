@@ -6,22 +6,17 @@
 
 #include "documents/FolderQueue.h"
 #include "documents/clsFiles.h"
-#include "platform/posix/DirFileSearch.h"
-#include "platform/posix/LocalFileSystem.h"
 #include "standin/ServerState.h"
-#include "standin/StandInServer.h"
 
 DocumentsFixture::DocumentsFixture() {
     ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
     std::filesystem::create_directories(tree);
-    app.LogFolder = temp / "logs";
-    std::filesystem::create_directories(app.LogFolder);
-    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-    app.Search = std::make_shared<platform::DirFileSearch>();
-    app.Pump = pump;
-    app.Pointer = pointer;
-    app.Server = std::make_shared<cad::StandInServer>(home);
-    app.Files = std::make_shared<clsFiles>();
+    session.LogFolder = temp / "logs";
+    std::filesystem::create_directories(session.LogFolder);
+    ports.Pump = pump;
+    ports.Pointer = pointer;
+    session.Server = ports.CreateServer();
+    session.Files = std::make_shared<clsFiles>();
 }
 
 DocumentsFixture::~DocumentsFixture() = default;
@@ -44,18 +39,23 @@ void DocumentsFixture::Reserve(const std::string &path, const std::string &user,
 }
 
 DocumentWalk DocumentsFixture::NewWalk() {
-    return DocumentWalk(app, [this] { return now += step; });
+    return DocumentWalk(*ports.Pump, *ports.FileSystem, session.LogFolder,
+                        [this] { return now += step; });
+}
+
+WalkContext DocumentsFixture::Context() {
+    return WalkContextOf(ports, session);
 }
 
 void DocumentsFixture::Walk(const std::string &folder) {
     DocumentWalk walk = NewWalk();
     FolderQueue queue;
-    QueueFolder(app, queue, folder);
+    QueueFolder(*ports.Search, queue, folder);
     while (!queue.Empty()) {
-        FindDocuments(app, queue, queue.Front(), walk);
+        FindDocuments(Context(), queue, queue.Front(), walk);
         queue.PopFront();
     }
-    walk.Finish(app);
+    walk.Finish();
     unreadDocuments += walk.Log().Unread();
     unwrittenLogLines += walk.Log().Unwritten();
     storeFailure = walk.StoreFailure();
@@ -63,8 +63,8 @@ void DocumentsFixture::Walk(const std::string &folder) {
 
 std::vector<std::string> DocumentsFixture::Recorded() const {
     std::vector<std::string> recorded;
-    for (std::int32_t i = 1; i <= app.Files->Count(); ++i) {
-        auto record = app.Files->Item(i);
+    for (std::int32_t i = 1; i <= session.Files->Count(); ++i) {
+        auto record = session.Files->Item(i);
         std::string folder = record->FilePath();
         if (folder.starts_with(tree))
             folder.erase(0, tree.size());
@@ -75,9 +75,9 @@ std::vector<std::string> DocumentsFixture::Recorded() const {
 }
 
 std::string DocumentsFixture::ErrorLog() const {
-    return ReadTestFile(app.LogFolder + "/Pennaroc.err");
+    return ReadTestFile(session.LogFolder + "/Pennaroc.err");
 }
 
 std::string DocumentsFixture::InfoLog() const {
-    return ReadTestFile(app.LogFolder + "/Info.log");
+    return ReadTestFile(session.LogFolder + "/Info.log");
 }

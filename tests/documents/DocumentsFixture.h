@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An App over the real stand-ins (local file system, directory listing, stand-in server) in
-// a temporary platform home, with a tree folder for documents and a log folder.
+// Every port composed over the real stand-ins (local file system, directory listing, stand-in
+// server) in a temporary platform home, a session with that server and empty records, a tree
+// folder for documents and a log folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "documents/FileProcessing.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
 class DocumentsFixture : public ::testing::Test {
   protected:
@@ -28,6 +31,8 @@ class DocumentsFixture : public ::testing::Test {
                  std::int32_t version);
     // A walk whose clock is the fixture's.
     DocumentWalk NewWalk();
+    // The walk over the ports and the session as they are now.
+    WalkContext Context();
     // The walk as the search command drives it, from the folder picked.
     void Walk(const std::string &folder);
     // "FilePath/FileName" of each record, relative to the tree, in collection order.
@@ -40,7 +45,8 @@ class DocumentsFixture : public ::testing::Test {
     const std::string tree = temp / "tree";
     std::shared_ptr<ScriptedPump> pump = std::make_shared<ScriptedPump>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
-    App app;
+    Ports ports = LocalTestPorts(home);
+    Session session;
     std::int32_t unreadDocuments = 0;
     std::int32_t unwrittenLogLines = 0;
     std::string storeFailure; // of the last Walk

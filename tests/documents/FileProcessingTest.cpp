@@ -125,11 +125,11 @@ TEST_F(FileProcessing, ExaminesEveryFileByItsLastThreeCharacters) {
 TEST_F(FileProcessing, EveryEntryCountsTheFirstOneToo) {
     Document("first.kpt");
     Document("last.kdv");
-    app.Search = std::make_shared<ScriptedSearch>(std::vector<platform::FoundEntry>{
+    ports.Search = std::make_shared<ScriptedSearch>(std::vector<platform::FoundEntry>{
         {"first.kpt", false}, {"sub", true}, {"notes.txt", false}, {"last.kdv", false}});
     FolderQueue queue;
     DocumentWalk walk = NewWalk();
-    FindDocuments(app, queue, tree, walk);
+    FindDocuments(Context(), queue, tree, walk);
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"first.kpt", "last.kdv"}));
     ASSERT_EQ(queue.Size(), 1u);
     EXPECT_EQ(queue.Front(), tree + "/sub");
@@ -158,7 +158,7 @@ TEST_F(FileProcessing, TheMessageLoopRunsOnATimeBudget) {
         for (int i = 0; i < c.Entries; ++i)
             entries.push_back({"n" + std::to_string(i) + ".txt", false});
         const auto start = now;
-        app.Search = std::make_shared<ScriptedSearch>(
+        ports.Search = std::make_shared<ScriptedSearch>(
             entries, [&] { now += std::chrono::milliseconds(c.MsPerEntry); });
         std::vector<int> runsAt;
         pump->OnRun = [&](int) {
@@ -167,8 +167,8 @@ TEST_F(FileProcessing, TheMessageLoopRunsOnATimeBudget) {
         };
         FolderQueue queue;
         DocumentWalk walk = NewWalk();
-        FindDocuments(app, queue, tree, walk);
-        walk.Finish(app);
+        FindDocuments(Context(), queue, tree, walk);
+        walk.Finish();
         EXPECT_EQ(runsAt, c.RunsAtMs);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(FileProcessing, TheBudgetSpansTheFoldersOfAWalk) {
     for (const char *name : {"a/1.kpt", "b/2.kpt", "c/3.kpt"})
         Document(name);
     Walk(tree); // a clock that stands still
-    EXPECT_EQ(app.Files->Count(), 3);
+    EXPECT_EQ(session.Files->Count(), 3);
     EXPECT_EQ(pump->Runs, 2);
 }
 
@@ -186,12 +186,12 @@ TEST_F(FileProcessing, AFolderOfSubFoldersQueuesThemAsListed) {
         fs::create_directories(tree + "/top/" + name);
     FolderQueue queue;
     DocumentWalk walk = NewWalk();
-    FindDocuments(app, queue, tree + "/top/", walk);
+    FindDocuments(Context(), queue, tree + "/top/", walk);
     std::vector<std::string> queued;
     for (; !queue.Empty(); queue.PopFront())
         queued.push_back(queue.Front());
     EXPECT_EQ(Sorted(queued), Sorted({tree + "/top/s1", tree + "/top/s 2 "}));
-    EXPECT_EQ(app.Files->Count(), 0);
+    EXPECT_EQ(session.Files->Count(), 0);
 }
 
 TEST_F(FileProcessing, WalksBreadthFirst) {
@@ -225,8 +225,8 @@ TEST_F(FileProcessing, FolderLinksBackIntoTheTreeAreWalkedOnce) {
     fs::create_directory_symlink(tree + "/a/loop", tree + "/c");
     Walk(tree);
     std::vector<std::string> names;
-    for (std::int32_t i = 1; i <= app.Files->Count(); ++i)
-        names.push_back(app.Files->Item(i)->FileName());
+    for (std::int32_t i = 1; i <= session.Files->Count(); ++i)
+        names.push_back(session.Files->Item(i)->FileName());
     EXPECT_EQ(Sorted(names), Sorted({"t.kpt", "a.kpt"}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(FileProcessing, ADocumentThatCannotBeReadCostsOneErrorLine) {
         {"path-fails", "CorvaneDocument 1\nFail=FullPath\n"},
     };
     const std::string earlier = "File has created Error: /earlier/run.kpt\r\n";
-    WriteTestFile(app.LogFolder + "/Pennaroc.err", earlier);
+    WriteTestFile(session.LogFolder + "/Pennaroc.err", earlier);
     std::vector<std::string> good, lines{earlier};
     for (const Case &c : cases) {
         WriteTestFile(tree + "/" + c.folder + "/bad.kpt", c.bytes);
@@ -267,18 +267,18 @@ TEST_F(FileProcessing, AnErrorLogThatCannotBeWrittenIsCountedAndTheWalkGoesOn) {
     WriteTestFile(tree + "/bad.kpt", "no document\n");
     Document("good.kpt");
     Document("sub/good.kam");
-    app.LogFolder = temp / "missing";
+    session.LogFolder = temp / "missing";
     Walk(tree);
     EXPECT_EQ(Sorted(Recorded()), Sorted({"good.kpt", "sub/good.kam"}));
     EXPECT_EQ(unwrittenLogLines, 1);
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
 }
 
 TEST_F(FileProcessing, AStopClosesTheListingAndPassesOverTheQueuedFolders) {
     for (const char *name : {"t1.kpt", "t2.kpt", "t3.kpt", "a/a.kpt", "b/b.kpt"})
         Document(name);
     auto search = std::make_shared<CountingSearch>();
-    app.Search = search;
+    ports.Search = search;
     // Stop after the second entry: the documents among the first two are all there is.
     const std::vector<platform::FoundEntry> entries = Listing(tree);
     const long documentsBefore = std::count_if(entries.begin(), entries.begin() + 2, [](auto &e) {
@@ -287,10 +287,10 @@ TEST_F(FileProcessing, AStopClosesTheListingAndPassesOverTheQueuedFolders) {
     step = DocumentWalk::PumpInterval; // a run of the loop after every entry
     pump->OnRun = [&](int run) {
         if (run == 3)
-            app.StopSearch = true;
+            session.StopSearch = true;
     };
     Walk(tree);
-    EXPECT_EQ(app.Files->Count(), documentsBefore);
+    EXPECT_EQ(session.Files->Count(), documentsBefore);
     EXPECT_EQ(search->Started, 1);
     EXPECT_EQ(search->Open, 0);
 }
@@ -298,17 +298,17 @@ TEST_F(FileProcessing, AStopClosesTheListingAndPassesOverTheQueuedFolders) {
 TEST_F(FileProcessing, AStopBeforeTheWalkListsNothing) {
     Document("t.kpt");
     auto search = std::make_shared<CountingSearch>();
-    app.Search = search;
-    app.StopSearch = true;
+    ports.Search = search;
+    session.StopSearch = true;
     Walk(tree);
     EXPECT_EQ(search->Started, 0);
-    EXPECT_EQ(app.Files->Count(), 0);
+    EXPECT_EQ(session.Files->Count(), 0);
 }
 
 TEST_F(FileProcessing, BrowseForFolderTrimsOnlyWhatIsNoFolder) {
     fs::create_directories(tree + "/Parts ");
     auto dialogs = std::make_shared<ScriptedDialogs>();
-    app.Dialogs = dialogs;
+    ports.Dialogs = dialogs;
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"  " + tree + "  ", tree},
@@ -317,7 +317,7 @@ TEST_F(FileProcessing, BrowseForFolderTrimsOnlyWhatIsNoFolder) {
     };
     for (const auto &[answer, picked] : cases) {
         dialogs->QueueFolder(answer);
-        EXPECT_EQ(BrowseForFolder(app, tree), picked) << "'" << answer << "'";
+        EXPECT_EQ(BrowseForFolder(ports, tree), picked) << "'" << answer << "'";
         EXPECT_EQ(dialogs->Shown.back().Kind, "folder");
         EXPECT_EQ(dialogs->Shown.back().File.InitialFolder, tree);
         EXPECT_EQ(dialogs->Shown.back().Text, "Select Directory for search Corvane Files:");
@@ -359,22 +359,22 @@ TEST_F(FileProcessing, AStoreThatCannotBeReadIsNamedOnce) {
         fs::create_directories(temp / "share");
         make(store);
         cad::ServerState(home).Settings().Set("Store", store);
-        app.Server = std::make_shared<cad::StandInServer>(home);
-        app.Files = std::make_shared<clsFiles>();
-        fs::remove(app.LogFolder + "/Pennaroc.err");
+        session.Server = ports.CreateServer();
+        session.Files = std::make_shared<clsFiles>();
+        fs::remove(session.LogFolder + "/Pennaroc.err");
 
         Walk(tree);
 
-        EXPECT_EQ(app.Files->Count(), 0);
+        EXPECT_EQ(session.Files->Count(), 0);
         EXPECT_NE(storeFailure.find(store), std::string::npos) << storeFailure;
         EXPECT_EQ(ErrorLog(), "File has created Error: " + tree + "/a.kpt\r\n" +
                                   "File has created Error: " + tree + "/sub/b.kam\r\n");
     }
     // A document that fails for its own reasons is no store failure.
     cad::ServerState(home).Settings().Set("Store", "");
-    app.Server = std::make_shared<cad::StandInServer>(home);
+    session.Server = ports.CreateServer();
     WriteTestFile(tree + "/bad.kpt", "not a document\n");
     Walk(tree);
-    EXPECT_EQ(app.Files->Count(), 2);
+    EXPECT_EQ(session.Files->Count(), 2);
     EXPECT_EQ(storeFailure, "");
 }

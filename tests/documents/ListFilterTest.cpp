@@ -41,8 +41,7 @@ struct FilterCase {
 class ListFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ListFilterTest, ShowsExactlyTheMatchingRows) {
-    App app;
-    app.Files = std::make_shared<clsFiles>();
+    clsFiles records;
     for (const Doc &doc : Docs) {
         auto record = std::make_shared<clsFile>();
         record->SetCheckedOutBy(doc.Holder);
@@ -51,10 +50,10 @@ TEST_P(ListFilterTest, ShowsExactlyTheMatchingRows) {
         record->SetFilePath(doc.Folder);
         record->SetCheckedOutSince(doc.Since);
         record->SetDirty("Gearbox"); // a column the words never look at
-        app.Files->Add(record);
+        records.Add(record);
     }
     ListView list;
-    ListRecords(app, list);
+    ListRecords(records, list);
     list.SetFilter(std::make_shared<DocumentRowFilter>(GetParam().Filter, [] { return Now; }));
 
     std::vector<std::string> shown;
@@ -94,14 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(ListFilter, EachPassMeasuresAgainstItsOwnTime) {
-    App app;
-    app.Files = std::make_shared<clsFiles>();
+    clsFiles records;
     auto record = std::make_shared<clsFile>();
     record->SetCheckedOutBy("anna");
     record->SetCheckedOutSince(cad::DateTime{2026, 11, 22, 12, 0, 0});
-    app.Files->Add(record);
+    records.Add(record);
     ListView list;
-    ListRecords(app, list);
+    ListRecords(records, list);
     cad::DateTime now{2026, 12, 22, 12, 0, 0}; // exactly 30 days
     list.SetFilter(std::make_shared<DocumentRowFilter>(ListFilter{"", ReservationChoice::All, 30},
                                                        [&now] { return now; }));

@@ -29,15 +29,15 @@ std::shared_ptr<clsFile> Record(const std::string &folder, const std::string &na
 }
 
 struct ListFixture : ::testing::Test {
-    App app;
+    Session session;
     ListView list;
 
-    ListFixture() { app.Files = std::make_shared<clsFiles>(); }
+    ListFixture() { session.Files = std::make_shared<clsFiles>(); }
 
     void Fill(const std::vector<std::shared_ptr<clsFile>> &records) {
         for (const auto &record : records)
-            app.Files->Add(record);
-        ListRecords(app, list);
+            session.Files->Add(record);
+        ListRecords(*session.Files, list);
     }
 
     std::vector<std::string> Column(int column) const {
@@ -49,9 +49,9 @@ struct ListFixture : ::testing::Test {
 
     std::vector<std::string> RecordFolders() const {
         std::vector<std::string> folders;
-        for (int i = 1; i <= app.Files->Count(); ++i)
-            folders.push_back(app.Files->Item(i)->FilePath() + "/" +
-                              app.Files->Item(i)->FileName());
+        for (int i = 1; i <= session.Files->Count(); ++i)
+            folders.push_back(session.Files->Item(i)->FilePath() + "/" +
+                              session.Files->Item(i)->FileName());
         return folders;
     }
 };
@@ -125,8 +125,7 @@ struct SortCase {
 class DocumentSortTest : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(DocumentSortTest, OrdersByTheColumnsValueBothWays) {
-    App app;
-    app.Files = std::make_shared<clsFiles>();
+    clsFiles records;
     struct Doc {
         const char *Name, *Holder, *Time;
         std::optional<cad::DateTime> Since;
@@ -148,11 +147,11 @@ TEST_P(DocumentSortTest, OrdersByTheColumnsValueBothWays) {
         record->SetCheckedOutSince(doc.Since);
         record->SetVersionCreated(doc.Created);
         record->SetVersionLastSaved(doc.Saved);
-        app.Files->Add(record);
+        records.Add(record);
     }
     ListView list;
     UseDocumentSortOrders(list);
-    ListRecords(app, list);
+    ListRecords(records, list);
     auto names = [&list] {
         std::vector<std::string> texts;
         for (int row = 1; row <= list.Count(); ++row)
@@ -192,7 +191,7 @@ TEST_F(ListFixture, SelectAllAndDeleteActOnTheShownRowsAlone) {
     for (int row = 1; row <= list.Count(); ++row)
         selected.push_back(list.ListItems(row).Selected);
     EXPECT_EQ(selected, (std::vector<bool>{true, false, true, false}));
-    DeleteSelectedListViewItem(app, list);
+    DeleteSelectedListViewItem(session, list);
     EXPECT_EQ(Column(8), (std::vector<std::string>{"2.kpt", "4.kpt"}));
     EXPECT_EQ(RecordFolders(), (std::vector<std::string>{"/w/2.kpt", "/w/4.kpt"}));
     EXPECT_EQ(list.ShownCount(), 0);
@@ -224,7 +223,7 @@ TEST_F(ListFixture, DeletingThreeOfFiveKeepsTheOthersInOrder) {
     SortColumns(list, 9); // descending: rows and records now differ in position
     for (int row : {1, 3, 4})
         list.SetSelected(row, true);
-    DeleteSelectedListViewItem(app, list);
+    DeleteSelectedListViewItem(session, list);
     EXPECT_EQ(Column(8), (std::vector<std::string>{"4.kpt", "1.kpt"}));
     EXPECT_EQ(RecordFolders(), (std::vector<std::string>{"/w/1.kpt", "/w/4.kpt"}));
 }
@@ -232,19 +231,19 @@ TEST_F(ListFixture, DeletingThreeOfFiveKeepsTheOthersInOrder) {
 TEST_F(ListFixture, SameNameInTwoFoldersRemovesEachRowsOwnRecord) {
     Fill({Record("/w/a", "x.kpt"), Record("/w/b", "x.kpt"), Record("/w/c", "y.kpt")});
     list.SetSelected(2, true);
-    DeleteSelectedListViewItem(app, list);
+    DeleteSelectedListViewItem(session, list);
     EXPECT_EQ(Column(9), (std::vector<std::string>{"/w/a", "/w/c"}));
     EXPECT_EQ(RecordFolders(), (std::vector<std::string>{"/w/a/x.kpt", "/w/c/y.kpt"}));
 }
 
 TEST_F(ListFixture, RowsWithoutRecordsGoAloneAndNothingSelectedRemovesNothing) {
     Fill({Record("/w", "a.kpt"), Record("/w", "b.kpt")});
-    DeleteSelectedListViewItem(app, list);
+    DeleteSelectedListViewItem(session, list);
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(app.Files->Count(), 2);
-    app.Files->Remove(1); // the row of a.kpt now has no record
+    EXPECT_EQ(session.Files->Count(), 2);
+    session.Files->Remove(1); // the row of a.kpt now has no record
     list.SetSelected(1, true);
-    DeleteSelectedListViewItem(app, list);
+    DeleteSelectedListViewItem(session, list);
     EXPECT_EQ(Column(8), (std::vector<std::string>{"b.kpt"}));
     EXPECT_EQ(RecordFolders(), (std::vector<std::string>{"/w/b.kpt"}));
 }
@@ -254,10 +253,10 @@ TEST_F(ListFixture, OnePassDeleteMatchesRestartingAtTheTop) {
     // remove the same rows and records as the restart-at-the-top loop.
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
-        App other;
+        Session other;
         other.Files = std::make_shared<clsFiles>();
         ListView reference;
-        app.Files = std::make_shared<clsFiles>();
+        session.Files = std::make_shared<clsFiles>();
         list.Clear();
         list.SetSort(0, SortOrder::Ascending, false); // rows in collection order, as after a fill
         std::vector<std::shared_ptr<clsFile>> records;
@@ -280,7 +279,7 @@ TEST_F(ListFixture, OnePassDeleteMatchesRestartingAtTheTop) {
                 reference.SetSelected(row, true);
             }
 
-        DeleteSelectedListViewItem(app, list);
+        DeleteSelectedListViewItem(session, list);
         for (int row = 1; row <= reference.Count();) {
             if (!reference.ListItems(row).Selected) {
                 ++row;
@@ -296,10 +295,10 @@ TEST_F(ListFixture, OnePassDeleteMatchesRestartingAtTheTop) {
         ASSERT_EQ(list.Count(), reference.Count());
         for (int row = 1; row <= list.Count(); ++row)
             EXPECT_EQ(list.ListItems(row).Key, reference.ListItems(row).Key);
-        ASSERT_EQ(app.Files->Count(), other.Files->Count());
-        for (int i = 1; i <= app.Files->Count(); ++i) {
-            EXPECT_EQ(app.Files->Item(i)->FilePath(), other.Files->Item(i)->FilePath());
-            EXPECT_EQ(app.Files->Item(i)->FileName(), other.Files->Item(i)->FileName());
+        ASSERT_EQ(session.Files->Count(), other.Files->Count());
+        for (int i = 1; i <= session.Files->Count(); ++i) {
+            EXPECT_EQ(session.Files->Item(i)->FilePath(), other.Files->Item(i)->FilePath());
+            EXPECT_EQ(session.Files->Item(i)->FileName(), other.Files->Item(i)->FileName());
         }
     }
 }

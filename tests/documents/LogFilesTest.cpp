@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <unistd.h>
 
 #include "documents/LogFiles.h"
@@ -13,13 +12,10 @@ namespace {
 
 struct LogFiles : testing::Test {
     TempFolder temp;
-    App app;
-    LogFiles() {
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.LogFolder = temp / "logs";
-        std::filesystem::create_directories(app.LogFolder);
-    }
-    std::string Log(const char *name) const { return ReadTestFile(app.LogFolder + "/" + name); }
+    platform::LocalFileSystem files;
+    const std::string logFolder = temp / "logs";
+    LogFiles() { std::filesystem::create_directories(logFolder); }
+    std::string Log(const char *name) const { return ReadTestFile(logFolder + "/" + name); }
 };
 
 // A line the log holds already, whichever line end it was written with, is not added again;
@@ -28,8 +24,8 @@ TEST_F(LogFiles, TheErrorLogGetsEachLineOnce) {
     const std::string before = "File has created Error: /t/a.kpt\r\n"
                                "File has created Error: /t/b.kpt\n"
                                "File has created Error: /t/c.kpt"; // cut by a kill
-    WriteTestFile(app.LogFolder + "/Pennaroc.err", before);
-    ErrorLog log(app);
+    WriteTestFile(logFolder + "/Pennaroc.err", before);
+    ErrorLog log(files, logFolder);
     for (const char *path : {"/t/a.kpt", "/t/b.kpt", "/t/c.kpt", "/t/new.kpt", "/t/new.kpt"})
         log.Add(path);
     // The cut line is ended and not taken for whole: the log is only appended to.
@@ -39,8 +35,8 @@ TEST_F(LogFiles, TheErrorLogGetsEachLineOnce) {
     EXPECT_EQ(log.Unwritten(), 0);
 
     // A later search reads the log afresh.
-    std::filesystem::remove(app.LogFolder + "/Pennaroc.err");
-    ErrorLog next(app);
+    std::filesystem::remove(logFolder + "/Pennaroc.err");
+    ErrorLog next(files, logFolder);
     next.Add("/t/a.kpt");
     EXPECT_EQ(Log("Pennaroc.err"), "File has created Error: /t/a.kpt\r\n");
 }
@@ -50,11 +46,11 @@ TEST_F(LogFiles, TheErrorLogGetsEachLineOnce) {
 TEST_F(LogFiles, NeitherLogIsWrittenThroughALink) {
     WriteTestFile(temp / "other", "someone's file");
     for (const char *name : {"Pennaroc.err", "Info.log"})
-        ASSERT_EQ(::symlink((temp / "other").c_str(), (app.LogFolder + "/" + name).c_str()), 0);
-    ErrorLog log(app);
+        ASSERT_EQ(::symlink((temp / "other").c_str(), (logFolder + "/" + name).c_str()), 0);
+    ErrorLog log(files, logFolder);
     log.Add("/t/a.kpt");
     EXPECT_EQ(log.Unwritten(), 1);
-    EXPECT_FALSE(AppendInfoLog(app, "/t/picked.kam"));
+    EXPECT_FALSE(AppendInfoLog(files, logFolder, "/t/picked.kam"));
     EXPECT_EQ(ReadTestFile(temp / "other"), "someone's file");
 }
 

@@ -40,7 +40,7 @@ struct FilterBarForm : ::testing::Test {
             app.Files->Add(record);
         }
         form.ListViewFiles.Clear();
-        ListRecords(app, form.ListViewFiles);
+        ListRecords(*app.Files, form.ListViewFiles);
     }
 
     std::string Panel() const { return form.StatusBar1.Panels(ShownPanel).Text; }
@@ -202,8 +202,8 @@ TEST_F(FilteredRun, ACheckInReleasesExactlyTheRowsShown) {
                 {std::filesystem::canonical(h.Path).string(), "alice", DaysAgo(h.Days), 3});
     }
     for (const std::string &path : {held[0].Path, held[1].Path, free, held[2].Path, held[3].Path})
-        ReadDocumentStatus(app, *app.Server->OpenDocument(path));
-    ListRecords(app, form->ListViewFiles);
+        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
+    ListRecords(*app.Files, form->ListViewFiles);
 
     form->FilterBar_Change({"", ReservationChoice::All, 30});
     EXPECT_EQ(form->StatusBar1.Panels(ShownPanel).Text, "2 of 5 documents shown");

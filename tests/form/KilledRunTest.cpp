@@ -336,8 +336,8 @@ struct Workplace {
             frmMain form(app);
             form.Form_Load();
             for (const std::string &path : documents)
-                ReadDocumentStatus(app, *app.Server->OpenDocument(path));
-            ListRecords(app, form.ListViewFiles);
+                ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
+            ListRecords(*app.Files, form.ListViewFiles);
             SelectAll(form.ListViewFiles);
             app.CurrentReservationUser = "alice";
             auto enter = [&](Phase next) {

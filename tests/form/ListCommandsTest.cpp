@@ -50,7 +50,7 @@ struct ListCommands : ::testing::Test, FormFixture {
             record->SetFileName(doc.Name);
             app.Files->Add(record);
         }
-        ListRecords(app, form.ListViewFiles);
+        ListRecords(*app.Files, form.ListViewFiles);
     }
 
     void Select(const std::vector<int> &rows) { form.ListViewFiles.SetSelectedRows(rows); }

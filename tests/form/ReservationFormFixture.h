@@ -44,11 +44,11 @@ class ReservationFormFixture : public ::testing::Test {
     void FillSelected(const std::vector<std::string> &paths) {
         for (const std::string &path : paths) {
             try {
-                ReadDocumentStatus(app, *app.Server->OpenDocument(path));
+                ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
             } catch (const platform::Failure &) {
             }
         }
-        ListRecords(app, form->ListViewFiles);
+        ListRecords(*app.Files, form->ListViewFiles);
         SelectAll(form->ListViewFiles);
     }
 

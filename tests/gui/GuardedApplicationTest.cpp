@@ -9,7 +9,6 @@
 
 #include "gui/GuardedApplication.h"
 #include "platform/Error.h"
-#include "shell/App.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -30,7 +29,6 @@ class GuardedApplicationTest : public QObject {
     Q_OBJECT
 
     std::shared_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<App> app_;
 
     static GuardedApplication &Application() {
         return *static_cast<GuardedApplication *>(QCoreApplication::instance());
@@ -39,9 +37,7 @@ class GuardedApplicationTest : public QObject {
   private slots:
     void init() {
         dialogs_ = std::make_shared<ScriptedDialogs>();
-        app_ = std::make_unique<App>();
-        app_->Dialogs = dialogs_;
-        Application().ReportFailuresTo(*app_->Dialogs);
+        Application().ReportFailuresTo(*dialogs_);
     }
 
     void cleanup() { QVERIFY(dialogs_->AllUsed()); }

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ViewFixture.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "form/WindowStates.h"
-#include "gui/MainWindow.h"
 #include "support/PlatformApp.h"
 
 namespace {
@@ -37,12 +37,11 @@ class ListViewTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PlatformApp> platform_;
-    std::unique_ptr<frmMain> form_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ViewFixture> view_;
 
-    App &app() { return platform_->app; }
-    QTableView *List() { return window_->findChild<QTableView *>("ListViewFiles"); }
-    QAction *Action(const char *name) { return window_->findChild<QAction *>(name); }
+    auto &app() { return view_->app; }
+    QTableView *List() { return view_->window.findChild<QTableView *>("ListViewFiles"); }
+    QAction *Action(const char *name) { return view_->window.findChild<QAction *>(name); }
 
     // Records and rows as the collection builds them.
     void Fill(const std::vector<Doc> &docs) {
@@ -53,7 +52,7 @@ class ListViewTest : public QObject {
             record->SetFileName(doc.Name);
             app().Files->Add(record);
         }
-        ListRecords(app(), form_->ListViewFiles);
+        ListRecords(*app().Files, view_->form.ListViewFiles);
     }
 
     // What the view shows in a column, top to bottom.
@@ -100,27 +99,26 @@ class ListViewTest : public QObject {
   private slots:
     void init() {
         platform_ = std::make_unique<PlatformApp>();
-        app().Server = app().CreateServer();
-        app().Files = std::make_shared<clsFiles>();
-        form_ = std::make_unique<frmMain>(app());
-        window_ = std::make_unique<MainWindow>(*form_);
-        ApplyWindowState(*form_, WindowState::StartUp);
-        window_->Restore({});
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        view_ =
+            std::make_unique<ViewFixture>(platform_->home, platform_->temp / "logs", [](auto &app) {
+                app.Server = app.CreateServer();
+                app.Files = std::make_shared<clsFiles>();
+            });
+        ApplyWindowState(view_->form, WindowState::StartUp);
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {
-        window_.reset();
-        form_.reset();
-        QVERIFY(platform_->dialogs->Shown.empty());
+        const auto dialogs = view_->dialogs;
+        view_.reset();
+        QVERIFY(dialogs->Shown.empty());
         platform_.reset();
     }
 
     // The model orders the rows; the view keeps the selected record selected.
     void headerClicksSortThroughTheModel() {
         Fill({{"/w", "9.kpt"}, {"/w", "b.kpt"}, {"/w", "10.kpt"}});
-        form_->ListViewFiles.SetSelectedRows({1}); // "9.kpt"
+        view_->form.ListViewFiles.SetSelectedRows({1}); // "9.kpt"
         QHeaderView *header = List()->horizontalHeader();
         struct Click {
             Qt::SortOrder Order;
@@ -141,15 +139,23 @@ class ListViewTest : public QObject {
             const auto selected = List()->selectionModel()->selectedRows();
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected[0].row(), click.SelectedRow);
-            QCOMPARE(form_->ListViewFiles.ListItems(click.SelectedRow + 1).SubItem(8),
+            QCOMPARE(view_->form.ListViewFiles.ListItems(click.SelectedRow + 1).SubItem(8),
                      std::string("9.kpt"));
         }
         // The records keep their collection order.
         QCOMPARE(RecordNames(), QStringList({"9.kpt", "b.kpt", "10.kpt"}));
     }
 
+    // A name and a folder that are not UTF-8 ("caf\xe9", Latin-1) show U+FFFD for the bad
+    // byte and keep the rest.
+    void textsThatAreNotUtf8ShowReplacementCharacters() {
+        Fill({{"/w/Ber\xe9ts", "caf\xe9 au lait.kpt"}});
+        QCOMPARE(Shown(8), QStringList({u"caf\uFFFD au lait.kpt"_qs}));
+        QCOMPARE(Shown(9), QStringList({u"/w/Ber\uFFFDts"_qs}));
+    }
+
     void rightPressShowsThePopupAtTheMouse() {
-        auto *popup = window_->findChild<QMenu *>("pupmnuListView");
+        auto *popup = view_->window.findChild<QMenu *>("pupmnuListView");
         for (bool withRows : {false, true}) {
             if (withRows) {
                 Fill({{"/w", "a.kpt"}});
@@ -168,7 +174,7 @@ class ListViewTest : public QObject {
     // Neither a click nor a double click on a box changes it: the box shows the reservation.
     void checkBoxesFollowOnlyTheReservation() {
         Fill({{"/w", "a.kpt"}, {"/w", "b.kpt", "anna"}});
-        form_->ListViewFiles.SetChecked(1, true); // as if the user had ticked it
+        view_->form.ListViewFiles.SetChecked(1, true); // as if the user had ticked it
         for (int row : {0, 1}) {
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, CheckBoxCentre(row));
             QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, CheckBoxCentre(row));
@@ -177,8 +183,8 @@ class ListViewTest : public QObject {
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(),
                  Qt::Unchecked);
         QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
-        QVERIFY(!form_->ListViewFiles.ListItems(1).Checked);
-        QVERIFY(form_->ListViewFiles.ListItems(2).Checked);
+        QVERIFY(!view_->form.ListViewFiles.ListItems(1).Checked);
+        QVERIFY(view_->form.ListViewFiles.ListItems(2).Checked);
     }
 
     void selectAllAndDeleteByKeysTakeTheRecordsAlong() {
@@ -187,13 +193,13 @@ class ListViewTest : public QObject {
         QTest::keyClick(List()->viewport(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(List()->selectionModel()->selectedRows().size(), 4);
         for (int row = 1; row <= 4; ++row) {
-            QVERIFY(form_->ListViewFiles.ListItems(row).Selected);
+            QVERIFY(view_->form.ListViewFiles.ListItems(row).Selected);
         }
         // Keep the second of the same-named documents: its own record must stay.
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           CellCentre(2, 3));
-        QVERIFY(!form_->ListViewFiles.ListItems(3).Selected);
-        form_->DisplaySaved = true;
+        QVERIFY(!view_->form.ListViewFiles.ListItems(3).Selected);
+        view_->form.DisplaySaved = true;
 
         QTest::keyClick(List()->viewport(), Qt::Key_Delete);
 
@@ -201,7 +207,7 @@ class ListViewTest : public QObject {
         QCOMPARE(Shown(9), QStringList({"/w/two"}));
         QCOMPARE(app().Files->Count(), 1);
         QCOMPARE(app().Files->Item(1)->FilePath(), std::string("/w/two"));
-        QVERIFY(!form_->DisplaySaved);
+        QVERIFY(!view_->form.DisplaySaved);
         QVERIFY(List()->selectionModel()->selectedRows().isEmpty());
     }
 
@@ -226,7 +232,7 @@ class ListViewTest : public QObject {
         for (int row = 1; row <= Rows; row += 2) {
             everyOther.push_back(row);
         }
-        form_->ListViewFiles.SetSelectedRows(everyOther);
+        view_->form.ListViewFiles.SetSelectedRows(everyOther);
         QCOMPARE(List()->selectionModel()->selection().size(), Rows / 2);
         Action("mnuDeleteItems")->trigger();
         QCOMPARE(List()->model()->rowCount(), Rows / 2);
@@ -241,9 +247,9 @@ class ListViewTest : public QObject {
               {"/w", "shaft.kpt"},
               {"/w", "gear.kdw"},
               {"/w", "cover.kpt", "anna"}});
-        auto *bar = window_->findChild<QWidget *>("FilterBar1");
-        auto *words = window_->findChild<QLineEdit *>("FilterWords");
-        auto *panel = window_->findChild<QLabel *>("StatusBar1Panel3");
+        auto *bar = view_->window.findChild<QWidget *>("FilterBar1");
+        auto *words = view_->window.findChild<QLineEdit *>("FilterWords");
+        auto *panel = view_->window.findChild<QLabel *>("StatusBar1Panel3");
         QVERIFY(bar && words && panel);
         QVERIFY(!bar->isVisible());
         const int listTop = List()->geometry().top();
@@ -264,7 +270,7 @@ class ListViewTest : public QObject {
         QCOMPARE(panel->text(), QString("1 of 4 documents shown"));
 
         words->clear();
-        auto *reservation = window_->findChild<QComboBox *>("FilterReservation");
+        auto *reservation = view_->window.findChild<QComboBox *>("FilterReservation");
         reservation->setCurrentIndex(2); // available
         QCOMPARE(Shown(8), QStringList({"shaft.kpt", "gear.kdw"}));
 
@@ -302,7 +308,7 @@ class ListViewTest : public QObject {
         QCOMPARE(Shown(8), QStringList({"e.kpt", "d.kpt", "c.kpt", "b.kpt", "a.kpt"}));
 
         Action("mnuFilter")->trigger();
-        auto *words = window_->findChild<QLineEdit *>("FilterWords");
+        auto *words = view_->window.findChild<QLineEdit *>("FilterWords");
         QTest::keyClicks(words, "e.kpt");
         QCOMPARE(Shown(8), QStringList({"e.kpt"}));
         QCOMPARE(current(), QString("e.kpt"));
@@ -310,13 +316,14 @@ class ListViewTest : public QObject {
         words->clear();
         QCOMPARE(Shown(8).size(), 5);
         QCOMPARE(current(), QString("e.kpt"));
-        QVERIFY2(!form_->ListViewFiles.ListItems(4).Selected, "b lost its selection when hidden");
+        QVERIFY2(!view_->form.ListViewFiles.ListItems(4).Selected,
+                 "b lost its selection when hidden");
     }
 
     // Exit closes the window as any close does: the close request and shut-down run.
     void exitClosesTheWindowAndShutsDown() {
         Action("mnuExit")->trigger();
-        QVERIFY(!window_->isVisible());
+        QVERIFY(!view_->window.isVisible());
         QVERIFY(!app().Server);
         QVERIFY(!app().Files);
     }

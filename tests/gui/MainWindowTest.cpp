@@ -13,13 +13,10 @@
 #include <functional>
 #include <memory>
 
+#include "ViewFixture.h"
 #include "form/WindowStates.h"
 #include "gui/MainWindow.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
 #include "shell/UpdateStatusbar.h"
-#include "standin/StandInServer.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
 using controls::ListItem;
@@ -41,13 +38,10 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempFolder> home_;
-    std::shared_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<App> app_;
-    std::unique_ptr<frmMain> form_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ViewFixture> view_;
 
     template <class T> T *Find(const char *name) {
-        T *found = window_->findChild<T *>(name);
+        T *found = view_->window.findChild<T *>(name);
         if (!found) {
             qWarning() << "no" << name;
         }
@@ -64,35 +58,24 @@ class MainWindowTest : public QObject {
   private slots:
     void init() {
         home_ = std::make_unique<TempFolder>();
-        dialogs_ = std::make_shared<ScriptedDialogs>();
-        app_ = std::make_unique<App>();
-        app_->Dialogs = dialogs_;
-        app_->PlatformHome = home_->Path();
-        app_->LogFolder = home_->Path();
-        app_->FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app_->Profile = std::make_shared<platform::ProfileFile>(app_->FileSystem);
-        app_->Server = std::make_shared<cad::StandInServer>(home_->Path());
-        form_ = std::make_unique<frmMain>(*app_);
-        window_ = std::make_unique<MainWindow>(*form_);
-        window_->Restore({});
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        view_ = std::make_unique<ViewFixture>(home_->Path(), home_->Path(),
+                                              [](auto &app) { app.Server = app.CreateServer(); });
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {
-        window_.reset();
-        form_.reset();
-        app_.reset();
+        const auto dialogs = view_->dialogs;
+        view_.reset();
         home_.reset();
-        QVERIFY(dialogs_->AllUsed());
+        QVERIFY(dialogs->AllUsed());
     }
 
     void actionsCarryTheItemsCaptionsAndShortcuts() {
         std::vector<const MenuNode *> nodes;
-        for (const MenuNode &menu : form_->MenuBar()) {
+        for (const MenuNode &menu : view_->form.MenuBar()) {
             ForEachItem(menu, [&](const MenuNode &node) { nodes.push_back(&node); });
         }
-        for (const MenuNode &child : form_->PopupMenu().Children) {
+        for (const MenuNode &child : view_->form.PopupMenu().Children) {
             nodes.push_back(&child);
         }
         QCOMPARE(nodes.size(), std::size_t{31});
@@ -111,18 +94,18 @@ class MainWindowTest : public QObject {
     }
 
     void statesFollowTheForm() {
-        ApplyWindowState(*form_, WindowState::Opened);
+        ApplyWindowState(view_->form, WindowState::Opened);
         QVERIFY(Find<QAction>("mnuSave")->isEnabled());
         QVERIFY(!Find<QAction>("mnuOpen")->isEnabled());
         QVERIFY(!Find<QComboBox>("Combo1")->isEnabled());
 
-        ApplyWindowState(*form_, WindowState::StartUp);
+        ApplyWindowState(view_->form, WindowState::StartUp);
         QVERIFY(!Find<QAction>("mnuSave")->isEnabled());
         QVERIFY(!Find<QAction>("mnuSaveAs")->isEnabled());
         QVERIFY(!Find<QAction>("mnuStopDocumentsSearch")->isEnabled());
         QVERIFY(Find<QAction>("mnuOpen")->isEnabled());
         QVERIFY(Find<QComboBox>("Combo1")->isEnabled());
-        QCOMPARE(window_->windowTitle(), QString("Corvane Pennaroc - Unnamed"));
+        QCOMPARE(view_->window.windowTitle(), QString("Corvane Pennaroc - Unnamed"));
     }
 
     void gridlinesActionsTickAndSwitchTheList() {
@@ -145,7 +128,7 @@ class MainWindowTest : public QObject {
     // Ctrl+A and Del win over the list's own keys.
     void shortcutsTriggerTheirActions() {
         auto *list = Find<QTableView>("ListViewFiles");
-        for (QWidget *focus : {static_cast<QWidget *>(window_.get()), list->viewport()}) {
+        for (QWidget *focus : {static_cast<QWidget *>(&view_->window), list->viewport()}) {
             for (const char *name : {"mnuNew", "mnuSelectAll", "mnuDeleteItems"}) {
                 auto *action = Find<QAction>(name);
                 QSignalSpy spy(action, &QAction::triggered);
@@ -157,22 +140,22 @@ class MainWindowTest : public QObject {
     }
 
     void minimisingChangesNothing() {
-        window_->resize(800, 500);
-        QTRY_COMPARE(window_->size(), QSize(800, 500));
-        const int frameHeight = form_->Frame1.Height;
+        view_->window.resize(800, 500);
+        QTRY_COMPARE(view_->window.size(), QSize(800, 500));
+        const int frameHeight = view_->form.Frame1.Height;
         const QRect listAt = Find<QWidget>("ListViewFiles")->geometry();
-        window_->setWindowState(Qt::WindowMinimized);
-        QTRY_VERIFY(form_->Form.Minimised);
-        QCOMPARE(form_->Frame1.Height, frameHeight);
+        view_->window.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(view_->form.Form.Minimised);
+        QCOMPARE(view_->form.Frame1.Height, frameHeight);
         QCOMPARE(Find<QWidget>("ListViewFiles")->geometry(), listAt);
-        window_->setWindowState(Qt::WindowNoState);
-        QTRY_VERIFY(!form_->Form.Minimised);
+        view_->window.setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!view_->form.Form.Minimised);
     }
 
     void popupMenuShowsOnRequestWithTheItemsStates() {
         auto *popup = Find<QMenu>("pupmnuListView");
-        form_->pupmnuDeleteItems.SetEnabled(false);
-        form_->Form.PopupMenu("pupmnuListView");
+        view_->form.pupmnuDeleteItems.SetEnabled(false);
+        view_->form.Form.PopupMenu("pupmnuListView");
         QTRY_VERIFY(popup->isVisible());
         QVERIFY(!Find<QAction>("pupmnuDeleteItems")->isEnabled());
         QVERIFY(Find<QAction>("pupmnuReserve")->isEnabled());
@@ -181,22 +164,22 @@ class MainWindowTest : public QObject {
     }
 
     void infoActionShowsTheBox() {
-        dialogs_->QueueAnswer(platform::Answer::OK);
+        view_->dialogs->QueueAnswer(platform::Answer::OK);
         Find<QAction>("mnuInfo")->trigger();
-        QCOMPARE(dialogs_->Shown.size(), std::size_t{1});
-        QCOMPARE(dialogs_->Shown[0].Title, std::string("Corvane Pennaroc"));
+        QCOMPARE(view_->dialogs->Shown.size(), std::size_t{1});
+        QCOMPARE(view_->dialogs->Shown[0].Title, std::string("Corvane Pennaroc"));
     }
 
     void resizeLaysOutTheControls() {
-        const Twips &twips = window_->Scale();
+        const Twips &twips = view_->window.Scale();
         for (QSize size : {QSize(900, 600), QSize(300, 120)}) {
-            window_->resize(size);
-            QTRY_COMPARE(window_->size(), size);
-            auto *client = window_->centralWidget();
-            QCOMPARE(form_->Form.ScaleWidth, twips.FromPixelsX(client->width()));
-            QCOMPARE(form_->Form.ScaleHeight, twips.FromPixelsY(client->height()));
-            const int comboWidth = std::max(form_->Form.ScaleWidth - 3000, 4000);
-            QCOMPARE(form_->Combo1.Width, comboWidth);
+            view_->window.resize(size);
+            QTRY_COMPARE(view_->window.size(), size);
+            auto *client = view_->window.centralWidget();
+            QCOMPARE(view_->form.Form.ScaleWidth, twips.FromPixelsX(client->width()));
+            QCOMPARE(view_->form.Form.ScaleHeight, twips.FromPixelsY(client->height()));
+            const int comboWidth = std::max(view_->form.Form.ScaleWidth - 3000, 4000);
+            QCOMPARE(view_->form.Combo1.Width, comboWidth);
 
             auto expectPlaced = [&](const char *name, const controls::Control &c) {
                 const QRect at = Find<QWidget>(name)->geometry();
@@ -204,19 +187,19 @@ class MainWindowTest : public QObject {
                 QCOMPARE(at.y(), twips.ToPixelsY(c.Top));
                 QCOMPARE(at.width(), twips.ToPixelsX(c.Width));
             };
-            expectPlaced("Frame1", form_->Frame1);
-            expectPlaced("Combo1", form_->Combo1);
-            expectPlaced("PBoxRight", form_->PBoxRight);
-            expectPlaced("ListViewFiles", form_->ListViewFiles);
+            expectPlaced("Frame1", view_->form.Frame1);
+            expectPlaced("Combo1", view_->form.Combo1);
+            expectPlaced("PBoxRight", view_->form.PBoxRight);
+            expectPlaced("ListViewFiles", view_->form.ListViewFiles);
             QCOMPARE(Find<QWidget>("ListViewFiles")->height(),
-                     twips.ToPixelsY(form_->ListViewFiles.Height));
+                     twips.ToPixelsY(view_->form.ListViewFiles.Height));
             QCOMPARE(Find<QStatusBar>("StatusBar1")->geometry().bottom(), client->height() - 1);
         }
     }
 
     void columnsHaveTheirCaptionsAndWidths() {
         auto *list = Find<QTableView>("ListViewFiles");
-        const auto &headers = form_->ListViewFiles.ColumnHeaders();
+        const auto &headers = view_->form.ListViewFiles.ColumnHeaders();
         QCOMPARE(list->model()->columnCount(), 11);
         QCOMPARE(headers.back().Text, std::string("Checked Out For"));
         for (int column = 0; column < 11; ++column) {
@@ -224,7 +207,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString(),
                      header.Text);
             QCOMPARE(list->horizontalHeader()->sectionSize(column),
-                     window_->Scale().ToPixelsX(header.Width));
+                     view_->window.Scale().ToPixelsX(header.Width));
         }
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
@@ -232,7 +215,7 @@ class MainWindowTest : public QObject {
     void rowsShowWithTheirCheckBoxesAfterOneReset() {
         auto *list = Find<QTableView>("ListViewFiles");
         QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
-        form_->ListViewFiles.AddRows(
+        view_->form.ListViewFiles.AddRows(
             {Row("available", "a.kpt"), Row("jdoe", "b.kam"), Row("available", "c.kdw")});
         QCOMPARE(resets.count(), 1);
         const QAbstractItemModel *model = list->model();
@@ -244,30 +227,30 @@ class MainWindowTest : public QObject {
                  Qt::Unchecked);
         QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
 
-        form_->ListViewFiles.SetChecked(1, true);
+        view_->form.ListViewFiles.SetChecked(1, true);
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
-        form_->ListViewFiles.Remove(2);
+        view_->form.ListViewFiles.Remove(2);
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(model->index(1, 8).data().toString(), QString("c.kdw"));
     }
 
     void clickOnACheckBoxLeavesItAndSelectionIsWrittenBack() {
         auto *list = Find<QTableView>("ListViewFiles");
-        form_->ListViewFiles.AddRows(
+        view_->form.ListViewFiles.AddRows(
             {Row("available", "a.kpt"), Row("jdoe", "b.kam"), Row("available", "c.kdw")});
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           QPoint(first.left() + 8, first.center().y()));
-        QVERIFY(!form_->ListViewFiles.ListItems(1).Checked);
-        QVERIFY(form_->ListViewFiles.ListItems(1).Selected);
+        QVERIFY(!view_->form.ListViewFiles.ListItems(1).Checked);
+        QVERIFY(view_->form.ListViewFiles.ListItems(1).Selected);
 
         const QRect third = list->visualRect(list->model()->index(2, 3));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
-        QVERIFY(form_->ListViewFiles.ListItems(1).Selected);
-        QVERIFY(!form_->ListViewFiles.ListItems(2).Selected);
-        QVERIFY(form_->ListViewFiles.ListItems(3).Selected);
+        QVERIFY(view_->form.ListViewFiles.ListItems(1).Selected);
+        QVERIFY(!view_->form.ListViewFiles.ListItems(2).Selected);
+        QVERIFY(view_->form.ListViewFiles.ListItems(3).Selected);
 
-        form_->ListViewFiles.SetSelectedRows({2});
+        view_->form.ListViewFiles.SetSelectedRows({2});
         const auto selected = list->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected[0].row(), 1);
@@ -275,10 +258,10 @@ class MainWindowTest : public QObject {
 
     void sortedRowsShowInTheModelsOrder() {
         auto *list = Find<QTableView>("ListViewFiles");
-        form_->ListViewFiles.AddRows({Row("b", "9.kpt"), Row("a", "10.kpt")});
-        form_->ListViewFiles.SetSelected(1, true); // "9.kpt"
-        form_->ListViewFiles.SetSortKey(8);
-        form_->ListViewFiles.SetSorted(true);
+        view_->form.ListViewFiles.AddRows({Row("b", "9.kpt"), Row("a", "10.kpt")});
+        view_->form.ListViewFiles.SetSelected(1, true); // "9.kpt"
+        view_->form.ListViewFiles.SetSortKey(8);
+        view_->form.ListViewFiles.SetSorted(true);
         QCOMPARE(list->model()->index(0, 8).data().toString(), QString("10.kpt"));
         const auto selected = list->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
@@ -290,27 +273,27 @@ class MainWindowTest : public QObject {
     // A choice while the list has rows is put back on the current project.
     void comboMirrorsTheModelAndForwardsChoices() {
         auto *combo = Find<QComboBox>("Combo1");
-        const std::string standard = app_->Server->ProjectManager()->ActiveProjectPath();
-        form_->Combo1.AddItem(standard);
-        form_->Combo1.AddItem(home_->Path() + "/other.kpj");
-        form_->Combo1.SetListIndex(0);
+        const std::string standard = view_->app.Server->ProjectManager()->ActiveProjectPath();
+        view_->form.Combo1.AddItem(standard);
+        view_->form.Combo1.AddItem(home_->Path() + "/other.kpj");
+        view_->form.Combo1.SetListIndex(0);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText().toStdString(), standard);
-        QCOMPARE(app_->CurrentProjectPath, standard);
+        QCOMPARE(view_->app.CurrentProjectPath, standard);
         QCOMPARE(Find<QLabel>("StatusBar1Panel2")->text(), QString("Multi-User mode: Pennaroc"));
 
-        form_->ListViewFiles.AddRows({Row("available", "a.kpt")});
+        view_->form.ListViewFiles.AddRows({Row("available", "a.kpt")});
         combo->setCurrentIndex(1);
         emit combo->activated(1);
-        QCOMPARE(form_->Combo1.ListIndex(), 0);
+        QCOMPARE(view_->form.Combo1.ListIndex(), 0);
         QCOMPARE(combo->currentIndex(), 0);
-        QCOMPARE(app_->CurrentProjectPath, standard);
+        QCOMPARE(view_->app.CurrentProjectPath, standard);
     }
 
     void statusPanelsShowTheirTexts() {
-        app_->CurrentReservationUser = "jdoe";
-        app_->ProjectKindName = "Shared";
-        UpdateStatusbar(*app_, form_->StatusBar1);
+        view_->app.CurrentReservationUser = "jdoe";
+        view_->app.ProjectKindName = "Shared";
+        UpdateStatusbar(view_->app, view_->form.StatusBar1);
         QCOMPARE(Find<QLabel>("StatusBar1Panel1")->text(), QString("User name: jdoe"));
         QCOMPARE(Find<QLabel>("StatusBar1Panel2")->text(), QString("Multi-User mode: Shared"));
     }

@@ -6,20 +6,19 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/MainWindow.h"
+#include "ViewFixture.h"
 #include "support/PlatformApp.h"
 
 class ProjectChoiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PlatformApp> p_;
-    std::unique_ptr<frmMain> form_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ViewFixture> view_;
     std::string shared_, semi_, kaverel_;
 
-    QComboBox *Combo() { return window_->findChild<QComboBox *>("Combo1"); }
+    QComboBox *Combo() { return view_->window.findChild<QComboBox *>("Combo1"); }
     QString Panel(int panel) {
-        return window_->findChild<QLabel *>(QString("StatusBar1Panel%1").arg(panel))->text();
+        return view_->window.findChild<QLabel *>(QString("StatusBar1Panel%1").arg(panel))->text();
     }
     void Choose(const std::string &path) {
         const int index = Combo()->findText(QString::fromStdString(path));
@@ -36,19 +35,15 @@ class ProjectChoiceTest : public QObject {
         kaverel_ = p_->XmlProject(p_->projects + "/kaverel.kpj", "Kaverel");
         p_->SetServerSetting("ActiveProject", shared_);
         p_->SetServerSetting("ReservationUser", "erin");
-        form_ = std::make_unique<frmMain>(p_->app);
-        window_ = std::make_unique<MainWindow>(*form_);
-        form_->Form_Load();
-        QVERIFY(!form_->EndProgram);
-        window_->Restore({});
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        view_ = std::make_unique<ViewFixture>(p_->home, p_->temp / "logs");
+        view_->form.Form_Load();
+        QVERIFY(!view_->form.EndProgram);
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {
-        QVERIFY(p_->dialogs->AllUsed());
-        window_.reset();
-        form_.reset();
+        QVERIFY(view_->dialogs->AllUsed());
+        view_.reset();
         p_.reset();
     }
 
@@ -60,33 +55,33 @@ class ProjectChoiceTest : public QObject {
     }
 
     void aChoiceSwitchesTheServerAndTheStatusBar() {
-        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        view_->dialogs->QueueAnswer(platform::Answer::OK);
         Choose(semi_);
         QCOMPARE(p_->Server().ActiveProjectPath(), semi_);
-        QCOMPARE(p_->dialogs->Shown.size(), std::size_t(1));
-        QVERIFY(p_->dialogs->Shown[0].Text.rfind("You are running in Semi-Isolated mode.\r", 0) ==
-                0);
+        QCOMPARE(view_->dialogs->Shown.size(), std::size_t(1));
+        QVERIFY(view_->dialogs->Shown[0].Text.rfind("You are running in Semi-Isolated mode.\r",
+                                                    0) == 0);
         QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
-        QCOMPARE(p_->app.ProjectKindName, std::string("Semi-Isolated"));
+        QCOMPARE(view_->app.ProjectKindName, std::string("Semi-Isolated"));
     }
 
     void aKaverelChoiceFallsBackToTheServersProject() {
-        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        view_->dialogs->QueueAnswer(platform::Answer::OK);
         Choose(kaverel_);
-        QCOMPARE(p_->dialogs->Shown.size(), std::size_t(1));
-        QCOMPARE(p_->dialogs->Shown[0].Text,
+        QCOMPARE(view_->dialogs->Shown.size(), std::size_t(1));
+        QCOMPARE(view_->dialogs->Shown[0].Text,
                  std::string("Pennaroc can not be used for Kaverel projects."));
         QCOMPARE(Combo()->currentIndex(), 0);
-        QCOMPARE(p_->app.CurrentProjectPath, p_->DefaultProject());
+        QCOMPARE(view_->app.CurrentProjectPath, p_->DefaultProject());
         QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
     }
 
     void closingTheWindowGivesTheProjectBack() {
-        p_->dialogs->QueueAnswer(platform::Answer::OK);
+        view_->dialogs->QueueAnswer(platform::Answer::OK);
         Choose(semi_);
-        window_->close();
+        view_->window.close();
         QCOMPARE(p_->ServerSetting("ActiveProject"), shared_);
-        QVERIFY(p_->app.Server == nullptr);
+        QVERIFY(view_->app.Server == nullptr);
     }
 };
 

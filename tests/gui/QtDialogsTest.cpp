@@ -16,7 +16,10 @@
 
 #include "gui/MessageBoxDialog.h"
 #include "gui/QtDialogs.h"
+#include "gui/QtText.h"
 #include "support/TempFolder.h"
+
+Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -171,6 +174,20 @@ class QtDialogsTest : public QObject {
         QVERIFY(checked);
     }
 
+    // A failure's text names the file as the platform gave it; a byte that is not UTF-8 shows
+    // as U+FFFD and the lines around it stay.
+    void messageBoxShowsTextThatIsNotUtf8WithReplacementCharacters() {
+        QString shown;
+        WhenShown<MessageBoxDialog>([&](MessageBoxDialog &box) {
+            shown = box.TextLabel()->text();
+            box.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QtDialogs dialogs;
+        dialogs.MessageBox("Error 70\rPermission denied: /w/caf\xe9.kpt\rTry again.",
+                           "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Critical);
+        QCOMPARE(shown, u"Error 70\nPermission denied: /w/caf\uFFFD.kpt\nTry again."_qs);
+    }
+
     // Only a line wider than the screen is broken, and the box is then as wide as the screen.
     void messageBoxWrapsOnlyWhatTheScreenCannotHold() {
         const QString line = QString("word ").repeated(400).trimmed();
@@ -270,6 +287,45 @@ class QtDialogsTest : public QObject {
                      std::string());
             QCOMPARE(opened, QDir(c.Expected).absolutePath());
         }
+    }
+
+    // A name whose bytes are not UTF-8 ("caf\xe9", Latin-1) is shown in the save dialog's name
+    // field, accepted and given back with the bytes it has on disk. Qt cannot open a folder of
+    // such a name, so the dialog shows the name from the nearest folder it can.
+    void saveDialogGivesBackANameThatIsNotUtf8ByteExact_data() {
+        QTest::addColumn<std::string>("folder");
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("name") << std::string("reports") << std::string("caf\xe9.kpt")
+                              << std::string("caf\xe9.kpt");
+        QTest::newRow("folder") << std::string("Ber\xe9ts") << std::string("list.txt")
+                                << std::string("Ber\xe9ts/list.txt");
+        QTest::newRow("both") << std::string("Ber\xe9ts") << std::string("caf\xe9.kpt")
+                              << std::string("Ber\xe9ts/caf\xe9.kpt");
+    }
+    void saveDialogGivesBackANameThatIsNotUtf8ByteExact() {
+        QFETCH(std::string, folder);
+        QFETCH(std::string, name);
+        QFETCH(std::string, shown);
+        const TempFolder temp;
+        const std::string onDisk = temp / folder + "/" + name;
+        WriteTestFile(onDisk, "old\n");
+        QString nameField;
+        WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+            nameField = dialog.findChild<QLineEdit *>("fileNameEdit")->text();
+            static_cast<QDialog &>(dialog).accept();
+        });
+        platform::FileDialogSettings settings;
+        settings.Filter = "Part File (*.kpt)|*.kpt|Pennaroc Report (*.txt)|*.txt";
+        settings.FilterIndex = 1;
+        settings.InitialFolder = temp / folder;
+        settings.FileName = name;
+        QtDialogs dialogs;
+        const platform::FileDialogResult result = dialogs.SaveFile(settings);
+        QCOMPARE(nameField, QtFileName(shown));
+        QVERIFY(result.Chosen);
+        QCOMPARE(result.FileName, onDisk);
+        QCOMPARE(ReadTestFile(result.FileName), std::string("old\n"));
     }
 
     // A name typed without an extension is completed with the default one.

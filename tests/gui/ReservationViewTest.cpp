@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "ViewFixture.h"
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "form/WindowStates.h"
-#include "gui/MainWindow.h"
 #include "gui/QtMessagePump.h"
 #include "standin/ServerState.h"
 #include "support/PlatformApp.h"
@@ -31,11 +31,10 @@ class ReservationViewTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PlatformApp> platform_;
-    std::unique_ptr<frmMain> form_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ViewFixture> view_;
     std::string document_;
 
-    QAction *Action(const char *name) { return window_->findChild<QAction *>(name); }
+    QAction *Action(const char *name) { return view_->window.findChild<QAction *>(name); }
 
     std::string Holder() {
         const auto found = cad::ServerState(platform_->home)
@@ -47,31 +46,30 @@ class ReservationViewTest : public QObject {
   private slots:
     void init() {
         platform_ = std::make_unique<PlatformApp>();
-        App &app = platform_->app;
-        app.Server = app.CreateServer();
-        app.Files = std::make_shared<clsFiles>();
-        const std::string project =
-            platform_->XmlProject(platform_->projects + "/Design.kpj", "Shared");
-        app.Server->ProjectManager()->SetActiveProjectPath(project);
-        app.Server->SetReservationUser("me");
-        app.StartProjectPath = app.CurrentProjectPath = project;
-        app.StartReservationUser = app.CurrentReservationUser = "me";
-        document_ = platform_->temp / "work/a.kpt";
-        WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
-        ReadDocumentStatus(app, *app.Server->OpenDocument(document_));
-
-        form_ = std::make_unique<frmMain>(app);
-        window_ = std::make_unique<MainWindow>(*form_);
-        ApplyWindowState(*form_, WindowState::StartUp);
-        form_->ListViewFiles.AddRows({RowOfRecord(*app.Files->Item(1), 1)});
-        form_->ListViewFiles.SetSelectedRows({1});
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        view_ = std::make_unique<ViewFixture>(
+            platform_->home, platform_->temp / "logs", [this](auto &app) {
+                app.Server = app.CreateServer();
+                app.Files = std::make_shared<clsFiles>();
+                const std::string project =
+                    platform_->XmlProject(platform_->projects + "/Design.kpj", "Shared");
+                app.Server->ProjectManager()->SetActiveProjectPath(project);
+                app.Server->SetReservationUser("me");
+                app.StartProjectPath = app.CurrentProjectPath = project;
+                app.StartReservationUser = app.CurrentReservationUser = "me";
+                document_ = platform_->temp / "work/a.kpt";
+                WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
+                ReadDocumentStatus(*app.FileSystem, *app.Files,
+                                   *app.Server->OpenDocument(document_));
+            });
+        ApplyWindowState(view_->form, WindowState::StartUp);
+        view_->form.ListViewFiles.AddRows({RowOfRecord(*view_->app.Files->Item(1), 1)});
+        view_->form.ListViewFiles.SetSelectedRows({1});
+        view_->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
     }
 
     void cleanup() {
-        window_.reset();
-        form_.reset();
+        view_.reset();
         platform_.reset();
     }
 
@@ -84,31 +82,31 @@ class ReservationViewTest : public QObject {
             QVERIFY(Action(out) && Action(in));
             Action(out)->trigger();
             QCOMPARE(Holder(), std::string("me"));
-            QCOMPARE(form_->ListViewFiles.ListItems(1).Text, std::string("me"));
-            QVERIFY(form_->ListViewFiles.ListItems(1).Checked);
+            QCOMPARE(view_->form.ListViewFiles.ListItems(1).Text, std::string("me"));
+            QVERIFY(view_->form.ListViewFiles.ListItems(1).Checked);
             Action(in)->trigger();
             QCOMPARE(Holder(), std::string());
-            QCOMPARE(form_->ListViewFiles.ListItems(1).Text, std::string("available"));
-            QVERIFY(!form_->ListViewFiles.ListItems(1).Checked);
+            QCOMPARE(view_->form.ListViewFiles.ListItems(1).Text, std::string("available"));
+            QVERIFY(!view_->form.ListViewFiles.ListItems(1).Checked);
         }
-        QVERIFY(platform_->dialogs->Shown.empty());
+        QVERIFY(view_->dialogs->Shown.empty());
     }
 
     void checkOutForAnotherUser() {
-        platform_->dialogs->QueueInput("alice");
+        view_->dialogs->QueueInput("alice");
         QVERIFY(Action("mnuReserveForUser"));
         Action("mnuReserveForUser")->trigger();
-        QCOMPARE(form_->StatusBar1.Panels(1).Text, std::string("User name: alice"));
+        QCOMPARE(view_->form.StatusBar1.Panels(1).Text, std::string("User name: alice"));
         Action("mnuReserveSelectedFiles")->trigger();
         QCOMPARE(Holder(), std::string("alice"));
-        QCOMPARE(platform_->app.Server->ReservationUser(), std::string("me"));
+        QCOMPARE(view_->app.Server->ReservationUser(), std::string("me"));
     }
 
     // The run lets no event run, yet its progress reaches the screen: the first panel is
     // painted with it during the run, and shows the user again afterwards.
     void runPaintsItsProgressInTheFirstPanel() {
-        platform_->app.Pump = std::make_shared<QtMessagePump>();
-        auto *panel = window_->findChild<QLabel *>("StatusBar1Panel1");
+        view_->app.Pump = std::make_shared<QtMessagePump>();
+        auto *panel = view_->window.findChild<QLabel *>("StatusBar1Panel1");
         QVERIFY(panel);
         PaintedTexts painted;
         panel->installEventFilter(&painted);

@@ -5,27 +5,20 @@
 #include <QTest>
 #include <memory>
 
+#include "ViewFixture.h"
 #include "documents/clsFiles.h"
 #include "form/WindowStates.h"
 #include "gui/MainWindow.h"
 #include "gui/QtMessagePump.h"
-#include "platform/posix/DirFileSearch.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
-#include "platform/posix/RegFileHive.h"
-#include "standin/StandInServer.h"
-#include "support/PlatformApp.h"
+#include "support/TempFolder.h"
 
 class SearchViewTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempFolder> temp_;
-    std::shared_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<App> app_;
-    std::unique_ptr<frmMain> form_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ViewFixture> view_;
 
-    QAction *Action(const char *name) { return window_->findChild<QAction *>(name); }
+    QAction *Action(const char *name) { return view_->window.findChild<QAction *>(name); }
 
     // The picked folder's first entry is a folder, so the first pump comes before any document.
     std::string Tree() {
@@ -38,42 +31,26 @@ class SearchViewTest : public QObject {
 
     // Starts the search of tree; during its walk, work runs as one of Qt's pending events.
     void SearchWith(const std::string &tree, const std::function<void()> &work) {
-        dialogs_->QueueAnswer(platform::Answer::OK);
-        dialogs_->QueueFolder(tree);
-        QMetaObject::invokeMethod(window_.get(), work, Qt::QueuedConnection);
+        view_->dialogs->QueueAnswer(platform::Answer::OK);
+        view_->dialogs->QueueFolder(tree);
+        QMetaObject::invokeMethod(&view_->window, work, Qt::QueuedConnection);
         Action("mnuDocumentsSearch")->trigger();
     }
 
   private slots:
     void init() {
         temp_ = std::make_unique<TempFolder>();
-        dialogs_ = std::make_shared<ScriptedDialogs>();
-        app_ = std::make_unique<App>();
-        App &app = *app_;
-        app.Dialogs = dialogs_;
-        app.PlatformHome = *temp_ / "home";
-        app.LogFolder = temp_->Path();
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
-        app.Registry =
-            std::make_shared<platform::RegFileHive>(app.PlatformHome + "/HKCU.reg", app.FileSystem);
-        app.Search = std::make_shared<platform::DirFileSearch>();
-        app.Pump = std::make_shared<QtMessagePump>();
-        app.Pointer = std::make_shared<RecordedPointer>();
-        app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
-        app.Files = std::make_shared<clsFiles>();
-        form_ = std::make_unique<frmMain>(app);
-        window_ = std::make_unique<MainWindow>(*form_);
-        ApplyWindowState(*form_, WindowState::StartUp);
-        window_->Restore({});
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        view_ = std::make_unique<ViewFixture>(*temp_ / "home", temp_->Path(), [](auto &app) {
+            app.Pump = std::make_shared<QtMessagePump>();
+            app.Server = app.CreateServer();
+            app.Files = std::make_shared<clsFiles>();
+        });
+        ApplyWindowState(view_->form, WindowState::StartUp);
+        QVERIFY(view_->Show());
     }
 
     void cleanup() {
-        window_.reset();
-        form_.reset();
-        app_.reset();
+        view_.reset();
         temp_.reset();
     }
 
@@ -87,9 +64,9 @@ class SearchViewTest : public QObject {
         });
 
         QVERIFY(stopEnabled);
-        QVERIFY(app_->StopSearch);
-        QCOMPARE(form_->ListViewFiles.Count(), 0);
-        QCOMPARE(app_->Files->Count(), 0);
+        QVERIFY(view_->app.StopSearch);
+        QCOMPARE(view_->form.ListViewFiles.Count(), 0);
+        QCOMPARE(view_->app.Files->Count(), 0);
         QVERIFY(!Action("mnuStopDocumentsSearch")->isEnabled());
     }
 
@@ -97,13 +74,13 @@ class SearchViewTest : public QObject {
     void closeWaitsForTheWalk() {
         bool openDuringWalk = false;
         SearchWith(Tree(), [this, &openDuringWalk] {
-            window_->close();
-            openDuringWalk = window_->isVisible() && app_->Files && app_->Server;
+            view_->window.close();
+            openDuringWalk = view_->window.isVisible() && view_->app.Files && view_->app.Server;
         });
         QVERIFY(openDuringWalk);
-        QVERIFY(!window_->isVisible());
-        QVERIFY(!app_->Files);
-        QVERIFY(!app_->Server);
+        QVERIFY(!view_->window.isVisible());
+        QVERIFY(!view_->app.Files);
+        QVERIFY(!view_->app.Server);
     }
 };
 

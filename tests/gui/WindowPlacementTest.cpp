@@ -10,29 +10,24 @@
 #include <QTest>
 #include <memory>
 
+#include "ViewFixture.h"
 #include "form/RememberedWindow.h"
-#include "gui/MainWindow.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/RegFileHive.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 // One run of the window: its form, shown at the place the hive gives.
-struct Run {
-    explicit Run(platform::RegistryHive &hive) {
-        app.Dialogs = std::make_shared<ScriptedDialogs>();
+struct Run : ViewFixture {
+    Run(const std::string &platformHome, platform::RegistryHive &hive)
+        : ViewFixture(platformHome, platformHome) {
         window.Restore(ReadRememberedWindow(hive));
         window.show();
     }
     QHeaderView *Header() {
         return window.findChild<QTableView *>("ListViewFiles")->horizontalHeader();
     }
-
-    App app;
-    frmMain form{app};
-    MainWindow window{form};
 };
 
 QRect ScreenArea() {
@@ -61,7 +56,7 @@ class WindowPlacementTest : public QObject {
     }
 
     void firstRunShowsTheFirstFrameCentredOnThePointersScreen() {
-        Run first(*hive_);
+        Run first(home_->Path(), *hive_);
         QVERIFY(QTest::qWaitForWindowExposed(&first.window));
         const Twips &twips = first.window.Scale();
         QRect expected(0, 0, twips.ToPixelsX(FirstFrameWidth), twips.ToPixelsY(FirstFrameHeight));
@@ -79,7 +74,7 @@ class WindowPlacementTest : public QObject {
     void theNextRunRestoresWhatTheUserLeft() {
         QRect left;
         {
-            Run before(*hive_);
+            Run before(home_->Path(), *hive_);
             QVERIFY(QTest::qWaitForWindowExposed(&before.window));
             before.window.resize(600, 420);
             before.window.move(ScreenArea().topLeft() + QPoint(30, 40));
@@ -91,7 +86,7 @@ class WindowPlacementTest : public QObject {
             left = before.window.frameGeometry();
             WriteRememberedWindow(*hive_, before.window.Remembered());
         }
-        Run after(*hive_);
+        Run after(home_->Path(), *hive_);
         QVERIFY(QTest::qWaitForWindowExposed(&after.window));
         QTRY_COMPARE(after.window.frameGeometry(), left);
         QCOMPARE(after.Header()->sectionSize(0), 210);
@@ -110,7 +105,7 @@ class WindowPlacementTest : public QObject {
         kept.Frame = TwipsRect{0, 0, twips.FromPixelsX(ScreenArea().width() + 200),
                                twips.FromPixelsY(ScreenArea().height())};
         WriteRememberedWindow(*hive_, kept);
-        Run next(*hive_);
+        Run next(home_->Path(), *hive_);
         QVERIFY(QTest::qWaitForWindowExposed(&next.window));
         const Twips &scale = next.window.Scale();
         QTRY_COMPARE(next.window.frameGeometry().size(),

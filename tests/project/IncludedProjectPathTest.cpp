@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProjectFilesApp.h"
+#include "ProjectFilesFixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct IncludedCase {
 };
 
 TEST(ResolveIncludedProject, TakesARelativePathFromTheFolderOfTheNamingFile) {
-    ProjectFilesApp fixture;
+    ProjectFilesFixture fixture;
     const IncludedCase cases[] = {
         {"", ""},
         {"/srv/Lib/L.kpj", "/srv/Lib/L.kpj"},
@@ -23,7 +23,8 @@ TEST(ResolveIncludedProject, TakesARelativePathFromTheFolderOfTheNamingFile) {
         {"\\srv\\Lib\\L.kpj", "/srv/Lib/L.kpj"},
     };
     for (const IncludedCase &c : cases)
-        EXPECT_EQ(ResolveIncludedProject(fixture.app, "/p/Projects/P.kpj", c.included), c.resolved)
+        EXPECT_EQ(ResolveIncludedProject(fixture.files, "/p/Projects/P.kpj", c.included),
+                  c.resolved)
             << c.included;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ProjectFilesApp.h"
+#include "ProjectFilesFixture.h"
 #include "cad/Server.h"
 #include "project/ReadWriteINIFile.h"
 #include "standin/ProjectFileReader.h"
@@ -12,11 +12,12 @@
 
 namespace {
 
-class ProjectFilesINI : public ::testing::Test, public ProjectFilesApp {};
+class ProjectFilesINI : public ::testing::Test, public ProjectFilesFixture {};
 
-std::vector<std::string> Section(App &app, const std::string &section, const std::string &path) {
+std::vector<std::string> Section(platform::PrivateProfile &profile, const std::string &section,
+                                 const std::string &path) {
     std::vector<std::string> entries;
-    ReadIniSection(app, section, path, entries);
+    ReadIniSection(profile, section, path, entries);
     return entries;
 }
 
@@ -33,8 +34,8 @@ class ProjectFilesINIReads : public ProjectFilesINI,
 TEST_P(ProjectFilesINIReads, AnswerFromTheNamedKeys) {
     const ReadCase &c = GetParam();
     const std::string path = Write("Project.kpj", c.text);
-    EXPECT_EQ(IniIsKaverelProject(app, path), c.kaverel);
-    EXPECT_EQ(IniIncludedProject(app, path), c.included);
+    EXPECT_EQ(IniIsKaverelProject(profile, path), c.kaverel);
+    EXPECT_EQ(IniIncludedProject(profile, path), c.included);
 }
 
 const std::string Long300(300, 'p');
@@ -70,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProjectFilesINI, ReadsOfAMissingFileGiveNothingAndCreateNothing) {
     const std::string path = temp / "Missing.kpj";
     std::vector<std::string> entries{"kept"};
-    ReadIniSection(app, "Workspace", path, entries);
+    ReadIniSection(profile, "Workspace", path, entries);
     EXPECT_EQ(entries, std::vector<std::string>{"kept"});
-    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "");
-    EXPECT_FALSE(IniIsKaverelProject(app, path));
-    EXPECT_FALSE(app.FileSystem->FileExists(path));
+    EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", path), "");
+    EXPECT_FALSE(IniIsKaverelProject(profile, path));
+    EXPECT_FALSE(files.FileExists(path));
 }
 
 TEST_F(ProjectFilesINI, SectionReadStopsAtTheEntryTheBufferCuts) {
@@ -87,7 +88,7 @@ TEST_F(ProjectFilesINI, SectionReadStopsAtTheEntryTheBufferCuts) {
     const std::string path = Write("Big.kpj", text);
 
     std::vector<std::string> entries{"first"};
-    ReadIniSection(app, "Big", path, entries);
+    ReadIniSection(profile, "Big", path, entries);
 
     ASSERT_GT(entries.size(), 300u);
     ASSERT_LT(entries.size(), 1 + written.size());
@@ -141,12 +142,12 @@ class ProjectFilesINIWorkgroup : public ProjectFilesINI,
 TEST_P(ProjectFilesINIWorkgroup, MovesTheWorkspaceFolderToPennarocWS) {
     const WorkgroupCase &c = GetParam();
     const std::string path = Write("Project.kpj", c.text);
-    IniSetWorkgroup(app, path);
-    EXPECT_EQ(ReadIniValue(app, "Workgroup Search Paths", "Pennaroc_WS", path), c.folder);
-    EXPECT_EQ(Section(app, "Workgroup Search Paths", path), c.searchPaths);
-    EXPECT_EQ(Section(app, "Workspace", path), c.workspace);
+    IniSetWorkgroup(profile, path);
+    EXPECT_EQ(ReadIniValue(profile, "Workgroup Search Paths", "Pennaroc_WS", path), c.folder);
+    EXPECT_EQ(Section(profile, "Workgroup Search Paths", path), c.searchPaths);
+    EXPECT_EQ(Section(profile, "Workspace", path), c.workspace);
     // The rest of the file stays.
-    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "Semi-Isolated");
+    EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", path), "Semi-Isolated");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,18 +190,18 @@ TEST_F(ProjectFilesINI, SetWorkgroupWithoutWorkspaceEntriesFailsBeforeAnyChange)
     for (const char *text : {"[Project Defaults]\r\nMultiUser=Shared\r\n[Workspace]\r\n",
                              "[Project Defaults]\r\nMultiUser=Shared\r\n"}) {
         const std::string path = Write("Project.kpj", text);
-        EXPECT_THROW(IniSetWorkgroup(app, path), platform::Failure);
+        EXPECT_THROW(IniSetWorkgroup(profile, path), platform::Failure);
         EXPECT_EQ(ReadTestFile(path), text);
     }
 }
 
 TEST_F(ProjectFilesINI, SetSharedAndSetIncludedProjectWriteTheirKeys) {
     const std::string path = Write("Project.kpj", "; kept comment\r\n[Workspace]\r\nWS=.\\\r\n");
-    IniSetShared(app, path);
-    IniSetIncludedProject(app, path, "/p/Temp$$$01.kpj");
-    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", path), "Shared");
-    EXPECT_EQ(IniIncludedProject(app, path), "/p/Temp$$$01.kpj");
-    EXPECT_EQ(Section(app, "Workspace", path), std::vector<std::string>{"WS=.\\"});
+    IniSetShared(profile, path);
+    IniSetIncludedProject(profile, path, "/p/Temp$$$01.kpj");
+    EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", path), "Shared");
+    EXPECT_EQ(IniIncludedProject(profile, path), "/p/Temp$$$01.kpj");
+    EXPECT_EQ(Section(profile, "Workspace", path), std::vector<std::string>{"WS=.\\"});
     EXPECT_EQ(ReadTestFile(path).rfind("; kept comment\r\n", 0), 0u);
 }
 
@@ -208,8 +209,8 @@ TEST_F(ProjectFilesINI, RefusedWriteIsNotAFailureAndChangesNothing) {
     const std::string text = "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n";
     const std::string path = Write("Project.kpj", text);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(WriteIniValue(app, "Project Defaults", "MultiUser", "Shared", path), 0);
-    IniSetShared(app, path);
+    EXPECT_EQ(WriteIniValue(profile, "Project Defaults", "MultiUser", "Shared", path), 0);
+    IniSetShared(profile, path);
     EXPECT_EQ(ReadTestFile(path), text);
 }
 
@@ -232,8 +233,8 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     const auto encode = GetParam().encode;
     const std::string kaverel = Write("Kaverel.kpj", encode("[Project Defaults]\r\n"
                                                             "MultiUser=Kaverel\r\n"));
-    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
-    EXPECT_TRUE(IniIsKaverelProject(app, kaverel));
+    cad::ProjectFileReader server(files, profile);
+    EXPECT_TRUE(IniIsKaverelProject(profile, kaverel));
     EXPECT_EQ(server.Kind(kaverel), cad::KindKaverel);
 
     const std::string path = Write("Project.kpj", encode("[Project Defaults]\r\n"
@@ -241,17 +242,17 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
                                                          "[Workspace]\r\nWS=/srv/ws\r\n"
                                                          "[Included Path File]\r\n"
                                                          "Included Pathfile=/srv/Lib.kpj\r\n"));
-    EXPECT_EQ(IniIncludedProject(app, path), "/srv/Lib.kpj");
-    IniSetShared(app, path);
-    IniSetWorkgroup(app, path);
-    IniSetIncludedProject(app, path, "/srv/Temp$$$01.kpj");
+    EXPECT_EQ(IniIncludedProject(profile, path), "/srv/Lib.kpj");
+    IniSetShared(profile, path);
+    IniSetWorkgroup(profile, path);
+    IniSetIncludedProject(profile, path, "/srv/Temp$$$01.kpj");
     if (GetParam().crlf) {
         EXPECT_EQ(ReadTestFile(path),
                   encode("[Project Defaults]\r\nMultiUser=Shared\r\n[Included Path File]\r\n"
                          "Included Pathfile=/srv/Temp$$$01.kpj\r\n\r\n[Workgroup Search Paths]\r\n"
                          "Pennaroc_WS=/srv/ws\r\n"));
     }
-    EXPECT_EQ(IniIncludedProject(app, path), "/srv/Temp$$$01.kpj");
+    EXPECT_EQ(IniIncludedProject(profile, path), "/srv/Temp$$$01.kpj");
     EXPECT_EQ(server.Kind(path), cad::KindShared);
     EXPECT_EQ(server.Workspace(path), "");
     EXPECT_EQ(server.SearchPaths(path).at(0).Folder, "/srv/ws");

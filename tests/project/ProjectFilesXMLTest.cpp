@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 #include <sys/stat.h>
 
-#include "ProjectFilesApp.h"
+#include "ProjectFilesFixture.h"
 #include "cad/Server.h"
 #include "standin/ProjectFileReader.h"
 #include "support/HostileFiles.h"
@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 namespace {
 
-class ProjectFilesXML : public ::testing::Test, public ProjectFilesApp {};
+class ProjectFilesXML : public ::testing::Test, public ProjectFilesFixture {};
 
 // The text of the first element that the query finds in the file as it is on disk now.
 std::string TextAt(const std::string &path, const char *query) {
@@ -38,9 +38,9 @@ class ProjectFilesXMLForms : public ProjectFilesXML,
 TEST_P(ProjectFilesXMLForms, AnswerTheQuestionsOfTheFirstMatch) {
     const FormCase &c = GetParam();
     const std::string path = Fixture(c.fixture);
-    EXPECT_EQ(IsXmlProjectFile(app, path), c.xml);
-    EXPECT_EQ(XmlIsKaverelProject(app, path), c.kaverel);
-    EXPECT_EQ(XmlIncludedProject(app, path), c.included);
+    EXPECT_EQ(IsXmlProjectFile(files, path), c.xml);
+    EXPECT_EQ(XmlIsKaverelProject(files, path), c.kaverel);
+    EXPECT_EQ(XmlIncludedProject(files, path), c.included);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EditCase {
     const char *name;
     const char *fixture;
-    std::function<void(App &, const std::string &)> edit;
+    std::function<void(platform::FileSystem &, const std::string &)> edit;
 };
 
 // Edits that find nothing to change neither save nor create the file.
@@ -83,18 +83,22 @@ TEST_P(ProjectFilesXMLUntouched, LeavesTheFileByteForByte) {
         Fixture(c.fixture);
     const std::string before = exists ? ReadTestFile(path) : "";
 
-    c.edit(app, path);
+    c.edit(files, path);
 
-    EXPECT_EQ(app.FileSystem->FileExists(path), exists);
+    EXPECT_EQ(files.FileExists(path), exists);
     if (exists) {
         EXPECT_EQ(ReadTestFile(path), before);
     }
 }
 
-const auto SetShared = [](App &app, const std::string &path) { XmlSetShared(app, path); };
-const auto SetWorkgroup = [](App &app, const std::string &path) { XmlSetWorkgroup(app, path); };
-const auto SetIncluded = [](App &app, const std::string &path) {
-    XmlSetIncludedProject(app, path, "/elsewhere/Temp$$$01.kpj");
+const auto SetShared = [](platform::FileSystem &files, const std::string &path) {
+    XmlSetShared(files, path);
+};
+const auto SetWorkgroup = [](platform::FileSystem &files, const std::string &path) {
+    XmlSetWorkgroup(files, path);
+};
+const auto SetIncluded = [](platform::FileSystem &files, const std::string &path) {
+    XmlSetIncludedProject(files, path, "/elsewhere/Temp$$$01.kpj");
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,15 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectFilesXML, SetSharedEditsTheFirstProjectTypeInDocumentOrder) {
     const std::string path = Fixture("TwoTypesDeepFirst.kpj");
-    XmlSetShared(app, path);
+    XmlSetShared(files, path);
     EXPECT_EQ(TextAt(path, "/Project/Options/ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "/Project/ProjectType"), "Single User");
-    EXPECT_FALSE(XmlIsKaverelProject(app, path));
+    EXPECT_FALSE(XmlIsKaverelProject(files, path));
 }
 
 TEST_F(ProjectFilesXML, SetWorkgroupConvertsTheFirstWorkspaceEntryWhateverItsAttributeOrder) {
     const std::string path = Fixture("AttributeBeforePathtype.kpj");
-    XmlSetWorkgroup(app, path);
+    XmlSetWorkgroup(files, path);
 
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str()));
@@ -140,21 +144,21 @@ TEST_F(ProjectFilesXML, SetWorkgroupConvertsTheFirstWorkspaceEntryWhateverItsAtt
 
 TEST_F(ProjectFilesXML, SetIncludedProjectFillsAnEmptyElement) {
     const std::string path = Fixture("EmptyIncludedProject.kpj");
-    XmlSetIncludedProject(app, path, "/work/R&D <1>/Temp$$$01.kpj");
-    EXPECT_EQ(XmlIncludedProject(app, path), "/work/R&D <1>/Temp$$$01.kpj");
-    EXPECT_TRUE(IsXmlProjectFile(app, path));
+    XmlSetIncludedProject(files, path, "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, path), "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_TRUE(IsXmlProjectFile(files, path));
 }
 
 TEST_F(ProjectFilesXML, EditOfAnElementWithoutContentFailsWithoutSaving) {
     const std::string commentsOnly =
         Write("CommentsOnly.kpj", "<Project><ProjectType><!-- none --></ProjectType><ProjectPath "
                                   "pathtype=\"Workspace\"><?editor x?></ProjectPath></Project>");
-    using Edit = std::function<void(App &, const std::string &)>;
+    using Edit = std::function<void(platform::FileSystem &, const std::string &)>;
     for (const std::string &path : {Fixture("EmptyProjectType.kpj"), commentsOnly}) {
         const std::string before = ReadTestFile(path);
         for (const Edit &edit : {Edit(SetShared), Edit(SetWorkgroup)}) {
             try {
-                edit(app, path);
+                edit(files, path);
                 ADD_FAILURE() << "the edit did not fail on " << path;
             } catch (const platform::Failure &failure) {
                 EXPECT_EQ(failure.Number(), platform::ErrObjectNotSet);
@@ -170,8 +174,8 @@ TEST_F(ProjectFilesXML, EditsPassOverCommentsAndInstructionsToTheContent) {
                                "</ProjectType><ProjectPath pathtype=\"Workspace\"><!-- name -->"
                                "<PathName>Workspace</PathName><Path>.\\WS</Path></ProjectPath>"
                                "</Project>");
-    XmlSetShared(app, path);
-    XmlSetWorkgroup(app, path);
+    XmlSetShared(files, path);
+    XmlSetWorkgroup(files, path);
 
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "//ProjectPath[@pathtype='Workgroup']/PathName"), "Pennaroc_WS");
@@ -183,7 +187,7 @@ TEST_F(ProjectFilesXML, EditsPassOverCommentsAndInstructionsToTheContent) {
 
 TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions) {
     const std::string path = Fixture("KeptNodes.kpj");
-    XmlSetShared(app, path);
+    XmlSetShared(files, path);
 
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u)
@@ -191,7 +195,7 @@ TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions)
     for (const char *kept : {"<!DOCTYPE Project>", "<!-- written by hand -->",
                              "<?editor keep=\"this\"?>", "<![CDATA[a < b & c]]>"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
-    EXPECT_EQ(XmlIncludedProject(app, path), "..\\Lib\\R&D.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, path), "..\\Lib\\R&D.kpj");
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str()));
@@ -201,11 +205,11 @@ TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions)
 TEST_F(ProjectFilesXML, EntitiesAreNeitherFetchedNorExpanded) {
     const std::string path = Fixture("ExternalEntity.kpj");
     Write("secret.txt", "SECRET CONTENT");
-    EXPECT_TRUE(IsXmlProjectFile(app, path));
-    EXPECT_FALSE(XmlIsKaverelProject(app, path));
-    EXPECT_EQ(XmlIncludedProject(app, path).find("SECRET"), std::string::npos);
+    EXPECT_TRUE(IsXmlProjectFile(files, path));
+    EXPECT_FALSE(XmlIsKaverelProject(files, path));
+    EXPECT_EQ(XmlIncludedProject(files, path).find("SECRET"), std::string::npos);
 
-    XmlSetShared(app, path);
+    XmlSetShared(files, path);
     EXPECT_EQ(ReadTestFile(path).find("SECRET"), std::string::npos);
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
 }
@@ -214,8 +218,8 @@ TEST_F(ProjectFilesXML, LargeFileIsReadAndEditedWhole) {
     const std::string big(10 * 1024 * 1024, 'x');
     const std::string path = Write("Big.kpj", "<Project><ProjectType>Kaverel</ProjectType><Big>" +
                                                   big + "</Big></Project>");
-    EXPECT_TRUE(XmlIsKaverelProject(app, path));
-    XmlSetShared(app, path);
+    EXPECT_TRUE(XmlIsKaverelProject(files, path));
+    XmlSetShared(files, path);
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "//Big"), big);
 }
@@ -225,7 +229,7 @@ TEST_F(ProjectFilesXML, ReadOnlyFileFailsWithPermissionDeniedAndStaysAsItWas) {
     const std::string before = ReadTestFile(path);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     try {
-        XmlSetShared(app, path);
+        XmlSetShared(files, path);
         ADD_FAILURE() << "the save did not fail";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
@@ -309,7 +313,7 @@ TEST_P(ProjectFilesXMLEncodings, SavedFileKeepsItsEncodingAndItsNodes) {
     ASSERT_NE(before.dump.find("Bibliothèque.kpj"), std::string::npos);
 
     // Writes the text it already holds, so every node must come back as it was.
-    XmlSetIncludedProject(app, path, XmlIncludedProject(app, path));
+    XmlSetIncludedProject(files, path, XmlIncludedProject(files, path));
 
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(saved.rfind(c.byteOrderMark, 0), 0u);
@@ -317,9 +321,9 @@ TEST_P(ProjectFilesXMLEncodings, SavedFileKeepsItsEncodingAndItsNodes) {
     EXPECT_EQ(after.encoding, before.encoding);
     EXPECT_EQ(after.dump, before.dump);
 
-    XmlSetWorkgroup(app, path);
-    XmlSetShared(app, path);
-    EXPECT_EQ(XmlIncludedProject(app, path), "Bibliothèque.kpj");
+    XmlSetWorkgroup(files, path);
+    XmlSetShared(files, path);
+    EXPECT_EQ(XmlIncludedProject(files, path), "Bibliothèque.kpj");
     EXPECT_EQ(LoadAll(ReadTestFile(path)).encoding, before.encoding);
 }
 
@@ -335,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
     const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
-    XmlSetShared(app, path);
+    XmlSetShared(files, path);
     const std::string saved = ReadTestFile(path);
     EXPECT_NE(saved.find("Biblioth\xE8que"), std::string::npos);
     EXPECT_EQ(saved.find("Biblioth\xC3\xA8que"), std::string::npos);
@@ -344,9 +348,9 @@ TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
 TEST_F(ProjectFilesXML, Latin1FileKeepsAWrittenPathOfCharactersLatin1Lacks) {
     const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
     const std::string value = "/srv/Kosten \u20AC/\u7528\u6237/Caf\u00E9 <1>/Temp$$$01.kpj";
-    XmlSetIncludedProject(app, path, value);
+    XmlSetIncludedProject(files, path, value);
 
-    EXPECT_EQ(XmlIncludedProject(app, path), value);
+    EXPECT_EQ(XmlIncludedProject(files, path), value);
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(LoadAll(saved).encoding, pugi::encoding_latin1);
     EXPECT_NE(saved.find("Caf\xE9"), std::string::npos) << saved;
@@ -378,15 +382,15 @@ TEST_P(ProjectFilesXMLEightBit, ReadAndWrittenInTheDeclaredCharset) {
                                "\n<Project><ProjectType>Shared</ProjectType>"
                                "<IncludedProject>Biblioth\xE8que " +
                                c.euro + ".kpj</IncludedProject></Project>\n");
-    EXPECT_EQ(XmlIncludedProject(app, path), "Biblioth\u00E8que \u20AC.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, path), "Biblioth\u00E8que \u20AC.kpj");
 
     const std::string value = "/srv/Kosten \u20AC/Caf\u00E9 \u0142.kpj";
-    XmlSetIncludedProject(app, path, value);
+    XmlSetIncludedProject(files, path, value);
     const std::string saved = ReadTestFile(path);
     EXPECT_NE(saved.find(comment), std::string::npos) << saved;
     EXPECT_NE(saved.find("/srv/Kosten " + c.euro + "/Caf\xE9 &#322;.kpj"), std::string::npos)
         << saved;
-    EXPECT_EQ(XmlIncludedProject(app, path), value);
+    EXPECT_EQ(XmlIncludedProject(files, path), value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Declared, ProjectFilesXMLEightBit,
@@ -419,7 +423,7 @@ TEST_F(ProjectFilesXML, AnEditItsEncodingCannotTakeIsRefused) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("Refused.kpj", c.bytes);
         try {
-            XmlSetIncludedProject(app, path, c.value);
+            XmlSetIncludedProject(files, path, c.value);
             ADD_FAILURE() << "the edit was written";
         } catch (const platform::Failure &failure) {
             EXPECT_EQ(failure.Number(), platform::ErrPathFileAccess);
@@ -436,7 +440,7 @@ TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
         const std::string path = Fixture("AttributeBeforePathtype.kpj");
         const std::string before = ReadTestFile(path);
         try {
-            XmlSetIncludedProject(app, path, value);
+            XmlSetIncludedProject(files, path, value);
             ADD_FAILURE() << "written";
         } catch (const platform::Failure &failure) {
             EXPECT_EQ(failure.Number(), platform::ErrInvalidArgument);
@@ -445,8 +449,8 @@ TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
         EXPECT_EQ(ReadTestFile(path), before);
     }
     const std::string path = Fixture("AttributeBeforePathtype.kpj");
-    XmlSetIncludedProject(app, path, "/srv/a\tb\nc.kpj");
-    EXPECT_EQ(XmlIncludedProject(app, path), "/srv/a\tb\nc.kpj");
+    XmlSetIncludedProject(files, path, "/srv/a\tb\nc.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, path), "/srv/a\tb\nc.kpj");
 }
 
 // The program and the server read one kind from one file, before and after the edit.
@@ -464,16 +468,16 @@ TEST_F(ProjectFilesXML, ProgramAndServerAgreeOnTheKind) {
         {"Kaverel<x>y</x>", cad::KindSingleUser, cad::KindSingleUser},
         {"<![CDATA[Kaverel]]>", cad::KindKaverel, cad::KindShared},
     };
-    cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
+    cad::ProjectFileReader server(files, profile);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.projectType);
         const std::string path = Write("Kind.kpj", "<Project><ProjectType>"s + c.projectType +
                                                        "</ProjectType></Project>");
         EXPECT_EQ(server.Kind(path), c.before);
-        EXPECT_EQ(XmlIsKaverelProject(app, path), c.before == cad::KindKaverel);
-        XmlSetShared(app, path);
+        EXPECT_EQ(XmlIsKaverelProject(files, path), c.before == cad::KindKaverel);
+        XmlSetShared(files, path);
         EXPECT_EQ(server.Kind(path), c.afterSetShared);
-        EXPECT_EQ(XmlIsKaverelProject(app, path), false);
+        EXPECT_EQ(XmlIsKaverelProject(files, path), false);
     }
 }
 
@@ -494,17 +498,17 @@ TEST_F(ProjectFilesXML, DeeplyNestedElementsAreReadAndEdited) {
     const std::string path = Write("Deep.kpj", deep);
     const std::string outcome = OutcomeWithin(
         [&] {
-            cad::ProjectFileReader server(*app.FileSystem, *app.Profile);
-            std::string answers = std::to_string(IsXmlProjectFile(app, path)) +
-                                  std::to_string(XmlIsKaverelProject(app, path)) + " " +
-                                  XmlIncludedProject(app, path) + " " +
+            cad::ProjectFileReader server(files, profile);
+            std::string answers = std::to_string(IsXmlProjectFile(files, path)) +
+                                  std::to_string(XmlIsKaverelProject(files, path)) + " " +
+                                  XmlIncludedProject(files, path) + " " +
                                   std::to_string(server.Kind(path)) + " " + server.Workspace(path) +
                                   ";";
-            XmlSetShared(app, path);
-            XmlSetIncludedProject(app, path, "Other.kpj");
-            XmlSetWorkgroup(app, path);
+            XmlSetShared(files, path);
+            XmlSetIncludedProject(files, path, "Other.kpj");
+            XmlSetWorkgroup(files, path);
             return answers + std::to_string(server.Kind(path)) + " " +
-                   XmlIncludedProject(app, path) + " " +
+                   XmlIncludedProject(files, path) + " " +
                    std::to_string(server.SearchPaths(path).size());
         },
         std::chrono::seconds(60));

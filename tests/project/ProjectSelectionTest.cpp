@@ -8,6 +8,7 @@
 
 #include "standin/StandInServer.h"
 #include "support/PlatformApp.h"
+#include "support/TestPorts.h"
 
 using controls::ComboBox;
 using controls::ListItem;
@@ -84,20 +85,20 @@ class ListingFailingServer : public cad::Server {
 class ProjectSelectionTest : public ::testing::Test, controls::ComboBoxObserver {
   protected:
     ProjectSelectionTest() {
-        p.app.Dialogs = dialogs;
-        p.app.Server = p.app.CreateServer();
+        ports.Dialogs = dialogs;
+        session.Server = ports.CreateServer();
         combo.AddObserver(this);
         shared = p.XmlProject(p.projects + "/shared.kpj", "Shared");
         semi = p.IniProject(p.projects + "/semi.kpj", "Semi-Isolated");
         kaverelXml = p.XmlProject(p.projects + "/kaverel.kpj", "Kaverel");
         kaverelIni = p.IniProject(p.projects + "/kaverel-ini.kpj", "Kaverel");
-        FillProjectCombo(p.app, combo);
+        FillProjectCombo(*session.Server, combo);
     }
     ~ProjectSelectionTest() override { combo.RemoveObserver(this); }
 
     void OnSelectionChanged() override {
         ++choices;
-        ChooseProject(p.app, {combo, list, statusBar, puttingBack});
+        ChooseProject(ports, session, {combo, list, statusBar, puttingBack});
     }
     int IndexOf(const std::string &path) const {
         for (int i = 0; i < combo.ListCount(); ++i) {
@@ -110,8 +111,10 @@ class ProjectSelectionTest : public ::testing::Test, controls::ComboBoxObserver 
     void Choose(const std::string &path) { combo.SetListIndex(IndexOf(path)); }
     std::string ServerActive() const { return p.Server().ActiveProjectPath(); }
 
-    PlatformApp p;
+    PlatformApp p; // the platform home and its server settings
     std::shared_ptr<WatchedDialogs> dialogs = std::make_shared<WatchedDialogs>();
+    Ports ports = LocalTestPorts(p.home);
+    Session session;
     ComboBox combo;
     ListView list;
     StatusBar statusBar{2};
@@ -125,7 +128,7 @@ class ProjectSelectionTest : public ::testing::Test, controls::ComboBoxObserver 
 TEST_F(ProjectSelectionTest, TheDropDownListsTheServersProjectsInOrderWithoutClearing) {
     ComboBox other;
     other.AddItem("kept");
-    FillProjectCombo(p.app, other);
+    FillProjectCombo(*session.Server, other);
     ASSERT_EQ(other.ListCount(), 6);
     const std::vector<std::string> expected = {"kept", p.DefaultProject(), shared,
                                                semi,   kaverelXml,         kaverelIni};
@@ -150,16 +153,16 @@ TEST_F(ProjectSelectionTest, SelectingAPathTakesItsEntryOrTheFirst) {
         {"empty", "", 0},
     };
     ComboBox unwired;
-    FillProjectCombo(p.app, unwired);
+    FillProjectCombo(*session.Server, unwired);
     for (const Case &c : cases) {
         unwired.SetListIndex(4);
-        SelectProjectInCombo(p.app, c.Path, unwired);
+        SelectProjectInCombo(*session.Server, c.Path, unwired);
         EXPECT_EQ(unwired.ListIndex(), c.Index) << c.Name;
         EXPECT_EQ(SelectedComboText(unwired), unwired.List(c.Index)) << c.Name;
     }
 
     ComboBox empty;
-    SelectProjectInCombo(p.app, shared, empty);
+    SelectProjectInCombo(*session.Server, shared, empty);
     EXPECT_EQ(empty.ListIndex(), -1);
     EXPECT_EQ(SelectedComboText(empty), "");
 }
@@ -167,19 +170,19 @@ TEST_F(ProjectSelectionTest, SelectingAPathTakesItsEntryOrTheFirst) {
 TEST_F(ProjectSelectionTest, AnUnlistedPathMakesTheFirstEntryCurrentAndActive) {
     Choose(shared);
     choices = 0;
-    SelectProjectInCombo(p.app, p.projects + "/elsewhere.kpj", combo);
+    SelectProjectInCombo(*session.Server, p.projects + "/elsewhere.kpj", combo);
     EXPECT_EQ(choices, 1);
-    EXPECT_EQ(p.app.CurrentProjectPath, p.DefaultProject());
+    EXPECT_EQ(session.CurrentProjectPath, p.DefaultProject());
     EXPECT_EQ(ServerActive(), p.DefaultProject());
-    EXPECT_EQ(p.app.ProjectKindName, "Single User");
+    EXPECT_EQ(session.ProjectKindName, "Single User");
 }
 
 TEST_F(ProjectSelectionTest, ChoosingAProjectActivatesItAndShowsItsMode) {
-    p.app.CurrentReservationUser = "erin";
+    session.CurrentReservationUser = "erin";
     Choose(shared);
-    EXPECT_EQ(p.app.CurrentProjectPath, shared);
+    EXPECT_EQ(session.CurrentProjectPath, shared);
     EXPECT_EQ(ServerActive(), shared);
-    EXPECT_EQ(p.app.ProjectKindName, "Shared");
+    EXPECT_EQ(session.ProjectKindName, "Shared");
     EXPECT_EQ(statusBar.Panels(1).Text, "User name: erin");
     EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Shared");
     EXPECT_TRUE(dialogs->Shown.empty());
@@ -200,7 +203,7 @@ TEST_F(ProjectSelectionTest, SemiIsolatedHintComesAfterTheSwitchAndBeforeTheStat
     EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Information);
     EXPECT_EQ(activeAtHint, semi);
     EXPECT_EQ(panelAtHint, "");
-    EXPECT_EQ(p.app.ProjectKindName, "Semi-Isolated");
+    EXPECT_EQ(session.ProjectKindName, "Semi-Isolated");
     EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Pennaroc");
 }
 
@@ -225,19 +228,19 @@ TEST_F(ProjectSelectionTest, AKaverelProjectIsRefusedInEitherForm) {
         // The server was reset: it reports its default project, and everything follows it.
         EXPECT_EQ(p.ServerSetting("ActiveProject"), "") << kaverel;
         EXPECT_EQ(combo.ListIndex(), 0) << kaverel;
-        EXPECT_EQ(p.app.CurrentProjectPath, p.DefaultProject()) << kaverel;
-        EXPECT_EQ(p.app.ProjectKindName, "Single User") << kaverel;
+        EXPECT_EQ(session.CurrentProjectPath, p.DefaultProject()) << kaverel;
+        EXPECT_EQ(session.ProjectKindName, "Single User") << kaverel;
         EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Pennaroc") << kaverel;
     }
 }
 
 TEST_F(ProjectSelectionTest, AChoiceWhileTheListHasRowsOnlyPutsTheDropDownBack) {
     Choose(shared);
-    p.app.CurrentReservationUser = "changed since";
+    session.CurrentReservationUser = "changed since";
     list.AddRows({ListItem{}});
     Choose(semi);
     EXPECT_EQ(combo.ListIndex(), IndexOf(shared));
-    EXPECT_EQ(p.app.CurrentProjectPath, shared);
+    EXPECT_EQ(session.CurrentProjectPath, shared);
     EXPECT_EQ(ServerActive(), shared);
     EXPECT_EQ(statusBar.Panels(1).Text, "User name: ");
     EXPECT_TRUE(dialogs->Shown.empty());
@@ -253,10 +256,10 @@ TEST_F(ProjectSelectionTest, ARefusedProjectLeavesEverythingOnTheActiveOne) {
     EXPECT_NE(dialogs->Shown[0].Text.find(semi), std::string::npos);
     EXPECT_EQ(ServerActive(), shared);
     EXPECT_EQ(combo.ListIndex(), IndexOf(shared));
-    EXPECT_EQ(p.app.CurrentProjectPath, shared);
-    EXPECT_EQ(p.app.ProjectKindName, "Shared");
+    EXPECT_EQ(session.CurrentProjectPath, shared);
+    EXPECT_EQ(session.ProjectKindName, "Shared");
     EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Shared");
-    EXPECT_FALSE(p.app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
 }
 
 TEST_F(ProjectSelectionTest, PuttingBackAfterARefusalShowsOnlyTheFailure) {
@@ -275,8 +278,8 @@ TEST_F(ProjectSelectionTest, PuttingBackAfterARefusalShowsOnlyTheFailure) {
     EXPECT_EQ(choices, 2); // the choice, and the put-back, which does nothing
     EXPECT_EQ(combo.ListIndex(), IndexOf(semi));
     EXPECT_EQ(ServerActive(), semi);
-    EXPECT_EQ(p.app.CurrentProjectPath, semi);
-    EXPECT_EQ(p.app.ProjectKindName, "Semi-Isolated");
+    EXPECT_EQ(session.CurrentProjectPath, semi);
+    EXPECT_EQ(session.ProjectKindName, "Semi-Isolated");
     EXPECT_EQ(statusBar.Panels(2).Text, "Multi-User mode: Pennaroc");
     EXPECT_TRUE(dialogs->AllUsed());
 }
@@ -284,7 +287,7 @@ TEST_F(ProjectSelectionTest, PuttingBackAfterARefusalShowsOnlyTheFailure) {
 TEST_F(ProjectSelectionTest, AListingFailureIsShownOnceAndTheDropDownGoesBack) {
     Choose(shared);
     list.AddRows({ListItem{}});
-    p.app.Server = std::make_shared<ListingFailingServer>(p.home);
+    session.Server = std::make_shared<ListingFailingServer>(p.home);
     dialogs->QueueAnswer(Answer::OK);
 
     Choose(semi);
@@ -292,8 +295,8 @@ TEST_F(ProjectSelectionTest, AListingFailureIsShownOnceAndTheDropDownGoesBack) {
     ASSERT_EQ(dialogs->Shown.size(), 1u);
     EXPECT_EQ(dialogs->Shown[0].Text, "Error 4712\rno listing");
     EXPECT_EQ(combo.ListIndex(), IndexOf(shared));
-    EXPECT_EQ(p.app.CurrentProjectPath, shared);
-    EXPECT_EQ(p.app.ProjectKindName, "Shared");
+    EXPECT_EQ(session.CurrentProjectPath, shared);
+    EXPECT_EQ(session.ProjectKindName, "Shared");
     EXPECT_EQ(ServerActive(), shared);
     EXPECT_TRUE(dialogs->AllUsed());
 }
@@ -311,17 +314,17 @@ TEST_F(ProjectSelectionTest, KindNamesAndCodesOutsideTheTable) {
         {36358, "Shared", "Shared"},  {0, "Kaverel", "Kaverel"},
     };
     for (const Case &c : cases) {
-        p.app.ProjectKindName = c.Before;
-        EXPECT_EQ(MultiUserModeName(p.app, c.Code), c.After) << c.Code;
-        EXPECT_EQ(p.app.ProjectKindName, c.After) << c.Code;
+        session.ProjectKindName = c.Before;
+        EXPECT_EQ(MultiUserModeName(session.ProjectKindName, c.Code), c.After) << c.Code;
+        EXPECT_EQ(session.ProjectKindName, c.After) << c.Code;
     }
 }
 
 TEST_F(ProjectSelectionTest, FirstProjectFolderIsTheFirstWorkgroupFolder) {
-    EXPECT_EQ(FirstProjectFolder(p.app), "");
+    EXPECT_EQ(FirstProjectFolder(*session.Server), "");
     const std::string withPaths = p.projects + "/paths.kpj";
     WriteTestFile(withPaths, "[Project Defaults]\r\nMultiUser=Shared\r\n"
                              "[Workgroup Search Paths]\r\nfirst=/data/one\r\nsecond=/data/two\r\n");
     p.SetServerSetting("ActiveProject", withPaths);
-    EXPECT_EQ(FirstProjectFolder(p.app), "/data/one");
+    EXPECT_EQ(FirstProjectFolder(*session.Server), "/data/one");
 }

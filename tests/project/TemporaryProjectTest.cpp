@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ProjectFilesApp.h"
+#include "ProjectFilesFixture.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ReadWriteINIFile.h"
@@ -42,19 +42,19 @@ std::string IniProject(const std::string &kind, const std::string &included,
            "\r\n\r\n[Workspace]\r\nWorkspace=" + workspace + "\r\n";
 }
 
-class TemporaryProject : public ::testing::Test, public ProjectFilesApp {
+class TemporaryProject : public ::testing::Test, public ProjectFilesFixture {
   protected:
-    void SetUp() override { app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome); }
+    void SetUp() override { session.Server = std::make_shared<cad::StandInServer>(home); }
 
-    std::string Active() { return app.Server->ProjectManager()->ActiveProjectPath(); }
+    std::string Active() { return session.Server->ProjectManager()->ActiveProjectPath(); }
     void Activate(const std::string &path) {
-        app.Server->ProjectManager()->SetActiveProjectPath(path);
+        session.Server->ProjectManager()->SetActiveProjectPath(path);
     }
     // The folder of the active project's search path of that name, "" when there is none.
     std::string SearchPath(const std::string &name) {
         std::int32_t count = 0;
         std::vector<std::string> names, folders;
-        app.Server->ProjectManager()->ListSearchPaths(count, names, folders);
+        session.Server->ProjectManager()->ListSearchPaths(count, names, folders);
         for (std::int32_t i = 0; i < count; ++i)
             if (names[i] == name)
                 return folders[i];
@@ -95,21 +95,21 @@ TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveT
     const std::string included = c.included.empty() ? "" : Write(c.included, c.includedContent);
     const std::string chosenBytes = ReadTestFile(chosen);
     const std::string includedBytes = included.empty() ? "" : ReadTestFile(included);
-    const bool xml = IsXmlProjectFile(app, chosen);
+    const bool xml = IsXmlProjectFile(files, chosen);
 
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    PrepareReservationProject(ports, session, chosen, first, second);
 
     EXPECT_TRUE(dialogs->Shown.empty());
-    EXPECT_FALSE(app.Err.Pending()) << app.Err.Description;
-    EXPECT_EQ(app.ErrorModule, "<Process>");
+    EXPECT_FALSE(session.Err.Pending()) << session.Err.Description;
+    EXPECT_EQ(session.ErrorModule, "<Process>");
     EXPECT_EQ(Active(), chosen);
     EXPECT_EQ(first, fs::path(chosen).parent_path() / "Temp$$$00.kpj");
     EXPECT_EQ(ReadTestFile(chosen), chosenBytes);
 
     Activate(first);
-    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
-    EXPECT_EQ(app.Server->ProjectManager()->WorkspacePath(), "");
+    EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
+    EXPECT_EQ(session.Server->ProjectManager()->WorkspacePath(), "");
     EXPECT_EQ(SearchPath("Pennaroc_WS"), (fs::path(temp.Path()) / c.workspace).string());
 
     if (c.second == SecondCopy::None) {
@@ -117,18 +117,18 @@ TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveT
         return;
     }
     EXPECT_EQ(second, fs::path(included).parent_path() / "Temp$$$01.kpj");
-    EXPECT_EQ(xml ? XmlIncludedProject(app, first) : IniIncludedProject(app, first), second);
+    EXPECT_EQ(xml ? XmlIncludedProject(files, first) : IniIncludedProject(profile, first), second);
     EXPECT_EQ(ReadTestFile(included), includedBytes);
     switch (c.second) {
     case SecondCopy::Shared:
         Activate(second);
-        EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+        EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
         break;
     case SecondCopy::Unchanged:
         EXPECT_EQ(ReadTestFile(second), includedBytes);
         break;
     case SecondCopy::IniKeyAdded:
-        EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", second), "Shared");
+        EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", second), "Shared");
         break;
     case SecondCopy::None:
         break;
@@ -195,14 +195,15 @@ TEST_F(TemporaryProject, AFileInACopysPlaceIsNeverTakenOver) {
         std::vector<std::string> created;
 
         std::string first, second;
-        const auto failure = PrepareReservationProject(
-            app, chosen, first, second, [&](const std::string &path) { created.push_back(path); });
+        const auto failure =
+            PrepareReservationProject(ports, session, chosen, first, second,
+                                      [&](const std::string &path) { created.push_back(path); });
 
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->Number(), platform::ErrFileAlreadyExists);
         EXPECT_EQ(failure->Text(), "File already exists: " + inTheWay);
         EXPECT_TRUE(dialogs->Shown.empty());
-        EXPECT_FALSE(app.Err.Pending());
+        EXPECT_FALSE(session.Err.Pending());
         EXPECT_EQ(ReadTestFile(inTheWay), c.kind == Case::Link ? "victim" : "earlier");
         EXPECT_EQ(fs::is_symlink(inTheWay), c.kind == Case::Link);
         const std::string firstCopy = temp / "P/Temp$$$00.kpj";
@@ -224,7 +225,7 @@ TEST_F(TemporaryProject, OnlyTheFirstOfSeveralFailuresIsShown) {
     dialogs->QueueAnswer(platform::Answer::OK);
 
     std::string first, second;
-    const auto failure = PrepareReservationProject(app, chosen, first, second);
+    const auto failure = PrepareReservationProject(ports, session, chosen, first, second);
 
     for (const char *folder : {"P", "Lib"})
         ::chmod((temp / folder).c_str(), 0755);
@@ -235,7 +236,7 @@ TEST_F(TemporaryProject, OnlyTheFirstOfSeveralFailuresIsShown) {
     EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Critical);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Text(), text);
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
     EXPECT_EQ(first, "");
     EXPECT_EQ(second, "");
     EXPECT_EQ(Active(), chosen);
@@ -250,7 +251,7 @@ TEST_F(TemporaryProject, CopiesHaveTheModesOfTheirOriginals) {
     ASSERT_EQ(::chmod(included.c_str(), 0640), 0);
 
     std::string first, second;
-    ASSERT_FALSE(PrepareReservationProject(app, chosen, first, second));
+    ASSERT_FALSE(PrepareReservationProject(ports, session, chosen, first, second));
 
     struct stat st {};
     ASSERT_EQ(::stat(first.c_str(), &st), 0);
@@ -304,12 +305,12 @@ class RefusingServer : public cad::Server {
 TEST_F(TemporaryProject, RefusedProjectGivesTheAdjustBoxAndCopiesNothing) {
     auto server = std::make_shared<RefusingServer>();
     server->manager->refuseProject = true;
-    app.Server = server;
+    session.Server = server;
     const std::string chosen = Write("P.kpj", XmlProject("Semi-Isolated", "", "WS"));
     dialogs->QueueAnswer(platform::Answer::OK);
 
     std::string first = "first as passed", second = "second as passed";
-    PrepareReservationProject(app, chosen, first, second);
+    PrepareReservationProject(ports, session, chosen, first, second);
 
     ASSERT_EQ(dialogs->Shown.size(), 1u);
     EXPECT_EQ(dialogs->Shown[0].Text,
@@ -323,21 +324,21 @@ TEST_F(TemporaryProject, ClearActiveProjectIgnoresAndClearsAServerFailure) {
     auto server = std::make_shared<RefusingServer>();
     server->manager->refuseClear = true;
     server->manager->active = "/p/P.kpj";
-    app.Server = server;
+    session.Server = server;
 
-    EXPECT_NO_THROW(ClearActiveProject(app));
-    EXPECT_FALSE(app.Err.Pending());
-    EXPECT_EQ(ResetActiveProject(app), "/p/P.kpj");
+    EXPECT_NO_THROW(ClearActiveProject(session));
+    EXPECT_FALSE(session.Err.Pending());
+    EXPECT_EQ(ResetActiveProject(session), "/p/P.kpj");
 }
 
 TEST_F(TemporaryProject, ResetActiveProjectGivesWhatTheServerReportsAfterClearing) {
     std::int32_t count = 0;
     std::vector<std::string> projects;
-    app.Server->ProjectManager()->ListProjects(count, projects);
+    session.Server->ProjectManager()->ListProjects(count, projects);
     ASSERT_GE(count, 1);
     Activate(Write("P.kpj", XmlProject("Shared", "", "WS")));
 
-    EXPECT_EQ(ResetActiveProject(app), projects[0]);
+    EXPECT_EQ(ResetActiveProject(session), projects[0]);
 }
 
 struct SilentFailureCase {
@@ -358,11 +359,11 @@ TEST_P(TemporaryProjectSilentFailures, EndThePreparationWithoutABox) {
         Write("P.kpj", c.content);
 
     std::string first, second;
-    EXPECT_TRUE(PrepareReservationProject(app, chosen, first, second));
+    EXPECT_TRUE(PrepareReservationProject(ports, session, chosen, first, second));
 
     EXPECT_TRUE(dialogs->Shown.empty());
-    EXPECT_FALSE(app.Err.Pending());
-    EXPECT_EQ(app.ErrorModule, c.label);
+    EXPECT_FALSE(session.Err.Pending());
+    EXPECT_EQ(session.ErrorModule, c.label);
     EXPECT_EQ(fs::exists(temp / "Temp$$$00.kpj"), c.firstCopy);
     EXPECT_EQ(first.empty(), !c.firstCopy);
     EXPECT_EQ(second, "");
@@ -390,11 +391,11 @@ TEST_F(TemporaryProject, IniCopyWithoutWorkspaceEntriesIsSharedAndKeepsItsSectio
     const std::string chosen = Write("P.kpj", "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n"
                                               "[Workspace]\r\n; no entry\r\n");
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    PrepareReservationProject(ports, session, chosen, first, second);
 
-    EXPECT_EQ(ReadIniValue(app, "Project Defaults", "MultiUser", first), "Shared");
+    EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", first), "Shared");
     EXPECT_NE(ReadTestFile(first).find("[Workspace]"), std::string::npos);
-    EXPECT_EQ(ReadIniValue(app, "Workgroup Search Paths", "Pennaroc_WS", first), "");
+    EXPECT_EQ(ReadIniValue(profile, "Workgroup Search Paths", "Pennaroc_WS", first), "");
 }
 
 // Every file below folder with its bytes.
@@ -438,8 +439,9 @@ TEST_F(TemporaryProject, AProjectWithATemporaryNameIsRefusedBeforeAnyFileIsWritt
         std::vector<std::string> created;
 
         std::string first, second;
-        const auto failure = PrepareReservationProject(
-            app, chosen, first, second, [&](const std::string &path) { created.push_back(path); });
+        const auto failure =
+            PrepareReservationProject(ports, session, chosen, first, second,
+                                      [&](const std::string &path) { created.push_back(path); });
 
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->Text(),
@@ -463,16 +465,16 @@ TEST_P(TemporaryProjectBadInput, NeverChangesTheChosenProjectFile) {
     const std::string bytes = ReadTestFile(chosen);
 
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    PrepareReservationProject(ports, session, chosen, first, second);
 
     EXPECT_EQ(ReadTestFile(chosen), bytes);
     EXPECT_TRUE(dialogs->Shown.empty());
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
     if (fs::exists(first)) {
         EXPECT_EQ(ReadTestFile(first).find("SECRET"), std::string::npos);
     }
-    DeleteTempProject(app, first);
-    DeleteTempProject(app, second);
+    DeleteTempProject(files, first);
+    DeleteTempProject(files, second);
     EXPECT_FALSE(fs::exists(temp / "Projects/Temp$$$00.kpj"));
 }
 
@@ -493,10 +495,10 @@ TEST_F(TemporaryProject, LargeProjectFileIsCopiedAndConverted) {
                            "<Path>WS</Path></ProjectPath></Project>");
     const std::string bytes = ReadTestFile(chosen);
     std::string first, second;
-    PrepareReservationProject(app, chosen, first, second);
+    PrepareReservationProject(ports, session, chosen, first, second);
     EXPECT_EQ(ReadTestFile(chosen), bytes);
     Activate(first);
-    EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+    EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
 }
 
 struct DeleteCase {
@@ -531,46 +533,46 @@ TEST_F(TemporaryProject, DeleteTempProjectDeletesOnlyTheTwoTemporaryNames) {
             ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
         }
 
-        DeleteTempProject(app, path);
+        DeleteTempProject(files, path);
         EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
-        DeleteTempProject(app, path);
+        DeleteTempProject(files, path);
         EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
     }
     EXPECT_EQ(ReadTestFile(target), "target");
-    EXPECT_NO_THROW(DeleteTempProject(app, ""));
-    EXPECT_NO_THROW(DeleteTempProject(app, temp / "Missing/Temp$$$00.kpj"));
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_NO_THROW(DeleteTempProject(files, ""));
+    EXPECT_NO_THROW(DeleteTempProject(files, temp / "Missing/Temp$$$00.kpj"));
+    EXPECT_FALSE(session.Err.Pending());
 }
 
 TEST_F(TemporaryProject, EachDemoProjectBecomesASharedTemporaryProjectAndLeavesNothingBehind) {
     const std::string demo = temp / "demo";
     const std::string command =
-        "'" PENNAROC_ADMIN "' --home '" + app.PlatformHome + "' demo '" + demo + "' > /dev/null";
+        "'" PENNAROC_ADMIN "' --home '" + home + "' demo '" + demo + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
+    session.Server = std::make_shared<cad::StandInServer>(home);
     std::int32_t count = 0;
     std::vector<std::string> projects;
-    app.Server->ProjectManager()->ListProjects(count, projects);
+    session.Server->ProjectManager()->ListProjects(count, projects);
     ASSERT_EQ(count, 5); // the default project, then the four demo projects
     const auto before = FilesBelow(demo);
 
     int included = 0;
     for (std::int32_t i = 1; i < count; ++i) {
         SCOPED_TRACE(projects[i]);
-        ClearActiveProject(app);
+        ClearActiveProject(session);
         std::string first, second;
-        PrepareReservationProject(app, projects[i], first, second);
+        PrepareReservationProject(ports, session, projects[i], first, second);
         Activate(first);
-        EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+        EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
         EXPECT_EQ(SearchPath("Pennaroc_WS").empty(), false);
         if (!second.empty()) {
             ++included;
             Activate(second);
-            EXPECT_EQ(app.Server->ProjectKind(), cad::KindShared);
+            EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
         }
         Activate(projects[i]);
-        DeleteTempProject(app, first);
-        DeleteTempProject(app, second);
+        DeleteTempProject(files, first);
+        DeleteTempProject(files, second);
         EXPECT_EQ(FilesBelow(demo), before);
     }
     EXPECT_EQ(included, 2);

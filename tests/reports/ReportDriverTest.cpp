@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(Format
 TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesTheFile) {
     Place(Documents());
     Choose(temp / "Pennaroc Report", GetParam().FilterIndex);
-    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", false));
+    EXPECT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", false));
 
     const ShownBox &box = OnlyBox();
     EXPECT_EQ(box.Kind, "save");
-    EXPECT_EQ(box.File.InitialFolder, app.ProgramFolder);
+    EXPECT_EQ(box.File.InitialFolder, session.ProgramFolder);
     EXPECT_EQ(box.File.FileName, "Pennaroc Report");
     EXPECT_EQ(box.File.Filter, "Excel Workbook (*.xlsx)|*.xlsx|Pennaroc Report (*.txt)|*.txt");
     EXPECT_EQ(box.File.FilterIndex, 1);
@@ -68,7 +68,7 @@ TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesT
         EXPECT_EQ(ReadTestFile(written), TextOf(Documents()));
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + written);
     EXPECT_EQ(saveDialog.FilterIndex, GetParam().FilterIndex);
-    EXPECT_EQ(pointer->Sets, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
+    EXPECT_EQ(pointer->Changes, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
 }
 
 TEST_P(ReportDriverByFormat, SaveAfterASaveReplacesTheFileUnaskedInTheLastChosenFormat) {
@@ -76,12 +76,13 @@ TEST_P(ReportDriverByFormat, SaveAfterASaveReplacesTheFileUnaskedInTheLastChosen
     const std::string path = temp / ("old-reports/list - 2024" + std::string(GetParam().Extension));
     Place(Documents());
     Choose(path, GetParam().FilterIndex);
-    ASSERT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+    ASSERT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", true));
     ASSERT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
 
     const std::vector<Texts> fewer = {Documents()[0]};
     Place(fewer);
-    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", false)); // no dialog, no question
+    EXPECT_TRUE(
+        SaveReport(ports, session, report, "Pennaroc Report", false)); // no dialog, no question
 
     EXPECT_EQ(dialogs->Shown.size(), 1u);
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
@@ -102,7 +103,7 @@ TEST_P(ReportDriverByFormat, AFailedWriteIsShownWithPathAndReasonAndSavesNothing
     Choose(path, GetParam().FilterIndex);
     dialogs->QueueAnswer(Answer::OK);
 
-    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", true));
     ::chmod((temp / "locked").c_str(), 0755);
 
     ASSERT_EQ(dialogs->Shown.size(), 2u);
@@ -140,7 +141,7 @@ TEST_P(ReportDriverReplacing, AFailedReplacementKeepsTheOldReport) {
     dialogs->QueueAnswer(Answer::OK);
     Place(Documents());
 
-    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", saveAs));
+    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", saveAs));
 
     EXPECT_EQ(ReadTestFile(path), "the old report");
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report"s + format.Extension});
@@ -157,7 +158,7 @@ TEST_F(ReportDriver, DecliningTheOverwriteQuestionLeavesTheFile) {
         Choose(path, 2);
         dialogs->QueueAnswer(answer);
 
-        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+        EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", true));
 
         ASSERT_EQ(dialogs->Shown.size(), 2u);
         const ShownBox &question = dialogs->Shown[1];
@@ -167,7 +168,7 @@ TEST_F(ReportDriver, DecliningTheOverwriteQuestionLeavesTheFile) {
         EXPECT_EQ(question.Icon, platform::Icon::None);
         EXPECT_EQ(ReadTestFile(path), "kept");
         EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-        EXPECT_TRUE(pointer->Sets.empty());
+        EXPECT_TRUE(pointer->Changes.empty());
     }
 }
 
@@ -178,18 +179,18 @@ TEST_F(ReportDriver, AnsweringYesReplacesTheFile) {
     Choose(path, 2);
     dialogs->QueueAnswer(Answer::Yes);
 
-    EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+    EXPECT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", true));
     EXPECT_EQ(ReadTestFile(path), TextOf(Documents()));
 }
 
 TEST_F(ReportDriver, CancellingTheDialogWritesNothing) {
     Place(Documents());
     dialogs->QueueFile({false, "", 2});
-    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", false));
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
     EXPECT_EQ(saveDialog.FilterIndex, 1);
-    EXPECT_TRUE(pointer->Sets.empty());
+    EXPECT_TRUE(pointer->Changes.empty());
 }
 
 TEST_F(ReportDriver, AFilterIndexWithoutAWriterWritesNothingAndReportsNothingWritten) {
@@ -200,15 +201,15 @@ TEST_F(ReportDriver, AFilterIndexWithoutAWriterWritesNothingAndReportsNothingWri
         Place(Documents());
         form.SetCaption("Corvane Pennaroc - " + known);
         saveDialog.FilterIndex = filterIndex;
-        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+        EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", false));
 
         Choose(temp / "chosen.txt", filterIndex);
-        EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", true));
+        EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", true));
 
         EXPECT_EQ(ReadTestFile(known), "old");
         EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"known.txt"});
         EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + known);
-        EXPECT_TRUE(pointer->Sets.empty());
+        EXPECT_TRUE(pointer->Changes.empty());
     }
     EXPECT_EQ(dialogs->Shown.size(), 2u); // the two save dialogs, no other box
 }
@@ -235,7 +236,7 @@ TEST_F(ReportDriver, AddsTheFiltersExtensionToANameWithoutAndFollowsATypedOne) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Chosen);
         Choose(temp / c.Chosen, c.FilterIndex);
-        EXPECT_TRUE(SaveReport(app, report, "Pennaroc Report", true));
+        EXPECT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", true));
         const std::string written = temp / c.Written;
         EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + written);
         EXPECT_EQ(saveDialog.FilterIndex, c.WrittenAs);
@@ -253,7 +254,7 @@ TEST_F(ReportDriver, ShowsTheConnectionFailureAndSavesNothing) {
     Choose(temp / "report.xlsx", 1);
     dialogs->QueueAnswer(Answer::OK);
 
-    EXPECT_FALSE(SaveReport(app, report, "Pennaroc Report", false));
+    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", false));
 
     ASSERT_EQ(dialogs->Shown.size(), 2u);
     const ShownBox &box = dialogs->Shown[1];

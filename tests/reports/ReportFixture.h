@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A main window's report parts over a temporary folder, with scripted dialogs, a recording
-// pointer and a spreadsheet automation whose applications record what the writer asks.
+// A main window's report parts over a temporary folder, with every port composed: scripted
+// dialogs, a recorded pointer and a spreadsheet automation whose applications record what the
+// writer asks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,22 +14,12 @@
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
-
-class RecordingPointer : public platform::MousePointer {
-  public:
-    std::vector<platform::Pointer> Sets;
-    void Set(platform::Pointer pointer) override {
-        Sets.push_back(pointer);
-        current_ = pointer;
-    }
-    platform::Pointer Current() const override { return current_; }
-
-  private:
-    platform::Pointer current_ = platform::Pointer::Default;
-};
+#include "support/TestPorts.h"
 
 // The stand-in application, with a record of the calls on it, its workbooks and its ranges in
 // their order.
@@ -156,19 +147,20 @@ struct ReportFixture : testing::Test {
     controls::ListView list;
     ReportForm report{form, saveDialog, list};
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    std::shared_ptr<RecordingPointer> pointer = std::make_shared<RecordingPointer>();
+    std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
     std::shared_ptr<ScriptedAutomation> automation;
-    App app;
+    Ports ports = LocalTestPorts(temp / "home");
+    Session session;
 
     ReportFixture() { UseFileSystem(std::make_shared<platform::LocalFileSystem>()); }
 
     void UseFileSystem(std::shared_ptr<platform::FileSystem> files) {
-        app.FileSystem = files;
+        ports.FileSystem = files;
         automation = std::make_shared<ScriptedAutomation>(files);
-        app.Spreadsheet = automation;
-        app.Dialogs = dialogs;
-        app.Pointer = pointer;
-        app.ProgramFolder = temp / "program";
+        ports.Spreadsheet = automation;
+        ports.Dialogs = dialogs;
+        ports.Pointer = pointer;
+        session.ProgramFolder = temp / "program";
         form.SetCaption(UnnamedReportCaption);
         saveDialog.Filter = ReportSaveFilter;
         saveDialog.FilterIndex = 1;

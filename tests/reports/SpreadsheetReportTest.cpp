@@ -36,7 +36,7 @@ std::vector<Texts> RowsOf(const XlsxSheet &sheet) {
 TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits) {
     Place(Documents());
     const std::string path = temp / "report.xlsx";
-    WriteSpreadsheetReport(app, report, path);
+    WriteSpreadsheetReport(*automation, session.Err, report, path);
 
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
     ASSERT_EQ(automation->Created.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(SpreadsheetReport, ListTextsThatAreNotXmlCharactersStillGiveAWorkbookThat
     rows[2][7] = std::string("nul\0inside", 10);
     Place(rows);
     const std::string path = temp / "hostile.xlsx";
-    WriteSpreadsheetReport(app, report, path);
+    WriteSpreadsheetReport(*automation, session.Err, report, path);
 
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
     const XlsxSheet sheet = ReadXlsx(path).Sheet("Pennaroc Summary");
@@ -98,7 +98,7 @@ TEST_F(SpreadsheetReport, WritesASortedListSorted) {
     list.SetSortOrder(controls::SortOrder::Descending);
     list.SetSorted(true);
     const std::string path = temp / "sorted.xlsx";
-    WriteSpreadsheetReport(app, report, path);
+    WriteSpreadsheetReport(*automation, session.Err, report, path);
 
     const XlsxSheet sheet = ReadXlsx(path).Sheet("Pennaroc Summary");
     EXPECT_EQ(sheet.Text(2, 9), "main.kam");
@@ -108,7 +108,7 @@ TEST_F(SpreadsheetReport, WritesASortedListSorted) {
 
 TEST_F(SpreadsheetReport, WritesTheHeadersWithTheirFilterForAnEmptyList) {
     const std::string path = temp / "empty.xlsx";
-    WriteSpreadsheetReport(app, report, path);
+    WriteSpreadsheetReport(*automation, session.Err, report, path);
 
     const XlsxSheet sheet = ReadXlsx(path).Sheet("Pennaroc Summary");
     EXPECT_EQ(sheet.MaxRow, 1);
@@ -118,10 +118,10 @@ TEST_F(SpreadsheetReport, WritesTheHeadersWithTheirFilterForAnEmptyList) {
 }
 
 TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
-    automation->Running = std::make_shared<RecordingApplication>(app.FileSystem);
+    automation->Running = std::make_shared<RecordingApplication>(ports.FileSystem);
     Place(Documents());
     const std::string path = temp / "report.xlsx";
-    WriteSpreadsheetReport(app, report, path);
+    WriteSpreadsheetReport(*automation, session.Err, report, path);
 
     const RecordingApplication &excel = *automation->Running;
     EXPECT_TRUE(automation->Created.empty());
@@ -136,7 +136,7 @@ TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReach
     automation->CanCreate = false;
     Place(Documents());
     try {
-        WriteSpreadsheetReport(app, report, temp / "report.xlsx");
+        WriteSpreadsheetReport(*automation, session.Err, report, temp / "report.xlsx");
         ADD_FAILURE() << "no failure";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), static_cast<std::int32_t>(0x80040004));
@@ -151,7 +151,7 @@ TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
     ::chmod(temp.Path().c_str(), 0555);
     const std::string path = temp / "report.xlsx";
     try {
-        WriteSpreadsheetReport(app, report, path);
+        WriteSpreadsheetReport(*automation, session.Err, report, path);
         ADD_FAILURE() << "saved into a folder without write rights";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
@@ -167,7 +167,7 @@ TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
     EXPECT_EQ(automation->Created[0]->Inner->OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using TextReport = ReportFixture;
 TEST_F(TextReport, WritesTenFieldsPerRowJoinedByBarsInTheListsOrder) {
     Place(Documents());
     const std::string path = temp / "report.txt";
-    WriteTextReport(app, report, path);
+    WriteTextReport(*ports.FileSystem, report, path);
 
     EXPECT_EQ(ReadTestFile(path),
               "available|available|available|False|Good|R2008|R2008|Bracket|bracket.kpt|"
@@ -29,7 +29,7 @@ TEST_F(TextReport, KeepsTextsAsShownAndFollowsTheSort) {
     list.SetSortKey(8);
     list.SetSorted(true);
     const std::string path = temp / "sorted.txt";
-    WriteTextReport(app, report, path);
+    WriteTextReport(*ports.FileSystem, report, path);
 
     EXPECT_EQ(ReadTestFile(path), "y||||||||a.kpt|\xC3\xA4\r\n"
                                   " x ||||||||b.kpt|\r\n");
@@ -37,7 +37,7 @@ TEST_F(TextReport, KeepsTextsAsShownAndFollowsTheSort) {
 
 TEST_F(TextReport, WritesAnEmptyFileForAnEmptyList) {
     const std::string path = temp / "empty.txt";
-    WriteTextReport(app, report, path);
+    WriteTextReport(*ports.FileSystem, report, path);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"empty.txt"});
     EXPECT_EQ(ReadTestFile(path), "");
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
@@ -47,7 +47,7 @@ TEST_F(TextReport, RaisesAFailedWriteAndLeavesTheCaption) {
     Place(Documents());
     ::chmod(temp.Path().c_str(), 0555);
     try {
-        WriteTextReport(app, report, temp / "report.txt");
+        WriteTextReport(*ports.FileSystem, report, temp / "report.txt");
         ADD_FAILURE() << "written into a folder without write rights";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);

@@ -29,8 +29,8 @@ std::string ReserveFixture::Document(const std::string &name, const std::string 
 
 void ReserveFixture::Fill(const std::vector<std::string> &paths) {
     for (const std::string &path : paths)
-        ReadDocumentStatus(app, *app.Server->OpenDocument(path));
-    ListRecords(app, list);
+        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
+    ListRecords(*app.Files, list);
 }
 
 void ReserveFixture::Select(const std::vector<int> &rows) {

@@ -184,7 +184,7 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     Fill({a, a});
     Select({1, 2});
     DuringRun observer([&] {
-        ReadDocumentStatus(app, *app.Server->OpenDocument(b));
+        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(b));
         controls::ListItem row = RowOfRecord(*app.Files->Item(3), 3);
         row.Selected = true;
         list.AddRows({row});

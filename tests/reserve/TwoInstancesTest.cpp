@@ -42,7 +42,7 @@ constexpr int DocumentCount = 60;
     controls::ListView list;
     std::vector<controls::ListItem> rows;
     for (const std::string &doc : docs) {
-        ReadDocumentStatus(app, *app.Server->OpenDocument(doc));
+        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(doc));
         rows.push_back(RowOfRecord(*app.Files->Item(app.Files->Count()), app.Files->Count()));
     }
     list.AddRows(std::move(rows));

@@ -3,12 +3,6 @@
 
 #include <cstdlib>
 
-#include "platform/posix/DirFileSearch.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
-#include "platform/posix/RegFileHive.h"
-#include "standin/StandInServer.h"
-
 PlatformApp::PlatformApp() {
     if (const char *saved = std::getenv("PENNAROC_PLATFORM_HOME")) {
         hadHome_ = true;
@@ -18,14 +12,8 @@ PlatformApp::PlatformApp() {
     WriteTestFile(temp / "logs/.keep", "");
     app.PlatformHome = home;
     app.LogFolder = temp / "logs";
-    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-    app.Registry =
-        std::make_shared<platform::RegFileHive>(home + "/registry/HKCU.reg", app.FileSystem);
-    app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
-    app.Search = std::make_shared<platform::DirFileSearch>();
     app.Dialogs = dialogs;
     app.Pointer = pointer;
-    app.CreateServer = [home = home] { return std::make_shared<cad::StandInServer>(home); };
 }
 
 PlatformApp::~PlatformApp() {

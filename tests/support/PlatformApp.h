@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An App over the real stand-ins (local file system, private-profile files, registry hive,
-// stand-in server) in a temporary platform home, with scripted dialogs and a recorded mouse
-// pointer. PENNAROC_PLATFORM_HOME points at the home while the object lives.
+// An App with every port composed (LocalTestPorts: the real stand-ins and the stand-in server)
+// in a temporary platform home, with scripted dialogs and a recorded mouse pointer.
+// PENNAROC_PLATFORM_HOME points at the home while the object lives.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
 class PlatformApp {
   public:
@@ -34,7 +35,7 @@ class PlatformApp {
     const std::string projects = temp / "projects";
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
-    App app;
+    App app{LocalTestPorts(home), {}};
 
   private:
     std::string savedHome_;

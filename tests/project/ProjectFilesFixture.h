@@ -1,28 +1,31 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An App over the real file-system and private-profile stand-ins, with scripted dialogs, in a
-// fresh temporary folder that also holds the platform home.
+// Every port composed over a fresh temporary folder that also holds the platform home, with
+// scripted dialogs, and a session for the procedures that keep state.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
-#include "shell/App.h"
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
-struct ProjectFilesApp {
+struct ProjectFilesFixture {
     TempFolder temp;
-    App app;
+    const std::string home = temp / "platform";
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    Ports ports = LocalTestPorts(home);
+    platform::FileSystem &files = *ports.FileSystem;
+    platform::PrivateProfile &profile = *ports.Profile;
+    Session session;
 
-    ProjectFilesApp() {
-        app.PlatformHome = temp / "platform";
-        ::setenv("PENNAROC_PLATFORM_HOME", app.PlatformHome.c_str(), 1);
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
-        app.Dialogs = dialogs;
+    ProjectFilesFixture() {
+        ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
+        ports.Dialogs = dialogs;
     }
 
     // A copy of the named file of tests/project/fixtures in the temporary folder.
