@@ -43,8 +43,7 @@ class ServerFactory {
   public:
     using Make = std::function<std::shared_ptr<cad::Server>()>;
     ServerFactory() = default; // only while App is being taken apart
-    template <class Maker>
-    ServerFactory(Maker make) : make_(std::move(make)) {
+    template <class Maker> ServerFactory(Maker make) : make_(std::move(make)) {
         if (!make_)
             throw std::invalid_argument("the document server was composed without a factory");
     }
