@@ -14,6 +14,10 @@
 #include "documents/clsFiles.h"
 #include "gui/MainWindow.h"
 #include "platform/RegistryHive.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
+
+#include "QuietPorts.h"
 
 namespace {
 
@@ -35,13 +39,15 @@ class NoRegistry : public platform::RegistryHive {
 
 // A window without a server: the list's commands need none.
 struct Window {
-    App app;
-    frmMain form{app};
+    // Nothing of the platform home is used: the one port the commands touch is replaced.
+    Ports ports = QuietPorts("");
+    Session session;
+    frmMain form{ports, session};
     MainWindow window{form};
 
     explicit Window(int rows) {
-        app.Registry = std::make_shared<NoRegistry>();
-        app.Files = std::make_shared<clsFiles>();
+        ports.Registry = std::make_shared<NoRegistry>();
+        session.Files = std::make_shared<clsFiles>();
         for (int i = 0; i < rows; ++i) {
             auto record = std::make_shared<clsFile>();
             record->SetCheckedOutBy(i % 7 == 0 ? "anna" : AvailableText);
@@ -50,9 +56,9 @@ struct Window {
             record->SetBrowserName("Doc" + std::to_string(i));
             record->SetFileName("d" + std::to_string(i) + ".kpt");
             record->SetFilePath("/w/f" + std::to_string(i / 10));
-            app.Files->Add(record);
+            session.Files->Add(record);
         }
-        ListRecords(*app.Files, form.ListViewFiles);
+        ListRecords(*session.Files, form.ListViewFiles);
         window.Restore({});
         window.show();
         form.mnuFilter_Click();

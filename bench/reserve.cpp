@@ -17,13 +17,11 @@
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/MousePointer.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
 #include "reserve/ReservationRun.h"
 #include "shell/RecoveryJournal.h"
 #include "standin/ReservationStore.h"
-#include "standin/StandInServer.h"
+
+#include "QuietPorts.h"
 
 using controls::ListItem;
 using controls::ListView;
@@ -34,36 +32,29 @@ bool Tiny() {
     return std::getenv("PENNAROC_BENCH_TINY") != nullptr;
 }
 
-// The run shows the hourglass; there is no screen here.
-class NoPointer : public platform::MousePointer {
-  public:
-    void Set(platform::Pointer) override {}
-    platform::Pointer Current() const override { return platform::Pointer::Default; }
-};
-
 constexpr int DocumentsPerFolder = 100;
+
+std::string MadeRoot() {
+    char pattern[] = "/tmp/pennaroc-bench-reserve-XXXXXX";
+    return ::mkdtemp(pattern);
+}
 
 // One platform home with a Semi-Isolated project, the documents on disk and their list.
 struct Workgroup {
     Workgroup() {
-        char pattern[] = "/tmp/pennaroc-bench-reserve-XXXXXX";
-        root = ::mkdtemp(pattern);
         ::setenv("PENNAROC_PLATFORM_HOME", (root + "/home").c_str(), 1);
         documents = Tiny() ? 200 : 50000;
-        app.PlatformHome = root + "/home";
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
-        app.Pointer = std::make_shared<NoPointer>();
-        app.Server = std::make_shared<cad::StandInServer>(app.PlatformHome);
-        app.Files = std::make_shared<clsFiles>();
+        session.PlatformHome = root + "/home";
+        session.Server = ports.CreateServer();
+        session.Files = std::make_shared<clsFiles>();
         const std::string project = root + "/projects/Design.kpj";
         std::filesystem::create_directories(root + "/projects");
-        app.FileSystem->WriteFile(project, "<?xml version=\"1.0\"?>\n<Project><ProjectType>"
-                                           "Semi-Isolated</ProjectType></Project>\n");
-        app.Server->ProjectManager()->SetActiveProjectPath(project);
-        app.Server->SetReservationUser("me");
-        app.StartProjectPath = app.CurrentProjectPath = project;
-        app.StartReservationUser = app.CurrentReservationUser = "me";
+        ports.FileSystem->WriteFile(project, "<?xml version=\"1.0\"?>\n<Project><ProjectType>"
+                                             "Semi-Isolated</ProjectType></Project>\n");
+        session.Server->ProjectManager()->SetActiveProjectPath(project);
+        session.Server->SetReservationUser("me");
+        session.StartProjectPath = session.CurrentProjectPath = project;
+        session.StartReservationUser = session.CurrentReservationUser = "me";
 
         std::vector<ListItem> rows;
         for (int i = 0; i < documents; ++i) {
@@ -71,7 +62,7 @@ struct Workgroup {
             if (i % DocumentsPerFolder == 0)
                 std::filesystem::create_directories(folder);
             const std::string name = "d" + std::to_string(i) + ".kpt";
-            app.FileSystem->WriteFile(
+            ports.FileSystem->WriteFile(
                 folder + "/" + name, "CorvaneDocument 1\nVersion=" + std::to_string(i % 40) + "\n");
             auto record = std::make_shared<clsFile>();
             record->SetCheckedOutBy(AvailableText);
@@ -79,7 +70,7 @@ struct Workgroup {
             record->SetCheckedOutVersion(AvailableText);
             record->SetFileName(name);
             record->SetFilePath(folder);
-            app.Files->Add(record);
+            session.Files->Add(record);
             rows.push_back(RowOfRecord(*record, i + 1));
         }
         list.AddRows(std::move(rows));
@@ -98,9 +89,10 @@ struct Workgroup {
         list.SetSelectedRows(rows);
     }
 
-    std::string root;
+    std::string root = MadeRoot();
     int documents = 0;
-    App app;
+    Ports ports = QuietPorts(root + "/home");
+    Session session;
     ListView list;
 };
 
@@ -148,11 +140,11 @@ void BM_CheckOutCheckIn(benchmark::State &state) {
     for (auto _ : state) {
         const auto before = CommitLimit(w, commits);
         const auto t0 = std::chrono::steady_clock::now();
-        CheckOutFiles(w.app, w.list);
+        CheckOutFiles(w.ports, w.session, w.list);
         const auto t1 = std::chrono::steady_clock::now();
         const auto between = CommitLimit(w, commits);
         const auto t2 = std::chrono::steady_clock::now();
-        CheckInFiles(w.app, w.list);
+        CheckInFiles(w.ports, w.session, w.list);
         const auto t3 = std::chrono::steady_clock::now();
         const auto after = CommitLimit(w, commits);
         out += Seconds(t1 - t0);
@@ -182,7 +174,7 @@ void BM_RecordLookup(benchmark::State &state) {
     int row = 0;
     for (auto _ : state) {
         row = row % w.documents + 1;
-        benchmark::DoNotOptimize(RecordOfRow(w.app, w.list.ListItems(row)));
+        benchmark::DoNotOptimize(RecordOfRow(w.session, w.list.ListItems(row)));
     }
 }
 
@@ -191,9 +183,9 @@ void BM_OpenDocument(benchmark::State &state) {
     int position = 0;
     for (auto _ : state) {
         position = position % w.documents + 1;
-        const auto record = w.app.Files->Item(position);
+        const auto record = w.session.Files->Item(position);
         benchmark::DoNotOptimize(
-            w.app.Server->OpenDocument(record->FilePath() + "/" + record->FileName()));
+            w.session.Server->OpenDocument(record->FilePath() + "/" + record->FileName()));
     }
 }
 
@@ -201,12 +193,13 @@ void BM_OpenDocument(benchmark::State &state) {
 // the release: the commits of one check-out row and one check-in row.
 void BM_ReservationCommit(benchmark::State &state) {
     Workgroup &w = Shared();
-    const auto record = w.app.Files->Item(1);
-    const auto document = w.app.Server->OpenDocument(record->FilePath() + "/" + record->FileName());
+    const auto record = w.session.Files->Item(1);
+    const auto document =
+        w.session.Server->OpenDocument(record->FilePath() + "/" + record->FileName());
     for (auto _ : state) {
-        w.app.Server->SetReservationUser("me");
+        w.session.Server->SetReservationUser("me");
         document->SetReservationFlag(true);
-        w.app.Server->SetReservationUser("me");
+        w.session.Server->SetReservationUser("me");
         document->SetReservationFlag(false);
     }
 }
@@ -217,23 +210,23 @@ void BM_SetReservationUser(benchmark::State &state) {
     Workgroup &w = Shared();
     int row = 0;
     for (auto _ : state)
-        w.app.Server->SetReservationUser(state.range(0) ? "user" + std::to_string(++row % 2)
-                                                        : std::string("me"));
-    w.app.Server->SetReservationUser("me");
+        w.session.Server->SetReservationUser(state.range(0) ? "user" + std::to_string(++row % 2)
+                                                            : std::string("me"));
+    w.session.Server->SetReservationUser("me");
 }
 
 // One durable write of the recovery journal with range(0) documents already recorded: what a
 // run pays per batch of rows (compare with a row's time above).
 void BM_JournalWrite(benchmark::State &state) {
     Workgroup &w = Shared();
-    platform::RecoveryJournal journal(*w.app.FileSystem, w.root + "/journal-bench");
+    platform::RecoveryJournal journal(*w.ports.FileSystem, w.root + "/journal-bench");
     std::filesystem::create_directories(w.root + "/journal-bench");
     std::vector<platform::JournalDocument> documents;
     for (int i = 0; i < state.range(0); ++i)
         documents.push_back({platform::JournalAction::CheckedOut, "me",
                              w.root + "/docs/f" + std::to_string(i / DocumentsPerFolder) + "/d" +
                                  std::to_string(i) + ".kpt"});
-    journal.WriteStart({false, "key", 0, w.app.StartProjectPath, "me"});
+    journal.WriteStart({false, "key", 0, w.session.StartProjectPath, "me"});
     journal.AddDocuments(documents, 0);
     for (auto _ : state)
         journal.AddDocuments({}, 16);

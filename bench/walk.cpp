@@ -37,6 +37,8 @@
 #include "platform/posix/LocalFileSystem.h"
 #include "standin/StandInServer.h"
 
+#include "QuietPorts.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,11 +60,6 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-class NoPump : public platform::MessagePump {
-  public:
-    void DoEvents() override {}
-};
-
 class QtPump : public platform::MessagePump {
   public:
     int Runs = 0;
@@ -73,33 +70,6 @@ class QtPump : public platform::MessagePump {
         Spent += std::chrono::steady_clock::now() - start;
         ++Runs;
     }
-};
-
-class NoPointer : public platform::MousePointer {
-  public:
-    void Set(platform::Pointer) override {}
-    platform::Pointer Current() const override { return platform::Pointer::Default; }
-};
-
-// A search over a good tree asks nothing; anything else it would show ends the benchmark.
-class NoDialogs : public platform::Dialogs {
-  public:
-    platform::Answer MessageBox(const std::string &text, const std::string &, platform::Buttons,
-                                platform::Icon) override {
-        std::cerr << "bench_walk: unexpected message: " << text << "\n";
-        std::abort();
-    }
-    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
-                         int) override {
-        std::abort();
-    }
-    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override {
-        std::abort();
-    }
-    std::string BrowseForFolder(const std::string &, const std::string &) override { std::abort(); }
 };
 
 // A real X display, not the offscreen platform: pumping with a window on screen is what
@@ -157,12 +127,18 @@ void MakeTree(const std::string &root, std::int64_t documents) {
     }
 }
 
+// The ports and the session of one measured walk.
+struct WalkRun {
+    Ports ports;
+    Session session;
+};
+
 // The walk as the search drives it.
-void Walk(App &app, const std::string &tree) {
-    DocumentWalk walk(*app.Pump, *app.FileSystem, app.LogFolder);
-    const WalkContext context = WalkContextOf(app, app);
+void Walk(const Ports &ports, Session &session, const std::string &tree) {
+    DocumentWalk walk(*ports.Pump, *ports.FileSystem, session.LogFolder);
+    const WalkContext context = WalkContextOf(ports, session);
     FolderQueue queue;
-    QueueFolder(*app.Search, queue, tree);
+    QueueFolder(*ports.Search, queue, tree);
     while (!queue.Empty()) {
         FindDocuments(context, queue, queue.Front(), walk);
         queue.PopFront();
@@ -197,22 +173,20 @@ class Workbench {
         for (const auto &entry : fs::recursive_directory_iterator(tree))
             if (entry.is_regular_file())
                 std::ifstream(entry.path()).rdbuf();
-        App app = NewApp(std::make_shared<NoPump>());
-        Walk(app, tree);
+        WalkRun run = NewRun(std::make_shared<NoPump>());
+        Ports &ports = run.ports;
+        Session &session = run.session;
+        Walk(ports, session, tree);
         return trees_[documents] = tree;
     }
 
-    App NewApp(std::shared_ptr<platform::MessagePump> pump) {
-        App app;
-        app.Pointer = std::make_shared<NoPointer>();
-        app.Dialogs = std::make_shared<NoDialogs>();
-        app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-        app.Search = std::make_shared<platform::DirFileSearch>();
-        app.Server = server_;
-        app.Files = std::make_shared<clsFiles>();
-        app.Pump = std::move(pump);
-        app.LogFolder = root_ + "/logs";
-        return app;
+    WalkRun NewRun(std::shared_ptr<platform::MessagePump> pump) {
+        WalkRun run{QuietPorts(root_ + "/home"), {}};
+        run.ports.Pump = std::move(pump);
+        run.session.Server = server_;
+        run.session.Files = std::make_shared<clsFiles>();
+        run.session.LogFolder = root_ + "/logs";
+        return run;
     }
 
   private:
@@ -265,14 +239,16 @@ void BM_WalkAgainstReadAll(benchmark::State &state) {
     const std::string &tree = Bench().Tree(state.range(0));
     double walkMs = 0, limitMs = 0;
     for (auto _ : state) {
-        App app = Bench().NewApp(std::make_shared<NoPump>());
+        WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
+        Ports &ports = run.ports;
+        Session &session = run.session;
         std::int64_t bytes = 0;
-        limitMs += TimedMs([&] { bytes = ReadAll(*app.Search, tree); });
-        const double walk = TimedMs([&] { Walk(app, tree); });
+        limitMs += TimedMs([&] { bytes = ReadAll(*ports.Search, tree); });
+        const double walk = TimedMs([&] { Walk(ports, session, tree); });
         walkMs += walk;
         state.SetIterationTime(walk / 1000);
         benchmark::DoNotOptimize(bytes);
-        if (app.Files->Count() != state.range(0))
+        if (session.Files->Count() != state.range(0))
             state.SkipWithError("not every document was recorded");
     }
     const double runs = static_cast<double>(state.iterations());
@@ -288,10 +264,10 @@ void BM_WalkScaling(benchmark::State &state) {
     const std::string &large = Bench().Tree(Large());
     double smallMs = 0, largeMs = 0;
     for (auto _ : state) {
-        App a = Bench().NewApp(std::make_shared<NoPump>());
-        smallMs += TimedMs([&] { Walk(a, small); });
-        App b = Bench().NewApp(std::make_shared<NoPump>());
-        largeMs += TimedMs([&] { Walk(b, large); });
+        WalkRun a = Bench().NewRun(std::make_shared<NoPump>());
+        smallMs += TimedMs([&] { Walk(a.ports, a.session, small); });
+        WalkRun b = Bench().NewRun(std::make_shared<NoPump>());
+        largeMs += TimedMs([&] { Walk(b.ports, b.session, large); });
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["small_ms"] = smallMs / runs;
@@ -304,8 +280,10 @@ void BM_WalkScaling(benchmark::State &state) {
 // nothing (the window then shows nothing until the end).
 void BM_WindowSearch(benchmark::State &state) {
     const std::string &tree = Bench().Tree(state.range(0));
-    App app = Bench().NewApp(std::make_shared<NoPump>());
-    frmMain form(app);
+    WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
+    Ports &ports = run.ports;
+    Session &session = run.session;
+    frmMain form(ports, session);
     MainWindow window(form);
     window.Restore(RememberedWindow{});
     window.show();
@@ -318,11 +296,12 @@ void BM_WindowSearch(benchmark::State &state) {
     const auto noPump = std::make_shared<NoPump>();
     double windowMs = 0, noPumpMs = 0;
     for (auto _ : state) {
-        app.Pump = noPump;
-        noPumpMs += TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
+        ports.Pump = noPump;
+        noPumpMs += TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); });
         QCoreApplication::processEvents(); // the list it built is drawn outside the timing
-        app.Pump = qtPump;
-        const double shown = TimedMs([&] { CollectDocuments(app, app, controls, false, tree); });
+        ports.Pump = qtPump;
+        const double shown =
+            TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); });
         QCoreApplication::processEvents();
         windowMs += shown;
         state.SetIterationTime(shown / 1000);
@@ -340,21 +319,21 @@ void BM_WindowSearch(benchmark::State &state) {
 // The same tree listed the same way with the open step left out.
 void BM_BareListing(benchmark::State &state) {
     const std::string &tree = Bench().Tree(state.range(0));
-    App app = Bench().NewApp(std::make_shared<NoPump>());
+    WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
     for (auto _ : state) {
         std::int64_t documents = 0;
         FolderQueue queue;
-        QueueFolder(*app.Search, queue, tree);
+        QueueFolder(*run.ports.Search, queue, tree);
         for (; !queue.Empty(); queue.PopFront()) {
             const std::string folder = queue.Front() + "/";
-            auto listing = app.Search->FindFirst(folder);
+            auto listing = run.ports.Search->FindFirst(folder);
             platform::FoundEntry entry;
             while (listing->Next(entry)) {
                 if (entry.IsDirectory && entry.Name.front() != '.')
-                    QueueFolder(*app.Search, queue, folder + entry.Name);
+                    QueueFolder(*run.ports.Search, queue, folder + entry.Name);
                 else if (!entry.IsDirectory && IsDocumentName(folder + entry.Name))
                     ++documents;
-                app.Pump->DoEvents();
+                run.ports.Pump->DoEvents();
             }
         }
         benchmark::DoNotOptimize(documents);
@@ -367,11 +346,13 @@ void BM_WalkPeakHeap(benchmark::State &state) {
     for (auto _ : state) {
         auto pump = std::make_shared<SamplingPump>();
         const std::size_t before = HeapInUse();
-        App app = Bench().NewApp(pump);
-        Walk(app, tree);
+        WalkRun run = Bench().NewRun(pump);
+        Ports &ports = run.ports;
+        Session &session = run.session;
+        Walk(ports, session, tree);
         pump->Peak = std::max(pump->Peak, HeapInUse());
         state.counters["peak_bytes_per_record"] =
-            static_cast<double>(pump->Peak - before) / static_cast<double>(app.Files->Count());
+            static_cast<double>(pump->Peak - before) / static_cast<double>(session.Files->Count());
     }
 }
 
@@ -385,10 +366,10 @@ std::vector<std::string> DocumentPaths(const std::string &tree) {
 
 void BM_OpenDocument(benchmark::State &state) {
     const std::vector<std::string> paths = DocumentPaths(Bench().Tree(state.range(0)));
-    App app = Bench().NewApp(std::make_shared<NoPump>());
+    WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
     for (auto _ : state)
         for (const std::string &path : paths)
-            benchmark::DoNotOptimize(app.Server->OpenDocument(path));
+            benchmark::DoNotOptimize(run.session.Server->OpenDocument(path));
     ReportDocuments(state, static_cast<std::int64_t>(paths.size()));
 }
 
@@ -396,17 +377,19 @@ void BM_OpenDocument(benchmark::State &state) {
 // the store look-up alone.
 void StatusOfOpenDocuments(benchmark::State &state, bool storeOnly) {
     const std::vector<std::string> paths = DocumentPaths(Bench().Tree(state.range(0)));
-    App app = Bench().NewApp(std::make_shared<NoPump>());
+    WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
+    Ports &ports = run.ports;
+    Session &session = run.session;
     std::vector<std::shared_ptr<cad::ServerDocument>> documents;
     for (const std::string &path : paths)
-        documents.push_back(app.Server->OpenDocument(path));
+        documents.push_back(session.Server->OpenDocument(path));
     for (auto _ : state) {
-        app.Files = std::make_shared<clsFiles>();
+        session.Files = std::make_shared<clsFiles>();
         for (const auto &document : documents) {
             if (storeOnly)
                 benchmark::DoNotOptimize(document->IsReserved());
             else
-                ReadDocumentStatus(*app.FileSystem, *app.Files, *document);
+                ReadDocumentStatus(*ports.FileSystem, *session.Files, *document);
         }
     }
     ReportDocuments(state, static_cast<std::int64_t>(paths.size()));

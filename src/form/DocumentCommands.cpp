@@ -41,22 +41,23 @@ bool RefuseDuringSearch(frmMain &form) {
     if (!form.SearchRunning) {
         return false;
     }
-    form.app.Dialogs->MessageBox("A document search is running.\r"
-                                 "Wait for it to end, or stop it with \"Stop Documents Search\".",
-                                 Title, platform::Buttons::OK, platform::Icon::Information);
+    form.ports.Dialogs->MessageBox("A document search is running.\r"
+                                   "Wait for it to end, or stop it with \"Stop Documents Search\".",
+                                   Title, platform::Buttons::OK, platform::Icon::Information);
     return true;
 }
 
 void SearchDocuments(frmMain &form) {
-    App &app = form.app;
+    const Ports &ports = form.ports;
+    Session &session = form.session;
     if (RefuseDuringSearch(form) || QuerySaveDisplay(form)) {
         return;
     }
-    app.StopSearch = false;
-    app.Dialogs->MessageBox(
+    session.StopSearch = false;
+    ports.Dialogs->MessageBox(
         "The search of Corvane files should be done in the scope of your active project file.",
         Title, platform::Buttons::OK, platform::Icon::Information);
-    form.SearchPath = BrowseForFolder(app, form.LastSearchFolder);
+    form.SearchPath = BrowseForFolder(ports, form.LastSearchFolder);
     if (form.SearchPath.empty()) {
         return;
     }
@@ -66,7 +67,7 @@ void SearchDocuments(frmMain &form) {
     form.StatusBar1.SetAutoSize(1, controls::PanelAutoSize::None);
     form.StatusBar1.SetWidth(1, form.Form.ScaleWidth - 10);
     const RunningSearch running(form);
-    CollectDocuments(app, app, ControlsOf(form), false, form.SearchPath);
+    CollectDocuments(ports, session, ControlsOf(form), false, form.SearchPath);
     // A new list, whatever was saved before or during the search: a report saved during it
     // must not be replaced by this list without a question.
     form.DisplaySaved = false;
@@ -74,18 +75,19 @@ void SearchDocuments(frmMain &form) {
 }
 
 void OpenSingleDocument(frmMain &form) {
-    App &app = form.app;
+    const Ports &ports = form.ports;
+    Session &session = form.session;
     if (RefuseDuringSearch(form) || QuerySaveDisplay(form)) {
         return;
     }
-    const std::string picked = PickDocument(app, app, SelectedComboText(form.Combo1));
+    const std::string picked = PickDocument(ports, session, SelectedComboText(form.Combo1));
     if (picked.empty()) {
         return;
     }
-    ClearFileCollection(app);
+    ClearFileCollection(session);
     form.SearchPath = picked;
-    CollectDocuments(app, app, ControlsOf(form), true, picked);
-    UpdateStatusbar(app, form.StatusBar1);
+    CollectDocuments(ports, session, ControlsOf(form), true, picked);
+    UpdateStatusbar(session, form.StatusBar1);
     form.DisplaySaved = false;
     ApplyWindowState(form, WindowState::Opened);
     // The report of the previous list must not be replaced by this one without a question.

@@ -53,12 +53,12 @@ void ShowFilterBar(frmMain &form, bool shown) {
 void ToggleFilterBar(frmMain &form) {
     const bool shown = !form.FilterBar1.Visible();
     ShowFilterBar(form, shown);
-    WriteRegistryDword(form.app, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue,
+    WriteRegistryDword(form.ports, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue,
                        shown ? 1 : 0);
 }
 
 void RestoreFilterBar(frmMain &form) {
-    ShowFilterBar(form, ReadRegistryDword(form.app, RegistryRoot::CurrentUser, FilterBarKey,
+    ShowFilterBar(form, ReadRegistryDword(form.ports, RegistryRoot::CurrentUser, FilterBarKey,
                                           FilterBarValue) != 0);
 }
 

@@ -14,19 +14,20 @@ const char *const SemiIsolatedCreateName = "EnableSharedSemiIsolatedCreate";
 namespace {
 
 // A temporary reservation project found at start-up is never set back.
-void RestoreActiveProject(App &app, const std::string &startProjectPath, ProjectRule rule) {
-    const std::string active = app.Server->ProjectManager()->ActiveProjectPath();
-    const bool temporary = FileNameOf(*app.FileSystem, startProjectPath) == FirstTempName;
+void RestoreActiveProject(const Ports &ports, Session &session, const std::string &startProjectPath,
+                          ProjectRule rule) {
+    const std::string active = session.Server->ProjectManager()->ActiveProjectPath();
+    const bool temporary = FileNameOf(*ports.FileSystem, startProjectPath) == FirstTempName;
     if (rule == ProjectRule::KeepDefault &&
-        platform::LowerCase(FileNameOf(*app.FileSystem, active)) == "default.kpj") {
+        platform::LowerCase(FileNameOf(*ports.FileSystem, active)) == "default.kpj") {
         return;
     }
     if (rule == ProjectRule::AsFound && active == startProjectPath && !temporary) {
         return;
     }
-    ClearActiveProject(app);
+    ClearActiveProject(session);
     if (!temporary) {
-        app.Server->ProjectManager()->SetActiveProjectPath(startProjectPath);
+        session.Server->ProjectManager()->SetActiveProjectPath(startProjectPath);
     }
 }
 
@@ -51,18 +52,19 @@ std::string RegistryKeyOf(std::int32_t majorNumber) {
            ".0\\System\\Preferences\\File";
 }
 
-GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRule rule) {
+GivenBack GiveBack(const Ports &ports, Session &session, const platform::JournalStartValues &owed,
+                   ProjectRule rule) {
     GivenBack result;
     if (const auto &user = owed.StartReservationUser) {
-        if (!Try(result, [&] { app.Server->SetReservationUser(*user); })) {
+        if (!Try(result, [&] { session.Server->SetReservationUser(*user); })) {
             result.Owed.StartReservationUser = user;
         }
     }
     if (const auto &project = owed.StartProjectPath) {
-        if (!Try(result, [&] { RestoreActiveProject(app, *project, rule); })) {
+        if (!Try(result, [&] { RestoreActiveProject(ports, session, *project, rule); })) {
             // The server refuses a missing project file: that value can never be given back.
             if (result.Failures.back().Number() == platform::ErrFileNotFound &&
-                !app.FileSystem->FileExists(*project)) {
+                !ports.FileSystem->FileExists(*project)) {
                 result.Dropped.push_back("The document server's active project " + *project +
                                          " cannot be set back: the file is gone.");
             } else {
@@ -72,7 +74,7 @@ GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRu
     }
     if (owed.RegistryOwed()) {
         if (!Try(result, [&] {
-                SetRegistryDword(app, RegistryRoot::CurrentUser, owed.RegistryKey,
+                SetRegistryDword(ports, RegistryRoot::CurrentUser, owed.RegistryKey,
                                  SemiIsolatedCreateName, owed.SemiIsolatedCreate);
             })) {
             result.Owed.RegistryKey = owed.RegistryKey;
@@ -80,17 +82,17 @@ GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRu
         }
     }
     if (const auto &serverSwitch = owed.ServerSwitch) {
-        if (!Try(result, [&] { app.Server->SetServerSwitch(*serverSwitch); })) {
+        if (!Try(result, [&] { session.Server->SetServerSwitch(*serverSwitch); })) {
             result.Owed.ServerSwitch = serverSwitch;
         }
     }
     return result;
 }
 
-void KeepOwed(App &app, const platform::JournalStartValues &owed,
-              std::vector<platform::Failure> &failures) {
+void KeepOwed(platform::FileSystem &files, const std::string &platformHome,
+              const platform::JournalStartValues &owed, std::vector<platform::Failure> &failures) {
     try {
-        platform::RecoveryJournal(*app.FileSystem, app.PlatformHome).KeepOnly(owed);
+        platform::RecoveryJournal(files, platformHome).KeepOnly(owed);
     } catch (...) {
         failures.push_back(platform::CurrentFailure(std::current_exception()));
     }
@@ -122,14 +124,14 @@ std::string ValueLines(const platform::JournalStartValues &values) {
     return text;
 }
 
-std::string GivenBackText(App &app, const GivenBack &result) {
+std::string GivenBackText(const std::string &platformHome, const GivenBack &result) {
     std::string text = FailureLines(result.Failures);
     for (const std::string &dropped : result.Dropped) {
         text += "\r\r" + dropped;
     }
     if (!result.Owed.Empty()) {
         text += "\r\rThese settings could not be given back; they are kept in " +
-                platform::RecoveryJournal::PathIn(app.PlatformHome) +
+                platform::RecoveryJournal::PathIn(platformHome) +
                 " to be given back later, or set them by hand:\r" + ValueLines(result.Owed);
     }
     return text;

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
 #include "shell/RecoveryJournal.h"
+#include "shell/Session.h"
 
 extern const char *const SemiIsolatedCreateName;
 
@@ -30,15 +31,16 @@ struct GivenBack {
     std::vector<std::string> Dropped; // values that can never be given back, named
 };
 
-GivenBack GiveBack(App &app, const platform::JournalStartValues &owed, ProjectRule rule);
+GivenBack GiveBack(const Ports &ports, Session &session, const platform::JournalStartValues &owed,
+                   ProjectRule rule);
 
 // The journal keeps only what is still owed, and the documents of a killed run that could not
 // be recorded elsewhere; it goes when there is nothing of either.
-void KeepOwed(App &app, const platform::JournalStartValues &owed,
-              std::vector<platform::Failure> &failures);
+void KeepOwed(platform::FileSystem &files, const std::string &platformHome,
+              const platform::JournalStartValues &owed, std::vector<platform::Failure> &failures);
 
 // One line per value: what it should be.
 std::string ValueLines(const platform::JournalStartValues &values);
 
 // The failures, then what was dropped and what is still owed; "" when all was given back.
-std::string GivenBackText(App &app, const GivenBack &result);
+std::string GivenBackText(const std::string &platformHome, const GivenBack &result);

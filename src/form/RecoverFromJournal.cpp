@@ -62,9 +62,9 @@ std::string Now() {
 }
 
 // Appended, so that the list of an earlier killed run stays.
-std::string WriteRunLog(App &app, const std::vector<JournalDocument> &documents) {
-    platform::FileSystem &files = *app.FileSystem;
-    std::string path = files.BuildPath(app.LogFolder, RecoveredRunLogName);
+std::string WriteRunLog(platform::FileSystem &files, const std::string &logFolder,
+                        const std::vector<JournalDocument> &documents) {
+    std::string path = files.BuildPath(logFolder, RecoveredRunLogName);
     std::string text = "Documents of the reservation run that did not end, found at the start of " +
                        Now() + ":\r\n";
     for (const JournalDocument &document : documents) {
@@ -87,9 +87,9 @@ AuditAction ActionOf(const JournalDocument &document, const std::string &startUs
 }
 
 // The run's own audit lines were to be appended at its end, which it never reached.
-void AuditKilledRun(App &app, const JournalContent &content) {
+void AuditKilledRun(const Ports &ports, const Session &session, const JournalContent &content) {
     const std::string folder =
-        AuditFolder(app.PlatformHome, app.FileSystem, app.Profile, app.LogFolder);
+        AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile, session.LogFolder);
     // Without a setting or a log folder there is no trail to keep (a bare composition).
     if (folder.empty()) {
         return;
@@ -115,7 +115,7 @@ struct RunRecord {
 };
 
 // What the killed run had done to documents.
-RunRecord RecordRun(App &app, const JournalContent &content,
+RunRecord RecordRun(const Ports &ports, const Session &session, const JournalContent &content,
                     std::vector<platform::Failure> &failures) {
     RunRecord record;
     std::string &text = record.Text;
@@ -128,8 +128,8 @@ RunRecord RecordRun(App &app, const JournalContent &content,
         text += in.empty() ? "" : "checked in " + in;
         text += "; the server keeps them so.";
         try {
-            text +=
-                "\rThe list of these documents is in " + WriteRunLog(app, content.Documents) + ".";
+            text += "\rThe list of these documents is in " +
+                    WriteRunLog(*ports.FileSystem, session.LogFolder, content.Documents) + ".";
         } catch (...) {
             failures.push_back(platform::CurrentFailure(std::current_exception()));
             text += "\rThe list of these documents could not be written.";
@@ -138,7 +138,7 @@ RunRecord RecordRun(App &app, const JournalContent &content,
         // Only after the list: a list written twice does no harm, audit lines twice would.
         try {
             if (record.Recorded) {
-                AuditKilledRun(app, content);
+                AuditKilledRun(ports, session, content);
             }
         } catch (...) {
             failures.push_back(platform::CurrentFailure(std::current_exception()));
@@ -154,19 +154,20 @@ RunRecord RecordRun(App &app, const JournalContent &content,
     }
     if (!record.Recorded) {
         text += "\rThe documents are kept in " +
-                platform::RecoveryJournal::PathIn(app.PlatformHome) +
+                platform::RecoveryJournal::PathIn(session.PlatformHome) +
                 " to be recorded at the next start.";
     }
     return record;
 }
 
-std::string DeleteTemporaryFiles(App &app, const std::vector<std::string> &files) {
+std::string DeleteTemporaryFiles(platform::FileSystem &fileSystem,
+                                 const std::vector<std::string> &files) {
     std::string left;
     for (const std::string &file : files) {
         // A folder another user's run holds has that run's copy in it now, not ours.
         std::string busyFolder;
-        if (RunLocks::Acquire(app, {file}, std::chrono::milliseconds(0), busyFolder)) {
-            DeleteTempProject(*app.FileSystem, file);
+        if (RunLocks::Acquire(fileSystem, {file}, std::chrono::milliseconds(0), busyFolder)) {
+            DeleteTempProject(fileSystem, file);
         } else {
             left += "\r" + file;
         }
@@ -189,15 +190,15 @@ std::string ContentLines(const JournalContent &content) {
     return text;
 }
 
-void Tell(App &app, const std::string &text, bool trouble) {
-    app.Dialogs->MessageBox(NotEnded + text, Title, platform::Buttons::OK,
-                            trouble ? platform::Icon::Exclamation : platform::Icon::Information);
+void Tell(platform::Dialogs &dialogs, const std::string &text, bool trouble) {
+    dialogs.MessageBox(NotEnded + text, Title, platform::Buttons::OK,
+                       trouble ? platform::Icon::Exclamation : platform::Icon::Information);
 }
 
 } // namespace
 
-platform::JournalStartValues RecoverFromJournal(App &app) {
-    platform::RecoveryJournal journal(*app.FileSystem, app.PlatformHome);
+platform::JournalStartValues RecoverFromJournal(const Ports &ports, Session &session) {
+    platform::RecoveryJournal journal(*ports.FileSystem, session.PlatformHome);
     if (!journal.Exists()) {
         return {};
     }
@@ -223,16 +224,16 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
         if (!read.empty()) {
             text += "\r\rWhat could be read of it:\r" + read;
         }
-        Tell(app, text, true);
+        Tell(*ports.Dialogs, text, true);
         return {};
     }
     const JournalContent &content = reading.Content;
     GivenBack result;
     if (content.Start) {
-        result = GiveBack(app, *content.Start, ProjectRule::AsFound);
+        result = GiveBack(ports, session, *content.Start, ProjectRule::AsFound);
     }
-    const std::string left = DeleteTemporaryFiles(app, content.TemporaryFiles);
-    const RunRecord run = RecordRun(app, content, result.Failures);
+    const std::string left = DeleteTemporaryFiles(*ports.FileSystem, content.TemporaryFiles);
+    const RunRecord run = RecordRun(ports, session, content, result.Failures);
     if (run.Recorded) {
         try {
             journal.RemoveDocuments();
@@ -240,10 +241,10 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
             result.Failures.push_back(platform::CurrentFailure(std::current_exception()));
         }
     }
-    KeepOwed(app, result.Owed, result.Failures);
+    KeepOwed(*ports.FileSystem, session.PlatformHome, result.Owed, result.Failures);
 
     std::string text = "The settings it had changed have been given back.";
-    const std::string notGiven = GivenBackText(app, result);
+    const std::string notGiven = GivenBackText(session.PlatformHome, result);
     if (!notGiven.empty()) {
         text += "\r\rExcept for these:\r" + notGiven;
     }
@@ -252,6 +253,6 @@ platform::JournalStartValues RecoverFromJournal(App &app) {
             text += "\r\r" + part;
         }
     }
-    Tell(app, text, !notGiven.empty() || !left.empty() || !run.Recorded);
+    Tell(*ports.Dialogs, text, !notGiven.empty() || !left.empty() || !run.Recorded);
     return result.Owed;
 }

@@ -28,197 +28,202 @@ using Failures = std::vector<platform::Failure>;
 const char *const Title = "Corvane Pennaroc";
 const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
 
-platform::RecoveryJournal JournalOf(App &app) {
-    return {*app.FileSystem, app.PlatformHome};
+platform::RecoveryJournal JournalOf(const Ports &ports, const Session &session) {
+    return {*ports.FileSystem, session.PlatformHome};
 }
 
 // Gives back what is owed and keeps in the journal what could not be. The text for the box:
 // the failures given first, then those of the give-back; "" when there is nothing to say.
-std::string GiveBackAtEnd(App &app, const platform::JournalStartValues &owed, ProjectRule rule,
+std::string GiveBackAtEnd(const Ports &ports, Session &session,
+                          const platform::JournalStartValues &owed, ProjectRule rule,
                           Failures failures) {
-    GivenBack result = GiveBack(app, owed, rule);
-    KeepOwed(app, result.Owed, result.Failures);
+    GivenBack result = GiveBack(ports, session, owed, rule);
+    KeepOwed(*ports.FileSystem, session.PlatformHome, result.Owed, result.Failures);
     failures.insert(failures.end(), result.Failures.begin(), result.Failures.end());
     result.Failures = std::move(failures);
-    return GivenBackText(app, result);
+    return GivenBackText(session.PlatformHome, result);
 }
 
-void ShowText(App &app, const std::string &text) {
+void ShowText(platform::Dialogs &dialogs, const std::string &text) {
     if (!text.empty()) {
-        app.Dialogs->MessageBox(text, Title, platform::Buttons::OK, platform::Icon::Critical);
+        dialogs.MessageBox(text, Title, platform::Buttons::OK, platform::Icon::Critical);
     }
 }
 
 // The key start-up journalled, for a shut-down that cannot read the release.
-std::string JournalledRegistryKey(App &app) {
+std::string JournalledRegistryKey(const Ports &ports, const Session &session) {
     try {
-        const platform::JournalContent content = JournalOf(app).Read();
+        const platform::JournalContent content = JournalOf(ports, session).Read();
         return content.Start ? content.Start->RegistryKey : std::string();
     } catch (...) {
         return {};
     }
 }
 
-void RefuseRelease(App &app) {
-    app.Dialogs->MessageBox("Please check if there is a new Pennaroc Version available,\r"
-                            "this version only supports Corvane R6 to R2008.",
-                            Title, platform::Buttons::OK, platform::Icon::Exclamation);
+void RefuseRelease(platform::Dialogs &dialogs) {
+    dialogs.MessageBox("Please check if there is a new Pennaroc Version available,\r"
+                       "this version only supports Corvane R6 to R2008.",
+                       Title, platform::Buttons::OK, platform::Icon::Exclamation);
 }
 
-void Release(App &app) {
-    app.Files.reset();
-    app.Server.reset();
+void Release(Session &session) {
+    session.Files.reset();
+    session.Server.reset();
 }
 
 // Asked at "&New" and at shut-down; the deletion ignores every failure, a missing file too.
-void OfferInfoLogDeletion(App &app) {
-    if (!app.InfoLogWritten) {
+void OfferInfoLogDeletion(const Ports &ports, Session &session) {
+    if (!session.InfoLogWritten) {
         return;
     }
-    if (app.Dialogs->MessageBox("Do you want to delete file 'Info.log' ?", Title,
-                                platform::Buttons::YesNo,
-                                platform::Icon::None) != platform::Answer::Yes) {
+    if (ports.Dialogs->MessageBox("Do you want to delete file 'Info.log' ?", Title,
+                                  platform::Buttons::YesNo,
+                                  platform::Icon::None) != platform::Answer::Yes) {
         return;
     }
     platform::ErrorRecord ignored;
     platform::ContinuePast(ignored, [&] {
-        platform::FileSystem &files = *app.FileSystem;
-        files.DeleteFile(files.BuildPath(app.LogFolder, "Info.log"));
+        platform::FileSystem &files = *ports.FileSystem;
+        files.DeleteFile(files.BuildPath(session.LogFolder, "Info.log"));
     });
-    app.InfoLogWritten = false;
+    session.InfoLogWritten = false;
 }
 
 } // namespace
 
 bool StartUp(frmMain &form) {
-    App &app = form.app;
+    const Ports &ports = form.ports;
+    Session &session = form.session;
     std::optional<platform::JournalStartValues> journalled;
     try {
-        app.Files = std::make_shared<clsFiles>();
-        app.Server = app.CreateServer();
-        app.InfoLogWritten = false;
-        app.Pointer->Set(platform::Pointer::Hourglass);
+        session.Files = std::make_shared<clsFiles>();
+        session.Server = ports.CreateServer();
+        session.InfoLogWritten = false;
+        ports.Pointer->Set(platform::Pointer::Hourglass);
         // What a killed run could not give back is what the user had, not what the server
         // holds now.
-        const platform::JournalStartValues owed = RecoverFromJournal(app);
+        const platform::JournalStartValues owed = RecoverFromJournal(ports, session);
 
         // Everything found is read and journalled before the first switch.
         platform::JournalStartValues found;
-        const bool serverSwitch = app.Server->ServerSwitch();
-        found.ServerSwitch = app.SavedServerSwitch = owed.ServerSwitch.value_or(serverSwitch);
-        found.RegistryKey = RegistryKeyOf(app.Server->ReleaseInfo().MajorNumber);
+        const bool serverSwitch = session.Server->ServerSwitch();
+        found.ServerSwitch = session.SavedServerSwitch = owed.ServerSwitch.value_or(serverSwitch);
+        found.RegistryKey = RegistryKeyOf(session.Server->ReleaseInfo().MajorNumber);
         if (found.RegistryKey.empty()) {
-            app.Pointer->Set(platform::Pointer::Default);
-            RefuseRelease(app);
-            Release(app);
+            ports.Pointer->Set(platform::Pointer::Default);
+            RefuseRelease(*ports.Dialogs);
+            Release(session);
             return false;
         }
-        found.SemiIsolatedCreate = app.SavedSemiIsolatedCreate =
+        found.SemiIsolatedCreate = session.SavedSemiIsolatedCreate =
             owed.RegistryKey == found.RegistryKey
                 ? owed.SemiIsolatedCreate
-                : ReadRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey,
+                : ReadRegistryDword(ports, RegistryRoot::CurrentUser, found.RegistryKey,
                                     SemiIsolatedCreateName);
-        app.CurrentProjectPath = app.Server->ProjectManager()->ActiveProjectPath();
-        found.StartProjectPath = app.StartProjectPath =
-            owed.StartProjectPath.value_or(app.CurrentProjectPath);
-        found.StartReservationUser = app.StartReservationUser = app.CurrentReservationUser =
-            owed.StartReservationUser.value_or(app.Server->ReservationUser());
-        JournalOf(app).WriteStart(found);
+        session.CurrentProjectPath = session.Server->ProjectManager()->ActiveProjectPath();
+        found.StartProjectPath = session.StartProjectPath =
+            owed.StartProjectPath.value_or(session.CurrentProjectPath);
+        found.StartReservationUser = session.StartReservationUser = session.CurrentReservationUser =
+            owed.StartReservationUser.value_or(session.Server->ReservationUser());
+        JournalOf(ports, session).WriteStart(found);
         journalled = found;
 
         if (serverSwitch) {
-            app.Server->SetServerSwitch(false);
+            session.Server->SetServerSwitch(false);
         }
-        WriteRegistryDword(app, RegistryRoot::CurrentUser, found.RegistryKey,
+        WriteRegistryDword(ports, RegistryRoot::CurrentUser, found.RegistryKey,
                            SemiIsolatedCreateName, 1);
-        FillProjectCombo(*app.Server, form.Combo1);
-        if (IsKaverelProject(app, app.CurrentProjectPath)) {
-            ShowKaverelMessage(*app.Dialogs, app, form.Combo1);
+        FillProjectCombo(*session.Server, form.Combo1);
+        if (IsKaverelProject(ports, session.CurrentProjectPath)) {
+            ShowKaverelMessage(*ports.Dialogs, session, form.Combo1);
         }
-        MultiUserModeName(app.ProjectKindName, app.Server->ProjectKind());
-        SelectProjectInCombo(*app.Server, app.CurrentProjectPath, form.Combo1);
+        MultiUserModeName(session.ProjectKindName, session.Server->ProjectKind());
+        SelectProjectInCombo(*session.Server, session.CurrentProjectPath, form.Combo1);
 
         form.Form.SetCaption(UnnamedCaption);
         form.SaveDialog.Filter = ReportSaveFilter;
         form.SaveDialog.FilterIndex = 1;
-        UpdateStatusbar(app, form.StatusBar1);
+        UpdateStatusbar(session, form.StatusBar1);
         ApplyWindowState(form, WindowState::StartUp);
         form.mnuGridlinesOn.SetChecked(true);
         form.SetGridlines(true);
-        app.Pointer->Set(platform::Pointer::Default);
+        ports.Pointer->Set(platform::Pointer::Default);
         return true;
     } catch (...) {
         Failures failures{platform::CurrentFailure(std::current_exception())};
-        app.Pointer->Set(platform::Pointer::Default);
+        ports.Pointer->Set(platform::Pointer::Default);
         if (journalled) {
-            ShowText(app,
-                     GiveBackAtEnd(app, *journalled, ProjectRule::AsFound, std::move(failures)));
+            ShowText(*ports.Dialogs, GiveBackAtEnd(ports, session, *journalled,
+                                                   ProjectRule::AsFound, std::move(failures)));
         } else {
-            ShowFailures(*app.Dialogs, failures);
+            ShowFailures(*ports.Dialogs, failures);
         }
-        Release(app);
+        Release(session);
         return false;
     }
 }
 
 void CloseRequest(frmMain &form) {
     if (!QuerySaveDisplay(form)) {
-        ClearFileCollection(form.app);
-        form.app.Files.reset();
+        ClearFileCollection(form.session);
+        form.session.Files.reset();
     }
 }
 
 void ShutDown(frmMain &form) {
-    App &app = form.app;
-    if (!app.Server) {
+    const Ports &ports = form.ports;
+    Session &session = form.session;
+    if (!session.Server) {
         return;
     }
-    app.Pointer->Set(platform::Pointer::Hourglass);
+    ports.Pointer->Set(platform::Pointer::Hourglass);
     Failures failures;
     platform::JournalStartValues found;
-    found.ServerSwitch = app.SavedServerSwitch;
-    found.SemiIsolatedCreate = app.SavedSemiIsolatedCreate;
-    found.StartProjectPath = app.StartProjectPath;
-    found.StartReservationUser = app.StartReservationUser;
+    found.ServerSwitch = session.SavedServerSwitch;
+    found.SemiIsolatedCreate = session.SavedSemiIsolatedCreate;
+    found.StartProjectPath = session.StartProjectPath;
+    found.StartReservationUser = session.StartReservationUser;
     try {
-        found.RegistryKey = RegistryKeyOf(app.Server->ReleaseInfo().MajorNumber);
+        found.RegistryKey = RegistryKeyOf(session.Server->ReleaseInfo().MajorNumber);
     } catch (...) {
         // The value is still owed, under the key start-up journalled.
         failures.push_back(platform::CurrentFailure(std::current_exception()));
-        found.RegistryKey = JournalledRegistryKey(app);
+        found.RegistryKey = JournalledRegistryKey(ports, session);
     }
     const std::string text =
-        GiveBackAtEnd(app, found, ProjectRule::KeepDefault, std::move(failures));
-    app.Pointer->Set(platform::Pointer::Default);
-    OfferInfoLogDeletion(app);
-    ShowText(app, text);
-    Release(app);
+        GiveBackAtEnd(ports, session, found, ProjectRule::KeepDefault, std::move(failures));
+    ports.Pointer->Set(platform::Pointer::Default);
+    OfferInfoLogDeletion(ports, session);
+    ShowText(*ports.Dialogs, text);
+    Release(session);
 }
 
 bool QuerySaveDisplay(frmMain &form) {
-    App &app = form.app;
-    if (!app.Files || app.Files->Count() == 0 || form.DisplaySaved) {
+    const Ports &ports = form.ports;
+    Session &session = form.session;
+    if (!session.Files || session.Files->Count() == 0 || form.DisplaySaved) {
         return false;
     }
-    if (app.Dialogs->MessageBox("Do you want to save the display content ?", Title,
-                                platform::Buttons::YesNo,
-                                platform::Icon::None) != platform::Answer::Yes) {
+    if (ports.Dialogs->MessageBox("Do you want to save the display content ?", Title,
+                                  platform::Buttons::YesNo,
+                                  platform::Icon::None) != platform::Answer::Yes) {
         return false;
     }
     ReportForm report{form.Form, form.SaveDialog, form.ListViewFiles};
-    return !SaveReport(app, app, report, "Pennaroc Report", false);
+    return !SaveReport(ports, session, report, "Pennaroc Report", false);
 }
 
 void NewList(frmMain &form) {
-    App &app = form.app;
+    const Ports &ports = form.ports;
+    Session &session = form.session;
     if (QuerySaveDisplay(form)) {
         return;
     }
-    ClearFileCollection(app);
+    ClearFileCollection(session);
     form.ListViewFiles.Clear();
     form.DisplaySaved = false;
     form.Form.SetCaption(UnnamedCaption);
-    OfferInfoLogDeletion(app);
+    OfferInfoLogDeletion(ports, session);
     ApplyWindowState(form, WindowState::New);
-    UpdateStatusbar(app, form.StatusBar1);
+    UpdateStatusbar(session, form.StatusBar1);
 }

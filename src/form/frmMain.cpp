@@ -27,7 +27,7 @@ MenuNode Menu(controls::MenuItem &menu, std::vector<MenuNode> items) {
 
 } // namespace
 
-frmMain::frmMain(App &app) : app(app) {
+frmMain::frmMain(const Ports &ports, Session &session) : ports(ports), session(session) {
     Form.SetCaption("Corvane Pennaroc");
     Label1.Caption = "Project file:";
     Label1.Move(50, 144, 1056, 252);
@@ -72,7 +72,7 @@ template <class Work> void frmMain::Guarded(Work &&work) {
     try {
         work();
     } catch (...) {
-        ShowFailures(*app.Dialogs, {platform::CurrentFailure(std::current_exception())});
+        ShowFailures(*ports.Dialogs, {platform::CurrentFailure(std::current_exception())});
     }
 }
 
@@ -90,7 +90,7 @@ void frmMain::Form_Load() {
 bool frmMain::Form_QueryUnload() {
     if (SearchRunning) {
         // Files and Server stay while the walk still uses them.
-        app.StopSearch = true;
+        session.StopSearch = true;
         closeDeferred_ = true;
         return false;
     }
@@ -112,7 +112,7 @@ void frmMain::Form_Resize() {
 
 void frmMain::Combo1_Click() {
     Guarded([this] {
-        ChooseProject(app, app, {Combo1, ListViewFiles, StatusBar1, comboPuttingBack_});
+        ChooseProject(ports, session, {Combo1, ListViewFiles, StatusBar1, comboPuttingBack_});
     });
 }
 
@@ -151,7 +151,7 @@ void frmMain::mnuOpen_Click() {
 }
 
 void frmMain::mnuReserveForUser_Click() {
-    Guarded([this] { ChooseReservationUser(app, Form, StatusBar1); });
+    Guarded([this] { ChooseReservationUser(*ports.Dialogs, session, Form, StatusBar1); });
 }
 
 void frmMain::mnuReserveSelectedFiles_Click() {
@@ -164,7 +164,8 @@ void frmMain::mnuUnreserveSelectedFiles_Click() {
 
 void frmMain::ReserveAndRefilter(bool checkOut) {
     bool changed = false;
-    Guarded([&] { ReserveSelection(app, ListViewFiles, StatusBar1, checkOut, changed); });
+    Guarded(
+        [&] { ReserveSelection(ports, session, ListViewFiles, StatusBar1, checkOut, changed); });
     // Rows that changed make the list one that was never saved.
     if (changed)
         DisplaySaved = false;
@@ -175,14 +176,14 @@ void frmMain::ReserveAndRefilter(bool checkOut) {
 void frmMain::mnuSave_Click() {
     Guarded([this] {
         ReportForm report{Form, SaveDialog, ListViewFiles};
-        DisplaySaved = SaveReport(app, app, report, "Pennaroc Report", false);
+        DisplaySaved = SaveReport(ports, session, report, "Pennaroc Report", false);
     });
 }
 
 void frmMain::mnuSaveAs_Click() {
     Guarded([this] {
         ReportForm report{Form, SaveDialog, ListViewFiles};
-        DisplaySaved = SaveReport(app, app, report, "Pennaroc Report", true);
+        DisplaySaved = SaveReport(ports, session, report, "Pennaroc Report", true);
     });
 }
 
@@ -204,13 +205,13 @@ void frmMain::mnuSelectAll_Click() {
 
 void frmMain::mnuDeleteItems_Click() {
     Guarded([this] {
-        DeleteSelectedListViewItem(app, ListViewFiles);
+        DeleteSelectedListViewItem(session, ListViewFiles);
         DisplaySaved = false;
     });
 }
 
 void frmMain::mnuStopDocumentsSearch_Click() {
-    app.StopSearch = true;
+    session.StopSearch = true;
 }
 
 void frmMain::SetGridlines(bool on) {
@@ -242,7 +243,7 @@ void frmMain::FilterBar_Change(const ListFilter &criteria) {
 }
 
 void frmMain::mnuInfo_Click() {
-    Guarded([this] { ShowInfo(app); });
+    Guarded([this] { ShowInfo(ports, session); });
 }
 
 void frmMain::pupmnuDeleteItems_Click() {

@@ -16,7 +16,8 @@
 #include "controls/StatusBar.h"
 #include "documents/FolderQueue.h"
 #include "form/FilterBar.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -31,12 +32,13 @@ struct MenuNode {
 
 class frmMain : private controls::ComboBoxObserver {
   public:
-    explicit frmMain(App &app);
+    frmMain(const Ports &ports, Session &session);
     ~frmMain() override;
     frmMain(const frmMain &) = delete;
     frmMain &operator=(const frmMain &) = delete;
 
-    App &app;
+    const Ports &ports;
+    Session &session;
 
     // The window itself: caption and geometry.
     controls::FormModel Form;

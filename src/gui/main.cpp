@@ -26,7 +26,8 @@
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/SingleInstance.h"
 #include "platform/posix/XlsxSpreadsheet.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "standin/StandInServer.h"
 
 namespace {
@@ -54,48 +55,50 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(":/pennaroc/pennaroc.png"));
 
     auto dialogs = std::make_shared<QtDialogs>();
-    App app;
-    app.PlatformHome = platform::PlatformHomeFolder();
+    Session session;
+    session.PlatformHome = platform::PlatformHomeFolder();
     // Before anything is read or switched: a second instance would restore the wrong values.
     std::unique_ptr<platform::SingleInstance> instance;
     try {
-        instance = platform::SingleInstance::Acquire(app.PlatformHome);
+        instance = platform::SingleInstance::Acquire(session.PlatformHome);
     } catch (const platform::Failure &failure) {
         dialogs->MessageBox(failure.Text(), "Corvane Pennaroc", platform::Buttons::OK,
                             platform::Icon::Critical);
         return 1;
     }
     if (!instance) {
-        dialogs->MessageBox("Corvane Pennaroc is already running for " + app.PlatformHome + ".",
+        dialogs->MessageBox("Corvane Pennaroc is already running for " + session.PlatformHome + ".",
                             "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
         return 1;
     }
-    app.ProgramFolder = PlatformFileName(QCoreApplication::applicationDirPath());
-    app.LogFolder = platform::LogFolderOf(app.PlatformHome);
-    app.FileSystem = std::make_shared<platform::LocalFileSystem>();
-    app.Registry = std::make_shared<platform::RegFileHive>(app.PlatformHome + "/registry/HKCU.reg",
-                                                           app.FileSystem);
-    app.Profile = std::make_shared<platform::ProfileFile>(app.FileSystem);
-    app.Search = std::make_shared<platform::DirFileSearch>();
-    app.Dialogs = dialogs;
-    app.Pump = std::make_shared<QtMessagePump>();
-    app.Pointer = std::make_shared<QtMousePointer>();
-    app.Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(app.FileSystem);
-    app.CreateServer = [home = app.PlatformHome] {
-        return std::make_shared<cad::StandInServer>(home);
+    session.ProgramFolder = PlatformFileName(QCoreApplication::applicationDirPath());
+    session.LogFolder = platform::LogFolderOf(session.PlatformHome);
+    auto files = std::make_shared<platform::LocalFileSystem>();
+    const Ports ports{
+        .FileSystem = files,
+        .Registry = std::make_shared<platform::RegFileHive>(
+            session.PlatformHome + "/registry/HKCU.reg", files),
+        .Profile = std::make_shared<platform::ProfileFile>(files),
+        .Search = std::make_shared<platform::DirFileSearch>(),
+        .Dialogs = dialogs,
+        .Pump = std::make_shared<QtMessagePump>(),
+        .Pointer = std::make_shared<QtMousePointer>(),
+        .Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(files),
+        .CreateServer =
+            [home = session.PlatformHome] { return std::make_shared<cad::StandInServer>(home); },
     };
 
-    application.ReportFailuresTo(*app.Dialogs);
-    frmMain form(app);
+    application.ReportFailuresTo(*ports.Dialogs);
+    frmMain form(ports, session);
     MainWindow window(form);
     dialogs->SetParent(&window);
     form.Form_Load();
     if (form.EndProgram) {
         return 1;
     }
-    window.Restore(ReadRememberedWindow(*app.Registry));
+    window.Restore(ReadRememberedWindow(*ports.Registry));
     window.show();
     const int exitCode = QApplication::exec();
-    WriteRememberedWindow(*app.Registry, window.Remembered());
+    WriteRememberedWindow(*ports.Registry, window.Remembered());
     return exitCode;
 }

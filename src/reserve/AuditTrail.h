@@ -16,8 +16,8 @@
 //   row.Result = AuditDone();          // or AuditSkippedHeldBy(holder) / AuditFailed(text)
 //   rows.push_back(row);
 //   ...
-//   AppendAuditEntries(AuditFolder(app.PlatformHome, app.FileSystem, app.Profile,
-//                                  app.LogFolder), rows);
+//   AppendAuditEntries(AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile,
+//                                  session.LogFolder), rows);
 //
 // A skipped row keeps the holder found in both holder fields; a check-in row has the holder
 // before and "" after. AppendAuditEntries throws a platform::Failure; a run that must not

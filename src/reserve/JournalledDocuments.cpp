@@ -1,32 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "reserve/JournalledDocuments.h"
 
-#include "shell/FileFunctions.h"
-
-JournalledDocuments::JournalledDocuments(App &app) : app_(app) {
-    if (app.PlatformHome.empty())
+JournalledDocuments::JournalledDocuments(platform::FileSystem &files,
+                                         const std::string &platformHome,
+                                         platform::ErrorRecord &err)
+    : err_(err) {
+    if (platformHome.empty())
         return;
-    journal_.emplace(*app.FileSystem, app.PlatformHome);
+    journal_.emplace(files, platformHome);
     batch_.emplace(*journal_, BatchSize);
 }
 
 void JournalledDocuments::Begin() {
     if (batch_)
-        ContinuePast(app_, [&] { batch_->Begin(); });
+        platform::ContinuePast(err_, [&] { batch_->Begin(); });
 }
 
 void JournalledDocuments::Add(platform::JournalAction action, const std::string &user,
                               const std::string &path) {
     if (batch_)
-        ContinuePast(app_, [&] { batch_->Add({action, user, path}); });
+        platform::ContinuePast(err_, [&] { batch_->Add({action, user, path}); });
 }
 
 void JournalledDocuments::Flush() {
     if (batch_)
-        ContinuePast(app_, [&] { batch_->Flush(); });
+        platform::ContinuePast(err_, [&] { batch_->Flush(); });
 }
 
 void JournalledDocuments::Clear() {
     if (batch_)
-        ContinuePast(app_, [&] { batch_->Clear(); });
+        platform::ContinuePast(err_, [&] { batch_->Clear(); });
 }

@@ -3,17 +3,18 @@
 // The documents a reservation run has reserved or released, in the recovery journal as the
 // run goes, so that the next start after a kill can say what the run had done. A failing
 // journal never stops the run: its failures are passed over like the run's others.
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "shell/App.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "shell/RecoveryJournal.h"
 
 class JournalledDocuments {
   public:
-    // Nothing is journalled without a platform home.
-    explicit JournalledDocuments(App &app);
+    // Nothing is journalled without a platform home. The journal's failures go to err.
+    JournalledDocuments(platform::FileSystem &files, const std::string &platformHome,
+                        platform::ErrorRecord &err);
     // Before the first row.
     void Begin();
     void Add(platform::JournalAction action, const std::string &user, const std::string &path);
@@ -30,7 +31,7 @@ class JournalledDocuments {
     static constexpr int BatchSize = 128;
 
   private:
-    App &app_;
+    platform::ErrorRecord &err_;
     std::optional<platform::RecoveryJournal> journal_;
     std::optional<platform::JournalDocumentBatch> batch_;
 };

@@ -9,7 +9,6 @@
 #include "platform/Text.h"
 #include "project/TemporaryProject.h"
 #include "reserve/ReservationRun.h"
-#include "shell/FileFunctions.h"
 #include "shell/UpdateStatusbar.h"
 
 namespace {
@@ -30,64 +29,64 @@ std::string FileTimeStamp() {
 }
 
 // The per-row results in the log folder, named by the run's kind and time.
-void WriteRunDetails(App &app, const RunResults &results) {
-    platform::FileSystem &files = *app.FileSystem;
-    const std::string stem = files.BuildPath(
-        app.LogFolder, std::string("Pennaroc ") + (results.CheckOut ? "check-out" : "check-in") +
-                           " " + FileTimeStamp());
+void WriteRunDetails(const Ports &ports, Session &session, const RunResults &results) {
+    platform::FileSystem &files = *ports.FileSystem;
+    const std::string stem =
+        files.BuildPath(session.LogFolder, std::string("Pennaroc ") +
+                                               (results.CheckOut ? "check-out" : "check-in") + " " +
+                                               FileTimeStamp());
     // Two runs in one second (one program per user, so one after the other) keep both files.
     std::string path = stem + ".txt";
     for (int n = 2; files.FileExists(path); ++n)
         path = stem + " (" + std::to_string(n) + ").txt";
     std::string text;
-    if (ContinuePast(app, [&] { files.WriteFile(path, DetailsText(results)); }))
+    if (ContinuePast(session, [&] { files.WriteFile(path, DetailsText(results)); }))
         text = "The result of every document was written to:\r" + path;
     else
         text = "The result of every document could not be written to:\r" + path + "\r\r" +
-               app.Err.Description;
-    app.Err.Clear();
-    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
-                            platform::Icon::Information);
+               session.Err.Description;
+    session.Err.Clear();
+    ports.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+                              platform::Icon::Information);
 }
 
-void ShowRunSummary(App &app, const RunResults &results) {
+void ShowRunSummary(const Ports &ports, Session &session, const RunResults &results) {
     const std::string summary = SummaryText(results);
     if (summary.empty())
         return;
-    if (app.Dialogs->MessageBox(summary, "Corvane Pennaroc", platform::Buttons::YesNo,
-                                platform::Icon::Exclamation) == platform::Answer::Yes)
-        WriteRunDetails(app, results);
+    if (ports.Dialogs->MessageBox(summary, "Corvane Pennaroc", platform::Buttons::YesNo,
+                                  platform::Icon::Exclamation) == platform::Answer::Yes)
+        WriteRunDetails(ports, session, results);
 }
 
 } // namespace
 
-void ChooseReservationUser(App &app, const controls::FormModel &form,
-                           controls::StatusBar &statusBar) {
-    const std::string proposal = app.Server->ReservationUser();
-    const std::string entered = app.Dialogs->InputBox(
-        "Check Out files for User:", "Corvane Pennaroc", proposal,
-        form.Left + Quarter(form.ScaleWidth), form.Top + Quarter(form.ScaleHeight));
+void ChooseReservationUser(platform::Dialogs &dialogs, Session &session,
+                           const controls::FormModel &form, controls::StatusBar &statusBar) {
+    const std::string proposal = session.Server->ReservationUser();
+    const std::string entered = dialogs.InputBox("Check Out files for User:", "Corvane Pennaroc",
+                                                 proposal, form.Left + Quarter(form.ScaleWidth),
+                                                 form.Top + Quarter(form.ScaleHeight));
     if (platform::LowerCase(entered) == AvailableText) {
-        app.Dialogs->MessageBox("The user name 'available' is a internal name and can not be used.",
-                                "Corvane Pennaroc", platform::Buttons::OK,
-                                platform::Icon::Information);
-        app.CurrentReservationUser = app.StartReservationUser;
+        dialogs.MessageBox("The user name 'available' is a internal name and can not be used.",
+                           "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Information);
+        session.CurrentReservationUser = session.StartReservationUser;
     } else if (entered.empty()) {
-        app.CurrentReservationUser = app.StartReservationUser;
+        session.CurrentReservationUser = session.StartReservationUser;
     } else {
-        app.CurrentReservationUser = entered;
+        session.CurrentReservationUser = entered;
     }
-    UpdateStatusbar(app, statusBar);
+    UpdateStatusbar(session, statusBar);
 }
 
-void ReserveSelection(App &app, controls::ListView &list, controls::StatusBar &statusBar,
-                      bool checkOut, bool &changed) {
-    RunProgress progress(&statusBar, &*app.Pump, checkOut);
-    const RunResults results =
-        checkOut ? CheckOutFiles(app, list, &progress) : CheckInFiles(app, list, &progress);
+void ReserveSelection(const Ports &ports, Session &session, controls::ListView &list,
+                      controls::StatusBar &statusBar, bool checkOut, bool &changed) {
+    RunProgress progress(&statusBar, &*ports.Pump, checkOut);
+    const RunResults results = checkOut ? CheckOutFiles(ports, session, list, &progress)
+                                        : CheckInFiles(ports, session, list, &progress);
     changed = results.Changed();
-    UpdateStatusbar(app, statusBar);
-    ShowRunSummary(app, results);
-    ClearActiveProject(app);
-    app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath);
+    UpdateStatusbar(session, statusBar);
+    ShowRunSummary(ports, session, results);
+    ClearActiveProject(session);
+    session.Server->ProjectManager()->SetActiveProjectPath(session.CurrentProjectPath);
 }

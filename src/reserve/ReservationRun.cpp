@@ -17,7 +17,6 @@
 #include "reserve/RunAudit.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
-#include "shell/FileFunctions.h"
 #include "shell/RecoveryJournal.h"
 
 using controls::ListView;
@@ -28,13 +27,9 @@ constexpr int ByColumn = 0;
 constexpr int TimeColumn = 1;
 constexpr int VersionColumn = 2;
 
-void SetPointer(App &app, platform::Pointer pointer) {
-    app.Pointer->Set(pointer);
-}
-
-void Tell(App &app, const std::string &text) {
-    app.Dialogs->MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
-                            platform::Icon::Exclamation);
+void Tell(platform::Dialogs &dialogs, const std::string &text) {
+    dialogs.MessageBox(text, "Corvane Pennaroc", platform::Buttons::OK,
+                       platform::Icon::Exclamation);
 }
 
 // The temporary files of the run in the recovery journal, each just before this run makes it
@@ -42,30 +37,32 @@ void Tell(App &app, const std::string &text) {
 // its project and user when this process is killed.
 class JournalEntries {
   public:
-    explicit JournalEntries(App &app) : app_(app) {
-        if (app.PlatformHome.empty())
+    JournalEntries(platform::FileSystem &files, const std::string &platformHome,
+                   platform::ErrorRecord &err)
+        : err_(err) {
+        if (platformHome.empty())
             return;
-        journal_.emplace(*app.FileSystem, app.PlatformHome);
-        ContinuePast(app, [&] { madeHere_ = !journal_->Exists(); });
+        journal_.emplace(files, platformHome);
+        platform::ContinuePast(err_, [&] { madeHere_ = !journal_->Exists(); });
     }
     void Add(const std::string &path) {
         if (!journal_ || path.empty())
             return;
-        ContinuePast(app_, [&] { journal_->AddTemporaryFile(path); });
+        platform::ContinuePast(err_, [&] { journal_->AddTemporaryFile(path); });
         paths_.push_back(path);
     }
     void RemoveAll() {
         for (const std::string &path : paths_)
-            ContinuePast(app_, [&] { journal_->RemoveTemporaryFile(path); });
+            platform::ContinuePast(err_, [&] { journal_->RemoveTemporaryFile(path); });
         paths_.clear();
         // Without start-up's values (no start-up ran) an empty journal would look like a
         // killed program at the next start.
         if (journal_ && madeHere_)
-            ContinuePast(app_, [&] { journal_->Remove(); });
+            platform::ContinuePast(err_, [&] { journal_->Remove(); });
     }
 
   private:
-    App &app_;
+    platform::ErrorRecord &err_;
     std::optional<platform::RecoveryJournal> journal_;
     std::vector<std::string> paths_;
     bool madeHere_ = false;
@@ -74,7 +71,8 @@ class JournalEntries {
 // What one run holds: the current server document is replaced by each row's and released at
 // the end; each selected row leaves its outcome.
 struct Run {
-    App &app;
+    platform::FileSystem &files;
+    Session &session;
     ListView &list;
     std::shared_ptr<cad::ServerDocument> document;
     RunResults results;
@@ -84,8 +82,8 @@ struct Run {
 // The row's outcome, with the pending error's text as the reason of a failure.
 RowOutcome &Outcome(Run &run, int row, const std::shared_ptr<clsFile> &record) {
     RowOutcome outcome;
-    outcome.Path = record ? run.app.FileSystem->BuildPath(record->FilePath(), record->FileName())
-                          : PathOfRow(*run.app.FileSystem, run.list.ListItems(row));
+    outcome.Path = record ? run.files.BuildPath(record->FilePath(), record->FileName())
+                          : PathOfRow(run.files, run.list.ListItems(row));
     run.results.Rows.push_back(std::move(outcome));
     return run.results.Rows.back();
 }
@@ -106,15 +104,15 @@ std::optional<std::int32_t> VersionOf(const clsFile &record) {
 
 void Fail(Run &run, RowOutcome &outcome) {
     outcome.Result = RowResult::Failed;
-    outcome.Reason = run.app.Err.Pending() ? run.app.Err.Description : "no reason given";
+    outcome.Reason = run.session.Err.Pending() ? run.session.Err.Description : "no reason given";
 }
 
 std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
     std::shared_ptr<clsFile> record;
-    ContinuePast(run.app, [&] {
-        if (const std::int32_t position = RecordOfRow(run.app, run.list.ListItems(row));
+    ContinuePast(run.session, [&] {
+        if (const std::int32_t position = RecordOfRow(run.session, run.list.ListItems(row));
             position != -1)
-            record = run.app.Files->Item(position);
+            record = run.session.Files->Item(position);
     });
     return record;
 }
@@ -122,58 +120,58 @@ std::shared_ptr<clsFile> RecordOf(Run &run, int row) {
 // Only the document opened for this row may receive the row's reservation calls.
 bool Open(Run &run, const clsFile &record) {
     run.document.reset();
-    return ContinuePast(run.app, [&] {
-        run.document = run.app.Server->OpenDocument(
-            run.app.FileSystem->BuildPath(record.FilePath(), record.FileName()));
+    return ContinuePast(run.session, [&] {
+        run.document = run.session.Server->OpenDocument(
+            run.files.BuildPath(record.FilePath(), record.FileName()));
     });
 }
 
 void SetReservationUser(Run &run, const std::string &user) {
-    ContinuePast(run.app, [&] { run.app.Server->SetReservationUser(user); });
+    ContinuePast(run.session, [&] { run.session.Server->SetReservationUser(user); });
 }
 
 // Holder, time and version as the server reports them, each read once for the row and once
 // for the record; a failed read leaves its field as it was.
 void WriteReservation(Run &run, int row, clsFile &record) {
     cad::ServerDocument &document = *run.document;
-    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, document.ReservedByName()); });
-    ContinuePast(run.app, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
-    ContinuePast(run.app,
+    ContinuePast(run.session, [&] { run.list.SetText(row, ByColumn, document.ReservedByName()); });
+    ContinuePast(run.session, [&] { record.SetCheckedOutBy(document.ReservedByName()); });
+    ContinuePast(run.session,
                  [&] { run.list.SetText(row, TimeColumn, DateText(document.ReservedSince())); });
-    ContinuePast(run.app, [&] {
+    ContinuePast(run.session, [&] {
         const cad::DateTime since = document.ReservedSince();
         record.SetCheckedOutTime(DateText(since));
         record.SetCheckedOutSince(since);
         WriteReservationAge(run.list, row, since);
     });
-    ContinuePast(run.app, [&] {
+    ContinuePast(run.session, [&] {
         run.list.SetText(row, VersionColumn, std::to_string(document.ReservedAtVersion()));
     });
-    ContinuePast(run.app, [&] {
+    ContinuePast(run.session, [&] {
         record.SetCheckedOutVersion(std::to_string(document.ReservedAtVersion()));
     });
 }
 
 void WriteAvailable(Run &run, int row, clsFile &record) {
-    ContinuePast(run.app, [&] { run.list.SetText(row, ByColumn, AvailableText); });
+    ContinuePast(run.session, [&] { run.list.SetText(row, ByColumn, AvailableText); });
     record.SetCheckedOutBy(AvailableText);
-    ContinuePast(run.app, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
+    ContinuePast(run.session, [&] { run.list.SetText(row, TimeColumn, AvailableText); });
     record.SetCheckedOutTime(AvailableText);
     record.SetCheckedOutSince(std::nullopt);
-    ContinuePast(run.app, [&] { WriteReservationAge(run.list, row, std::nullopt); });
-    ContinuePast(run.app, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
+    ContinuePast(run.session, [&] { WriteReservationAge(run.list, row, std::nullopt); });
+    ContinuePast(run.session, [&] { run.list.SetText(row, VersionColumn, AvailableText); });
     record.SetCheckedOutVersion(AvailableText);
 }
 
 void SetChecked(Run &run, int row, bool checked) {
-    ContinuePast(run.app, [&] { run.list.SetChecked(row, checked); });
+    ContinuePast(run.session, [&] { run.list.SetChecked(row, checked); });
 }
 
 // The server's holder of the open document after a row's call, written into row and record
 // so that a skipped or failed row shows the truth rather than what the list last read.
 std::string ShowServerState(Run &run, int row, clsFile &record) {
     bool reserved = false;
-    if (!ContinuePast(run.app, [&] { reserved = run.document->IsReserved(); }))
+    if (!ContinuePast(run.session, [&] { reserved = run.document->IsReserved(); }))
         return record.CheckedOutBy();
     if (!reserved) {
         WriteAvailable(run, row, record);
@@ -186,20 +184,20 @@ std::string ShowServerState(Run &run, int row, clsFile &record) {
 }
 
 void CheckOutRow(Run &run, int row) {
-    run.app.Err.Clear();
+    run.session.Err.Clear();
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
     RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
         return Fail(run, outcome);
-    const std::string user = run.app.CurrentReservationUser.empty()
+    const std::string user = run.session.CurrentReservationUser.empty()
                                  ? platform::LoginName()
-                                 : run.app.CurrentReservationUser;
+                                 : run.session.CurrentReservationUser;
     SetReservationUser(run, user);
     if (!Open(run, *record))
         return Fail(run, outcome);
     cad::ServerDocument &document = *run.document;
     bool reserved = false; // a failed read counts as not reserved
-    ContinuePast(run.app, [&] { reserved = document.IsReserved(); });
+    ContinuePast(run.session, [&] { reserved = document.IsReserved(); });
     if (reserved) {
         outcome.Result = RowResult::Skipped;
         outcome.Holder = outcome.HolderBefore = ShowServerState(run, row, *record);
@@ -207,13 +205,13 @@ void CheckOutRow(Run &run, int row) {
         outcome.Version = VersionOf(*record);
         return;
     }
-    if (!ContinuePast(run.app, [&] { document.SetReservationFlag(true); }))
+    if (!ContinuePast(run.session, [&] { document.SetReservationFlag(true); }))
         Fail(run, outcome);
     else
         run.documents.Add(platform::JournalAction::CheckedOut, user, outcome.Path);
     WriteReservation(run, row, *record);
     bool held = true; // a failed read ticks the box
-    ContinuePast(run.app, [&] { held = document.ReservationHeld(); });
+    ContinuePast(run.session, [&] { held = document.ReservationHeld(); });
     SetChecked(run, row, held);
     outcome.Holder = HolderOf(*record);
     outcome.Version = VersionOf(*record);
@@ -222,18 +220,18 @@ void CheckOutRow(Run &run, int row) {
 // False when the release call failed or the server's release has no release call.
 bool Release(Run &run) {
     std::int32_t major = 0;
-    if (!ContinuePast(run.app, [&] { major = run.app.Server->ReleaseInfo().MajorNumber; }))
+    if (!ContinuePast(run.session, [&] { major = run.session.Server->ReleaseInfo().MajorNumber; }))
         return false;
     cad::ServerDocument &document = *run.document;
     if (major >= 6 && major <= 10)
-        return ContinuePast(run.app, [&] { document.DropReservation(); });
+        return ContinuePast(run.session, [&] { document.DropReservation(); });
     if (major == 11 || major == 12)
-        return ContinuePast(run.app, [&] { document.SetReservationFlag(false); });
+        return ContinuePast(run.session, [&] { document.SetReservationFlag(false); });
     return false;
 }
 
 void CheckInRow(Run &run, int row) {
-    run.app.Err.Clear();
+    run.session.Err.Clear();
     const std::shared_ptr<clsFile> record = RecordOf(run, row);
     RowOutcome &outcome = Outcome(run, row, record);
     if (!record)
@@ -248,7 +246,7 @@ void CheckInRow(Run &run, int row) {
     // The release may have failed (another holder, a refusal): the row shows what the
     // server holds, never "available" for a document that is still reserved.
     bool stillReserved = false;
-    ContinuePast(run.app, [&] { stillReserved = run.document->IsReserved(); });
+    ContinuePast(run.session, [&] { stillReserved = run.document->IsReserved(); });
     if (stillReserved)
         WriteReservation(run, row, *record);
     else
@@ -269,15 +267,15 @@ void CheckInRow(Run &run, int row) {
     }
 }
 
-bool MultiUserProjectActive(App &app) {
+bool MultiUserProjectActive(Session &session) {
     std::int32_t kind = 0;
-    ContinuePast(app, [&] { kind = app.Server->ProjectKind(); });
+    ContinuePast(session, [&] { kind = session.Server->ProjectKind(); });
     return kind == cad::KindShared || kind == cad::KindSemiIsolated;
 }
 
-std::string ActiveProjectText(App &app) {
+std::string ActiveProjectText(Session &session) {
     std::string path;
-    ContinuePast(app, [&] { path = app.Server->ProjectManager()->ActiveProjectPath(); });
+    ContinuePast(session, [&] { path = session.Server->ProjectManager()->ActiveProjectPath(); });
     return path.empty() ? "(none)" : path;
 }
 
@@ -290,44 +288,47 @@ std::string NotBuiltText(const platform::Failure &failure) {
     return text + "\r\rNo document was checked out or in.";
 }
 
-RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *progress) {
+RunResults RunReservation(const Ports &ports, Session &session, ListView &list, bool checkOut,
+                          RunProgress *progress) {
     RunResults results;
     results.CheckOut = checkOut;
-    if (!app.Files)
+    if (!session.Files)
         return results;
-    SetPointer(app, platform::Pointer::Hourglass);
+    ports.Pointer->Set(platform::Pointer::Hourglass);
 
     std::string busyFolder;
     std::unique_ptr<RunLocks> locks =
-        RunLocks::Acquire(app, TemporaryFilesOfRun(app, app.CurrentProjectPath),
-                          std::chrono::seconds(app.ReservationLockTimeoutSeconds), busyFolder,
+        RunLocks::Acquire(*ports.FileSystem, TemporaryFilesOfRun(ports, session.CurrentProjectPath),
+                          std::chrono::seconds(session.ReservationLockTimeoutSeconds), busyFolder,
                           [progress](const std::string &folder) {
                               if (progress)
                                   progress->Waiting(folder);
                           });
     if (!locks) {
-        SetPointer(app, platform::Pointer::Default);
-        Tell(app, "Another reservation run is using the temporary project files in:\r" +
-                      busyFolder + "\r\rNothing was checked out or in. Please try again later.");
+        ports.Pointer->Set(platform::Pointer::Default);
+        Tell(*ports.Dialogs, "Another reservation run is using the temporary project files in:\r" +
+                                 busyFolder +
+                                 "\r\rNothing was checked out or in. Please try again later.");
         return results;
     }
 
-    JournalEntries journal(app);
-    ClearActiveProject(app);
+    JournalEntries journal(*ports.FileSystem, session.PlatformHome, session.Err);
+    ClearActiveProject(session);
     std::string firstPath;
     std::string secondPath;
     const std::optional<platform::Failure> notBuilt =
-        PrepareReservationProject(app, app, app.CurrentProjectPath, firstPath, secondPath,
+        PrepareReservationProject(ports, session, session.CurrentProjectPath, firstPath, secondPath,
                                   [&](const std::string &path) { journal.Add(path); });
     // Under any other project every reservation call fails: touch no row.
     bool ready = false;
     std::string refusedProject;
-    JournalledDocuments documents(app);
-    Run run{app, list, nullptr, std::move(results), documents};
+    JournalledDocuments documents(*ports.FileSystem, session.PlatformHome, session.Err);
+    Run run{*ports.FileSystem, session, list, nullptr, std::move(results), documents};
     if (!notBuilt) {
-        ContinuePast(app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
-        SetPointer(app, platform::Pointer::Hourglass);
-        ready = MultiUserProjectActive(app);
+        ContinuePast(session,
+                     [&] { session.Server->ProjectManager()->SetActiveProjectPath(firstPath); });
+        ports.Pointer->Set(platform::Pointer::Hourglass);
+        ready = MultiUserProjectActive(session);
         if (ready) {
             documents.Begin();
             const int count = list.Count();
@@ -344,42 +345,47 @@ RunResults RunReservation(App &app, ListView &list, bool checkOut, RunProgress *
             }
             documents.Flush();
         } else {
-            refusedProject = ActiveProjectText(app);
+            refusedProject = ActiveProjectText(session);
         }
     }
 
-    ContinuePast(
-        app, [&] { app.Server->ProjectManager()->SetActiveProjectPath(app.CurrentProjectPath); });
+    ContinuePast(session, [&] {
+        session.Server->ProjectManager()->SetActiveProjectPath(session.CurrentProjectPath);
+    });
     run.document.reset();
-    DeleteTempProject(*app.FileSystem, firstPath);
-    DeleteTempProject(*app.FileSystem, secondPath);
-    SetPointer(app, platform::Pointer::Default);
-    ContinuePast(app, [&] { app.Server->SetReservationUser(app.StartReservationUser); });
+    DeleteTempProject(*ports.FileSystem, firstPath);
+    DeleteTempProject(*ports.FileSystem, secondPath);
+    ports.Pointer->Set(platform::Pointer::Default);
+    ContinuePast(session,
+                 [&] { session.Server->SetReservationUser(session.StartReservationUser); });
     journal.RemoveAll();
     // The failures were passed over step by step; none is left for the caller to find.
-    app.Err.Clear();
+    session.Err.Clear();
     locks.reset();
-    AuditRun(app, run.results);
+    AuditRun(ports, session, run.results);
     // Only after the audit lines: a kill before them leaves the documents to the next start,
     // which audits them. Its failure is passed over like the others.
     documents.Clear();
-    app.Err.Clear();
+    session.Err.Clear();
 
     if (notBuilt)
-        Tell(app, NotBuiltText(*notBuilt));
+        Tell(*ports.Dialogs, NotBuiltText(*notBuilt));
     else if (!ready)
-        Tell(app, "The temporary reservation project could not be made the server's active "
-                  "project; the server's active project was:\r" +
-                      refusedProject + "\r\rNo document was checked out or in.");
+        Tell(*ports.Dialogs,
+             "The temporary reservation project could not be made the server's active "
+             "project; the server's active project was:\r" +
+                 refusedProject + "\r\rNo document was checked out or in.");
     return std::move(run.results);
 }
 
 } // namespace
 
-RunResults CheckOutFiles(App &app, ListView &list, RunProgress *progress) {
-    return RunReservation(app, list, true, progress);
+RunResults CheckOutFiles(const Ports &ports, Session &session, ListView &list,
+                         RunProgress *progress) {
+    return RunReservation(ports, session, list, true, progress);
 }
 
-RunResults CheckInFiles(App &app, ListView &list, RunProgress *progress) {
-    return RunReservation(app, list, false, progress);
+RunResults CheckInFiles(const Ports &ports, Session &session, ListView &list,
+                        RunProgress *progress) {
+    return RunReservation(ports, session, list, false, progress);
 }

@@ -9,10 +9,13 @@
 #include "controls/ListView.h"
 #include "reserve/RunProgress.h"
 #include "reserve/RunResults.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 
 // Reserves the selected rows in the name of CurrentReservationUser (the login name when it
 // is empty: "available" is no user name). progress may be null.
-RunResults CheckOutFiles(App &app, controls::ListView &list, RunProgress *progress = nullptr);
+RunResults CheckOutFiles(const Ports &ports, Session &session, controls::ListView &list,
+                         RunProgress *progress = nullptr);
 // Releases the selected rows in the name of each row's holder.
-RunResults CheckInFiles(App &app, controls::ListView &list, RunProgress *progress = nullptr);
+RunResults CheckInFiles(const Ports &ports, Session &session, controls::ListView &list,
+                        RunProgress *progress = nullptr);

@@ -7,11 +7,11 @@
 
 namespace {
 
-AuditAction ActionOf(const App &app, const RunResults &results) {
+AuditAction ActionOf(const Session &session, const RunResults &results) {
     if (!results.CheckOut)
         return AuditAction::CheckInForHolder;
-    const bool forAnother = !app.CurrentReservationUser.empty() &&
-                            app.CurrentReservationUser != app.StartReservationUser;
+    const bool forAnother = !session.CurrentReservationUser.empty() &&
+                            session.CurrentReservationUser != session.StartReservationUser;
     return forAnother ? AuditAction::CheckOutForUser : AuditAction::CheckOut;
 }
 
@@ -29,10 +29,10 @@ std::string ResultOf(const RunResults &results, const RowOutcome &row) {
 
 } // namespace
 
-void AuditRun(App &app, const RunResults &results) {
+void AuditRun(const Ports &ports, Session &session, const RunResults &results) {
     if (results.Rows.empty())
         return;
-    const AuditAction action = ActionOf(app, results);
+    const AuditAction action = ActionOf(session, results);
     std::vector<AuditEntry> entries;
     entries.reserve(results.Rows.size());
     for (const RowOutcome &row : results.Rows) {
@@ -43,19 +43,19 @@ void AuditRun(App &app, const RunResults &results) {
         entry.Result = ResultOf(results, row);
         entries.push_back(std::move(entry));
     }
-    const bool written = ContinuePast(app, [&] {
+    const bool written = ContinuePast(session, [&] {
         const std::string folder =
-            AuditFolder(app.PlatformHome, app.FileSystem, app.Profile, app.LogFolder);
+            AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile, session.LogFolder);
         // Without a setting or a log folder there is no trail to keep (a bare composition).
         if (!folder.empty())
             AppendAuditEntries(folder, entries);
     });
     if (written)
         return;
-    const std::string reason = app.Err.Description;
-    app.Err.Clear();
-    app.Dialogs->MessageBox("The audit trail could not be written; the documents were checked " +
-                                std::string(results.CheckOut ? "out" : "in") +
-                                " all the same.\r\r" + reason,
-                            "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
+    const std::string reason = session.Err.Description;
+    session.Err.Clear();
+    ports.Dialogs->MessageBox(
+        "The audit trail could not be written; the documents were checked " +
+            std::string(results.CheckOut ? "out" : "in") + " all the same.\r\r" + reason,
+        "Corvane Pennaroc", platform::Buttons::OK, platform::Icon::Exclamation);
 }

@@ -13,12 +13,13 @@
 
 namespace {
 
-std::string IncludedProjectOf(App &app, const std::string &projectPath) {
+std::string IncludedProjectOf(const Ports &ports, const std::string &projectPath) {
+    platform::FileSystem &files = *ports.FileSystem;
     try {
-        return ResolveIncludedProject(*app.FileSystem, projectPath,
-                                      IsXmlProjectFile(*app.FileSystem, projectPath)
-                                          ? XmlIncludedProject(*app.FileSystem, projectPath)
-                                          : IniIncludedProject(*app.Profile, projectPath));
+        return ResolveIncludedProject(files, projectPath,
+                                      IsXmlProjectFile(files, projectPath)
+                                          ? XmlIncludedProject(files, projectPath)
+                                          : IniIncludedProject(*ports.Profile, projectPath));
     } catch (...) {
         // The preparation reads the same file and reports what fails there.
         return {};
@@ -27,8 +28,7 @@ std::string IncludedProjectOf(App &app, const std::string &projectPath) {
 
 // Earlier versions locked a file of this name in each folder and left it there; one that no
 // process holds any more is removed once the folder is this run's.
-void RemoveEarlierLockFile(App &app, const std::string &folder) {
-    platform::FileSystem &files = *app.FileSystem;
+void RemoveEarlierLockFile(platform::FileSystem &files, const std::string &folder) {
     const std::string path = files.BuildPath(folder, ".pennaroc-run.lock");
     try {
         if (!files.FileExists(path))
@@ -48,26 +48,24 @@ std::string CanonicalFolder(const std::string &folder) {
 
 } // namespace
 
-std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projectPath) {
+std::vector<std::string> TemporaryFilesOfRun(const Ports &ports, const std::string &projectPath) {
     std::vector<std::string> files;
     if (projectPath.empty())
         return files;
-    platform::FileSystem &fileSystem = *app.FileSystem;
-    files.push_back(
-        fileSystem.BuildPath(ParentFolderOf(*app.FileSystem, projectPath), FirstTempName));
-    if (const std::string included = IncludedProjectOf(app, projectPath); !included.empty())
-        files.push_back(
-            fileSystem.BuildPath(ParentFolderOf(*app.FileSystem, included), SecondTempName));
+    platform::FileSystem &fileSystem = *ports.FileSystem;
+    files.push_back(fileSystem.BuildPath(ParentFolderOf(fileSystem, projectPath), FirstTempName));
+    if (const std::string included = IncludedProjectOf(ports, projectPath); !included.empty())
+        files.push_back(fileSystem.BuildPath(ParentFolderOf(fileSystem, included), SecondTempName));
     return files;
 }
 
 std::unique_ptr<RunLocks>
-RunLocks::Acquire(App &app, const std::vector<std::string> &files,
+RunLocks::Acquire(platform::FileSystem &fileSystem, const std::vector<std::string> &files,
                   std::chrono::milliseconds timeout, std::string &busyFolder,
                   const std::function<void(const std::string &)> &waiting) {
     std::vector<std::string> folders;
     for (const std::string &file : files)
-        if (const std::string folder = ParentFolderOf(*app.FileSystem, file); folder.empty())
+        if (const std::string folder = ParentFolderOf(fileSystem, file); folder.empty())
             folders.push_back(CanonicalFolder("."));
         else
             folders.push_back(CanonicalFolder(folder));
@@ -98,7 +96,7 @@ RunLocks::Acquire(App &app, const std::vector<std::string> &files,
             return nullptr;
         }
         locks->locks_.push_back(std::move(lock));
-        RemoveEarlierLockFile(app, folder);
+        RemoveEarlierLockFile(fileSystem, folder);
     }
     return locks;
 }

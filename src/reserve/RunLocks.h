@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/posix/FolderLock.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,
 // when it includes a project, "Temp$$$01.kpj" beside that. An unreadable project file gives
 // only the first; an empty path gives none.
-std::vector<std::string> TemporaryFilesOfRun(App &app, const std::string &projectPath);
+std::vector<std::string> TemporaryFilesOfRun(const Ports &ports, const std::string &projectPath);
 
 class RunLocks {
   public:
@@ -26,8 +27,9 @@ class RunLocks {
     // when the time passes (nothing stays locked), with busyFolder naming the folder. waiting
     // (may be empty) hears of each folder another run holds before the wait for it begins.
     static std::unique_ptr<RunLocks>
-    Acquire(App &app, const std::vector<std::string> &files, std::chrono::milliseconds timeout,
-            std::string &busyFolder, const std::function<void(const std::string &)> &waiting = {});
+    Acquire(platform::FileSystem &fileSystem, const std::vector<std::string> &files,
+            std::chrono::milliseconds timeout, std::string &busyFolder,
+            const std::function<void(const std::string &)> &waiting = {});
 
   private:
     RunLocks() = default;

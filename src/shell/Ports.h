@@ -20,7 +20,6 @@
 
 template <class Service> class Port {
   public:
-    Port() = default; // only while App is being taken apart
     Port(std::shared_ptr<Service> service) : service_(std::move(service)) {
         if (!service_)
             throw std::invalid_argument("a platform port was composed without an implementation");
@@ -42,7 +41,6 @@ template <class Service> class Port {
 class ServerFactory {
   public:
     using Make = std::function<std::shared_ptr<cad::Server>()>;
-    ServerFactory() = default; // only while App is being taken apart
     template <class Maker> ServerFactory(Maker make) : make_(std::move(make)) {
         if (!make_)
             throw std::invalid_argument("the document server was composed without a factory");

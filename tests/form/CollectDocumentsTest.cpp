@@ -69,7 +69,7 @@ class CollectDocumentsTest : public ::testing::Test {
         p.SetServerSetting("ActiveProject", demo + "/Projects/Shared.kpj");
         p.SetServerSetting("ReservationUser", "erin");
         p.Server().Settings().AddProject(demo + "/Projects/Library/Library.kpj");
-        p.app.Pump = pump;
+        p.ports.Pump = pump;
         form.Form_Load();
         EXPECT_FALSE(form.EndProgram);
         form.Form.ScaleWidth = 11000;
@@ -110,7 +110,7 @@ class CollectDocumentsTest : public ::testing::Test {
     // The Info.log notice: the Part's line, then where the log is.
     std::string InfoLogNotice() const {
         return "File 'Info.log' has been written to your application directory.\r" +
-               p.app.LogFolder + "/Info.log";
+               p.session.LogFolder + "/Info.log";
     }
     // Panel 1's texts while a search walked, without the first (the path picked) and the last
     // (the user again).
@@ -118,7 +118,7 @@ class CollectDocumentsTest : public ::testing::Test {
         return {panel.Texts.begin() + 1, panel.Texts.end() - 1};
     }
     std::string Log(const char *name) const {
-        const std::string path = p.app.LogFolder + "/" + name;
+        const std::string path = p.session.LogFolder + "/" + name;
         return fs::exists(path) ? ReadTestFile(path) : std::string();
     }
     // A tree of plain documents below temp/tree.
@@ -136,7 +136,7 @@ class CollectDocumentsTest : public ::testing::Test {
     const std::string demo = p.temp / "demo";
     const std::string workgroup = demo + "/Workgroup";
     std::shared_ptr<ScriptedPump> pump = std::make_shared<ScriptedPump>();
-    frmMain form{p.app};
+    frmMain form{p.ports, p.session};
     PanelTexts panel{form.StatusBar1};
 };
 
@@ -160,11 +160,11 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     Search(workgroup);
 
     // The rows are the records, in their order, keyed by position.
-    ASSERT_EQ(form.ListViewFiles.Count(), p.app.Files->Count());
+    ASSERT_EQ(form.ListViewFiles.Count(), p.session.Files->Count());
     EXPECT_EQ(form.ListViewFiles.Count(), 43);
     for (int n = 1; n <= form.ListViewFiles.Count(); ++n) {
         const auto &row = form.ListViewFiles.ListItems(n);
-        const auto record = p.app.Files->Item(n);
+        const auto record = p.session.Files->Item(n);
         EXPECT_EQ(row.Key, "A" + std::to_string(n));
         EXPECT_EQ(row.SubItem(8), record->FileName());
         EXPECT_EQ(row.SubItem(9), record->FilePath());
@@ -197,7 +197,7 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     EXPECT_EQ(messages, (std::vector<std::string>{
                             ScopeNotice, "1 document could not be read and is not in the list. "
                                          "The error log names it:\r" +
-                                             p.app.LogFolder + "/Pennaroc.err"}));
+                                             p.session.LogFolder + "/Pennaroc.err"}));
     ExpectNotice(p.dialogs->Shown.at(0));
     EXPECT_EQ(p.dialogs->Shown.at(1).Kind, "folder");
     EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
@@ -211,18 +211,18 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheErrorLogCannotBeWritten) {
     const std::string tree = Tree({"good.kpt"});
     WriteTestFile(tree + "/bad1.kpt", "not a document\n");
     WriteTestFile(tree + "/bad2.kam", "not a document\n");
-    fs::permissions(p.app.LogFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(p.session.LogFolder, fs::perms::owner_read | fs::perms::owner_exec);
     p.dialogs->QueueAnswer(Answer::OK);
 
     Search(tree);
-    fs::permissions(p.app.LogFolder, fs::perms::owner_all);
+    fs::permissions(p.session.LogFolder, fs::perms::owner_all);
 
     EXPECT_EQ(form.ListViewFiles.Count(), 1);
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{ScopeNotice,
                                         "2 documents could not be read and are not in the list, "
                                         "and the error log could not be written:\r" +
-                                            p.app.LogFolder + "/Pennaroc.err"}));
+                                            p.session.LogFolder + "/Pennaroc.err"}));
     EXPECT_EQ(p.dialogs->Shown.back().Icon, platform::Icon::Exclamation);
     EXPECT_EQ(Log("Pennaroc.err"), "");
 }
@@ -244,7 +244,7 @@ TEST_F(CollectDocumentsTest, SearchSaysOnceWhenTheStoreCannotBeRead) {
                                             store,
                                         "3 documents could not be read and are not in the list. "
                                         "The error log names them:\r" +
-                                            p.app.LogFolder + "/Pennaroc.err"}));
+                                            p.session.LogFolder + "/Pennaroc.err"}));
     EXPECT_EQ(p.dialogs->Shown.at(p.dialogs->Shown.size() - 2).Icon, platform::Icon::Exclamation);
 }
 
@@ -287,11 +287,11 @@ TEST_F(CollectDocumentsTest, SearchingATreeAgainAddsOnlyNewLinesToTheErrorLog) {
     const std::string tree = Tree({"good.kpt"});
     WriteTestFile(tree + "/bad.kpt", "not a document\n");
     const std::string earlier = "File has created Error: /elsewhere/old.kpt\r\n";
-    WriteTestFile(p.app.LogFolder + "/Pennaroc.err", earlier);
+    WriteTestFile(p.session.LogFolder + "/Pennaroc.err", earlier);
     const std::string bad = "File has created Error: " + tree + "/bad.kpt\r\n";
     const std::string once = "1 document could not be read and is not in the list. "
                              "The error log names it:\r" +
-                             p.app.LogFolder + "/Pennaroc.err";
+                             p.session.LogFolder + "/Pennaroc.err";
 
     p.dialogs->QueueAnswer(Answer::OK);
     Search(tree);
@@ -310,7 +310,7 @@ TEST_F(CollectDocumentsTest, SearchingATreeAgainAddsOnlyNewLinesToTheErrorLog) {
     EXPECT_EQ(std::count(messages.begin(), messages.end(), once), 2);
     EXPECT_EQ(messages.back(), "2 documents could not be read and are not in the list. "
                                "The error log names them:\r" +
-                                   p.app.LogFolder + "/Pennaroc.err");
+                                   p.session.LogFolder + "/Pennaroc.err");
     EXPECT_TRUE(p.dialogs->AllUsed());
 }
 
@@ -319,7 +319,7 @@ class StoppedSearch : public CollectDocumentsTest, public ::testing::WithParamIn
 
 TEST_P(StoppedSearch, EndsWithAnEmptyListAndTheNotices) {
     const bool infoLogWritten = GetParam();
-    p.app.InfoLogWritten = infoLogWritten;
+    p.session.InfoLogWritten = infoLogWritten;
     const std::string tree = Tree({"a/one.kpt", "a/b/two.kpt"});
     pump->OnRun = [&](int run) {
         if (run == 1) {
@@ -334,8 +334,8 @@ TEST_P(StoppedSearch, EndsWithAnEmptyListAndTheNotices) {
     Search(tree);
 
     EXPECT_EQ(form.ListViewFiles.Count(), 0);
-    EXPECT_EQ(p.app.Files->Count(), 0);
-    EXPECT_TRUE(p.app.StopSearch);
+    EXPECT_EQ(p.session.Files->Count(), 0);
+    EXPECT_TRUE(p.session.StopSearch);
     // The queued folder is passed over with its own text.
     EXPECT_EQ(panel.Texts.front(), "Search path: " + tree + std::string(39, ' '));
     EXPECT_EQ(ProgressTexts(),
@@ -368,14 +368,14 @@ TEST_P(CancelledCommand, ChangesNothing) {
     form.DisplaySaved = true;
     form.Form.SetCaption("Corvane Pennaroc - /reports/pump.txt");
     const std::vector<std::string> rowsBefore = Rows(workgroup);
-    const auto recordBefore = p.app.Files->Item(1);
+    const auto recordBefore = p.session.Files->Item(1);
     GetParam().Queue(*p.dialogs);
 
     (form.*GetParam().Click)();
 
     EXPECT_EQ(Rows(workgroup), rowsBefore);
-    ASSERT_EQ(p.app.Files->Count(), 1);
-    EXPECT_EQ(p.app.Files->Item(1), recordBefore);
+    ASSERT_EQ(p.session.Files->Count(), 1);
+    EXPECT_EQ(p.session.Files->Item(1), recordBefore);
     EXPECT_TRUE(form.DisplaySaved);
     EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - /reports/pump.txt");
     EXPECT_TRUE(form.mnuSave.Enabled());
@@ -449,8 +449,8 @@ TEST_F(CollectDocumentsTest, OpenOfAFileTheServerCannotOpenLogsIt) {
     Open(missing);
 
     EXPECT_EQ(form.ListViewFiles.Count(), 0);
-    EXPECT_EQ(p.app.Files->Count(), 0);
-    EXPECT_TRUE(p.app.InfoLogWritten);
+    EXPECT_EQ(p.session.Files->Count(), 0);
+    EXPECT_TRUE(p.session.InfoLogWritten);
     EXPECT_EQ(Log("Info.log"),
               "File: " + missing + " is possibly a place holder (proxy) part or missing.\r\n");
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{InfoLogNotice()});
@@ -484,7 +484,7 @@ TEST_P(OpenDialogFolder, StartsWhereTheProjectSays) {
             form.Combo1.SetListIndex(i);
         }
     }
-    ASSERT_EQ(p.app.CurrentProjectPath, project);
+    ASSERT_EQ(p.session.CurrentProjectPath, project);
     p.dialogs->QueueFile({false, "", 2});
 
     form.mnuOpen_Click();
@@ -528,7 +528,7 @@ TEST_P(RefusedDuringSearch, LeavesTheWalkAlone) {
 
     EXPECT_TRUE(refused);
     EXPECT_EQ(form.ListViewFiles.Count(), 14);
-    EXPECT_EQ(p.app.Files->Count(), 14);
+    EXPECT_EQ(p.session.Files->Count(), 14);
     EXPECT_FALSE(form.SearchRunning);
     EXPECT_TRUE(p.dialogs->AllUsed());
 }
@@ -551,8 +551,8 @@ TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
     bool closeNow = true;
     std::int32_t gathered = -1;
     pump->OnRun = [&](int) {
-        if (gathered < 0 && p.app.Files->Count() >= 1) {
-            gathered = p.app.Files->Count();
+        if (gathered < 0 && p.session.Files->Count() >= 1) {
+            gathered = p.session.Files->Count();
             closeNow = form.Form_QueryUnload();
             requestsDuringWalk = view.Count;
         }
@@ -563,8 +563,8 @@ TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
     EXPECT_FALSE(closeNow);
     EXPECT_EQ(requestsDuringWalk, 0);
     EXPECT_EQ(view.Count, 1); // the view closes the window again
-    ASSERT_TRUE(p.app.Files);
-    EXPECT_EQ(p.app.Files->Count(), gathered);
+    ASSERT_TRUE(p.session.Files);
+    EXPECT_EQ(p.session.Files->Count(), gathered);
     EXPECT_EQ(form.ListViewFiles.Count(), gathered);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{ScopeNotice});
 
@@ -572,7 +572,7 @@ TEST_F(CollectDocumentsTest, CloseDuringSearchWaitsForTheWalk) {
     p.dialogs->QueueAnswer(Answer::No);
     EXPECT_TRUE(form.Form_QueryUnload());
     EXPECT_EQ(MessageTexts().back(), "Do you want to save the display content ?");
-    EXPECT_FALSE(p.app.Files);
+    EXPECT_FALSE(p.session.Files);
     form.Form.RemoveObserver(&view);
 }
 
@@ -590,7 +590,7 @@ TEST_F(CollectDocumentsTest, OpenAbandonedWhenTheServerRefusesTheProject) {
     EXPECT_EQ(box.Kind, "message");
     EXPECT_NE(box.Text.find(project), std::string::npos) << box.Text;
     EXPECT_EQ(Rows(workgroup), rowsBefore);
-    EXPECT_EQ(p.app.Files->Count(), 1);
+    EXPECT_EQ(p.session.Files->Count(), 1);
     EXPECT_TRUE(p.dialogs->AllUsed());
 }
 
@@ -616,15 +616,15 @@ TEST_F(CollectDocumentsTest, AReportSavedDuringTheSearchIsNotTheNewListsReport) 
 }
 
 TEST_F(CollectDocumentsTest, OpenSaysSoWhenInfoLogCannotBeWritten) {
-    p.app.LogFolder = p.temp / "no such folder";
+    p.session.LogFolder = p.temp / "no such folder";
     p.dialogs->QueueAnswer(Answer::OK);
 
     Open(workgroup + "/Gearbox/Missing.kam");
 
-    EXPECT_FALSE(p.app.InfoLogWritten);
+    EXPECT_FALSE(p.session.InfoLogWritten);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"The document could not be opened, and the log 'Info.log' "
                                        "could not be written in the folder '" +
-                                       p.app.LogFolder + "'."});
+                                       p.session.LogFolder + "'."});
     EXPECT_TRUE(p.dialogs->AllUsed());
 }

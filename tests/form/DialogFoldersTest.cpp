@@ -19,8 +19,8 @@ class DialogFoldersTest : public ::testing::Test {
     DialogFoldersTest() {
         std::filesystem::create_directories(first);
         std::filesystem::create_directories(second);
-        p.app.ProgramFolder = p.temp / "program";
-        p.app.Pump = std::make_shared<ScriptedPump>();
+        p.session.ProgramFolder = p.temp / "program";
+        p.ports.Pump = std::make_shared<ScriptedPump>();
         form.Form_Load();
         EXPECT_FALSE(form.EndProgram);
     }
@@ -46,7 +46,7 @@ class DialogFoldersTest : public ::testing::Test {
     }
 
     PlatformApp p;
-    frmMain form{p.app};
+    frmMain form{p.ports, p.session};
     const std::string first = p.temp / "tree one";
     const std::string second = p.temp / "tree two";
 };
@@ -60,7 +60,7 @@ TEST_F(DialogFoldersTest, FolderBrowserStartsAtHomeThenAtTheLastFolderSearched) 
 }
 
 TEST_F(DialogFoldersTest, SaveDialogStartsInTheProgramsFolderThenInTheLastFolderUsed) {
-    EXPECT_EQ(SaveAs(first + "/list.txt"), p.app.ProgramFolder);
+    EXPECT_EQ(SaveAs(first + "/list.txt"), p.session.ProgramFolder);
     EXPECT_EQ(SaveAs(""), first);
     EXPECT_EQ(SaveAs(second + "/list"), first);
     EXPECT_EQ(SaveAs(second + "/other.txt"), second);

@@ -25,10 +25,11 @@ struct Doc {
 
 struct FilterBarForm : ::testing::Test {
     PlatformApp platform;
-    App &app = platform.app;
-    frmMain form{app};
+    Ports &ports = platform.ports;
+    Session &session = platform.session;
+    frmMain form{ports, session};
 
-    FilterBarForm() { app.Files = std::make_shared<clsFiles>(); }
+    FilterBarForm() { session.Files = std::make_shared<clsFiles>(); }
     ~FilterBarForm() override { EXPECT_TRUE(platform.dialogs->Shown.empty()); }
 
     void Fill(const std::vector<Doc> &docs) {
@@ -37,15 +38,15 @@ struct FilterBarForm : ::testing::Test {
             record->SetCheckedOutBy(doc.Holder);
             record->SetFilePath("/work");
             record->SetFileName(doc.Name);
-            app.Files->Add(record);
+            session.Files->Add(record);
         }
         form.ListViewFiles.Clear();
-        ListRecords(*app.Files, form.ListViewFiles);
+        ListRecords(*session.Files, form.ListViewFiles);
     }
 
     std::string Panel() const { return form.StatusBar1.Panels(ShownPanel).Text; }
     std::int32_t Remembered() {
-        return ReadRegistryDword(app, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue);
+        return ReadRegistryDword(ports, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue);
     }
     void ShowWords(const std::string &words) {
         if (!form.FilterBar1.Visible())
@@ -145,8 +146,8 @@ TEST_F(FilterBarForm, SelectAllAndDeleteTakeTheShownRowsAlone) {
     EXPECT_EQ(Names(true), (std::vector<std::string>{"gear.kpt", "gear.kdw"}));
     form.pupmnuDeleteItems_Click();
     EXPECT_EQ(Names(false), (std::vector<std::string>{"shaft.kpt", "cover.kpt"}));
-    EXPECT_EQ(app.Files->Count(), 2);
-    EXPECT_EQ(app.Files->Item(1)->FileName(), "shaft.kpt");
+    EXPECT_EQ(session.Files->Count(), 2);
+    EXPECT_EQ(session.Files->Item(1)->FileName(), "shaft.kpt");
 }
 
 TEST_F(FilterBarForm, SaveWritesTheShownRowsInTheirOrder) {
@@ -181,7 +182,7 @@ cad::DateTime DaysAgo(int days) {
 class FilteredRun : public ReservationFormFixture {};
 
 TEST_F(FilteredRun, ACheckInReleasesExactlyTheRowsShown) {
-    WriteRegistryDword(app, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue, 1);
+    WriteRegistryDword(ports, RegistryRoot::CurrentUser, FilterBarKey, FilterBarValue, 1);
     Start();
     ASSERT_TRUE(form->FilterBar1.Visible()) << "the bar as the last run left it";
     ASSERT_TRUE(form->mnuFilter.Checked());
@@ -202,8 +203,8 @@ TEST_F(FilteredRun, ACheckInReleasesExactlyTheRowsShown) {
                 {std::filesystem::canonical(h.Path).string(), "alice", DaysAgo(h.Days), 3});
     }
     for (const std::string &path : {held[0].Path, held[1].Path, free, held[2].Path, held[3].Path})
-        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
-    ListRecords(*app.Files, form->ListViewFiles);
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(path));
+    ListRecords(*session.Files, form->ListViewFiles);
 
     form->FilterBar_Change({"", ReservationChoice::All, 30});
     EXPECT_EQ(form->StatusBar1.Panels(ShownPanel).Text, "2 of 5 documents shown");

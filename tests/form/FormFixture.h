@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A form over an App whose dialogs are scripted; no server unless a test gives one.
+// A form over every port, its dialogs scripted, and a session; no server unless a test gives
+// one.
 #include <memory>
 
 #include "form/frmMain.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestPorts.h"
 
 struct FormFixture {
-    FormFixture() { app.Dialogs = dialogs; }
+    FormFixture() { ports.Dialogs = dialogs; }
 
     TempFolder temp;
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    App app{LocalTestPorts(temp / "home"), {}};
-    frmMain form{app};
+    Ports ports = LocalTestPorts(temp / "home");
+    Session session;
+    frmMain form{ports, session};
 };

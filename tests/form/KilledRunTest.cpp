@@ -52,7 +52,7 @@ class KilledRunTest : public ReservationFormFixture {
             ::close(ready[0]);
             Start();
             FillSelected(documents);
-            app.CurrentReservationUser = "alice";
+            session.CurrentReservationUser = "alice";
             StopAtSecondRow stop(ready[1]);
             form->ListViewFiles.AddObserver(&stop);
             form->mnuReserveSelectedFiles_Click();
@@ -86,7 +86,7 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
         EXPECT_EQ(reservation.User, "alice");
 
     platform.dialogs->QueueAnswer(platform::Answer::OK);
-    form = std::make_unique<frmMain>(app);
+    form = std::make_unique<frmMain>(ports, session);
     form->Form_Load();
 
     ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
@@ -97,11 +97,11 @@ TEST_F(KilledRunTest, NextStartRestoresFromTheJournal) {
               "A reservation run was under way. It may have checked out or in up to " +
                   std::to_string(JournalledDocuments::BatchSize) +
                   " more documents that it had not recorded yet.");
-    EXPECT_EQ(app.StartReservationUser, "me");
-    EXPECT_EQ(app.CurrentProjectPath, project);
+    EXPECT_EQ(session.StartReservationUser, "me");
+    EXPECT_EQ(session.CurrentProjectPath, project);
     EXPECT_EQ(platform.ServerSetting("ReservationUser"), "me");
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    platform::RecoveryJournal journal(*app.FileSystem, platform.home);
+    platform::RecoveryJournal journal(*ports.FileSystem, platform.home);
     ASSERT_TRUE(journal.Exists());
     EXPECT_TRUE(journal.Read().TemporaryFiles.empty());
     EXPECT_EQ(cad::ServerState(platform.home).Store().List(), held);
@@ -115,7 +115,7 @@ TEST_F(KilledRunTest, NextStartLeavesACopyThatAnotherRunHolds) {
     ASSERT_TRUE(otherRun.Held());
 
     platform.dialogs->QueueAnswer(platform::Answer::OK);
-    form = std::make_unique<frmMain>(app);
+    form = std::make_unique<frmMain>(ports, session);
     form->Form_Load();
 
     EXPECT_EQ(platform.ServerSetting("ReservationUser"), "me");
@@ -309,7 +309,7 @@ struct Workplace {
         platform.SetServerSetting("ActiveProject", project);
         platform.SetServerSetting("ReservationUser", "me");
         platform.SetServerSetting("ServerSwitch", "1");
-        platform.app.Registry->SetValue(Key, ValueName, platform::RegValue::Dword(7));
+        platform.ports.Registry->SetValue(Key, ValueName, platform::RegValue::Dword(7));
         for (int i = 1; i <= 3; ++i) {
             documents.push_back(platform.temp / ("work/d" + std::to_string(i) + ".kpt"));
             WriteTestFile(documents.back(), "CorvaneDocument 1\nVersion=3\n");
@@ -328,18 +328,22 @@ struct Workplace {
         if (child == 0) {
             ::close(said[0]);
             KillSwitch kill{killAt, 0, said[1], {}};
-            App &app = platform.app;
-            app.FileSystem = std::make_shared<KillingFileSystem>(app.FileSystem, kill);
-            app.Registry = std::make_shared<KillingHive>(app.Registry, kill);
-            app.CreateServer = [&] { return std::make_shared<KillingServer>(platform.home, kill); };
+            Ports &ports = platform.ports;
+            Session &session = platform.session;
+            ports.FileSystem = std::make_shared<KillingFileSystem>(ports.FileSystem, kill);
+            ports.Registry = std::make_shared<KillingHive>(ports.Registry, kill);
+            ports.CreateServer = [&] {
+                return std::make_shared<KillingServer>(platform.home, kill);
+            };
             platform.dialogs->QueueAnswer(platform::Answer::No); // the save question
-            frmMain form(app);
+            frmMain form(ports, session);
             form.Form_Load();
             for (const std::string &path : documents)
-                ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
-            ListRecords(*app.Files, form.ListViewFiles);
+                ReadDocumentStatus(*ports.FileSystem, *session.Files,
+                                   *session.Server->OpenDocument(path));
+            ListRecords(*session.Files, form.ListViewFiles);
             SelectAll(form.ListViewFiles);
-            app.CurrentReservationUser = "alice";
+            session.CurrentReservationUser = "alice";
             auto enter = [&](Phase next) {
                 const char marker = static_cast<char>('0' + next);
                 if (::write(said[1], &marker, 1) != 1)
@@ -436,14 +440,14 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
         if (journal)
             p.dialogs->QueueAnswer(platform::Answer::OK);
 
-        frmMain form(p.app);
+        frmMain form(p.ports, p.session);
         form.Form_Load();
 
         ASSERT_FALSE(form.EndProgram);
-        EXPECT_EQ(p.app.StartProjectPath, place.project);
-        EXPECT_EQ(p.app.StartReservationUser, "me");
-        EXPECT_TRUE(p.app.SavedServerSwitch);
-        EXPECT_EQ(p.app.SavedSemiIsolatedCreate, 7);
+        EXPECT_EQ(p.session.StartProjectPath, place.project);
+        EXPECT_EQ(p.session.StartReservationUser, "me");
+        EXPECT_TRUE(p.session.SavedServerSwitch);
+        EXPECT_EQ(p.session.SavedSemiIsolatedCreate, 7);
         ASSERT_EQ(p.dialogs->Shown.size(), journal ? 1u : 0u);
         if (journal) {
             const ShownBox &notice = p.dialogs->Shown[0];
@@ -477,7 +481,7 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
             }
             if (out + in > 0) {
                 EXPECT_NE(notice.Text.find(" for alice"), std::string::npos) << notice.Text;
-                const std::string list = p.app.LogFolder + "/Interrupted run.log";
+                const std::string list = p.session.LogFolder + "/Interrupted run.log";
                 EXPECT_NE(notice.Text.find(list), std::string::npos) << notice.Text;
                 const std::string text = ReadTestFile(list);
                 EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
@@ -486,9 +490,10 @@ TEST(KillPointsTest, AKillAtAnyStepIsGivenBackAtTheNextStart) {
             }
             // Each document the store shows changed is in the audit trail, unless the run may
             // not have recorded it; recovery marks the lines it adds for the killed run.
-            const std::vector<AuditEntry> audited = std::filesystem::exists(p.app.LogFolder)
-                                                        ? ReadAuditEntries(p.app.LogFolder).Entries
-                                                        : std::vector<AuditEntry>{};
+            const std::vector<AuditEntry> audited =
+                std::filesystem::exists(p.session.LogFolder)
+                    ? ReadAuditEntries(p.session.LogFolder).Entries
+                    : std::vector<AuditEntry>{};
             auto lines = [&](bool checkIn, const std::string &result) {
                 return static_cast<std::size_t>(
                     std::count_if(audited.begin(), audited.end(), [&](const AuditEntry &entry) {

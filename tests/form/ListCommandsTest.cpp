@@ -34,7 +34,7 @@ struct ListCommands : ::testing::Test, FormFixture {
     FormRequests requests;
 
     ListCommands() {
-        app.Files = std::make_shared<clsFiles>();
+        session.Files = std::make_shared<clsFiles>();
         form.Form.AddObserver(&requests);
     }
     ~ListCommands() override {
@@ -48,9 +48,9 @@ struct ListCommands : ::testing::Test, FormFixture {
             record->SetCheckedOutBy(doc.Holder);
             record->SetFilePath(doc.Folder);
             record->SetFileName(doc.Name);
-            app.Files->Add(record);
+            session.Files->Add(record);
         }
-        ListRecords(*app.Files, form.ListViewFiles);
+        ListRecords(*session.Files, form.ListViewFiles);
     }
 
     void Select(const std::vector<int> &rows) { form.ListViewFiles.SetSelectedRows(rows); }
@@ -66,8 +66,9 @@ struct ListCommands : ::testing::Test, FormFixture {
 
     std::vector<std::string> RecordPaths() const {
         std::vector<std::string> paths;
-        for (int i = 1; i <= app.Files->Count(); ++i)
-            paths.push_back(app.Files->Item(i)->FilePath() + "/" + app.Files->Item(i)->FileName());
+        for (int i = 1; i <= session.Files->Count(); ++i)
+            paths.push_back(session.Files->Item(i)->FilePath() + "/" +
+                            session.Files->Item(i)->FileName());
         return paths;
     }
 };
@@ -97,7 +98,7 @@ TEST_F(ListCommands, BothDeleteEntriesRemoveTheSelectedRowsWithTheirRecords) {
         for (const DeleteCase &c : DeleteCases) {
             SCOPED_TRACE(c.Name);
             form.ListViewFiles.Clear();
-            app.Files->Clear();
+            session.Files->Clear();
             Fill(c.Docs);
             Select(c.Selected);
             form.DisplaySaved = true;

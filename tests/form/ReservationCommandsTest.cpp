@@ -44,7 +44,7 @@ TEST_F(ReservationCommandsTest, CheckOutUserFromTheInputBox) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entered);
         platform.dialogs->Shown.clear();
-        app.CurrentReservationUser = "earlier choice";
+        session.CurrentReservationUser = "earlier choice";
         platform.dialogs->QueueInput(c.entered);
         if (c.refused)
             platform.dialogs->QueueAnswer(platform::Answer::OK);
@@ -67,9 +67,9 @@ TEST_F(ReservationCommandsTest, CheckOutUserFromTheInputBox) {
             EXPECT_EQ(refusal.Buttons, platform::Buttons::OK);
             EXPECT_EQ(refusal.Icon, platform::Icon::Information);
         }
-        EXPECT_EQ(app.CurrentReservationUser, c.user);
+        EXPECT_EQ(session.CurrentReservationUser, c.user);
         EXPECT_EQ(form->StatusBar1.Panels(1).Text, std::string("User name: ") + c.user);
-        EXPECT_EQ(app.Server->ReservationUser(), "me");
+        EXPECT_EQ(session.Server->ReservationUser(), "me");
     }
 }
 
@@ -88,8 +88,8 @@ TEST_F(ReservationCommandsTest, CheckOutForAChosenUser) {
     EXPECT_EQ(Holder(a)->User, "alice");
     EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "alice");
     EXPECT_TRUE(form->ListViewFiles.ListItems(1).Checked);
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
-    EXPECT_EQ(app.CurrentReservationUser, "alice");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.CurrentReservationUser, "alice");
     platform.dialogs->QueueInput("");
     form->mnuReserveForUser_Click();
     EXPECT_EQ(platform.dialogs->Shown.back().Proposal, "me");
@@ -99,15 +99,15 @@ TEST_F(ReservationCommandsTest, CheckOutForAChosenUser) {
 // at start-up; Cancel still goes back to the start-up user.
 TEST_F(ReservationCommandsTest, InputBoxProposesTheServersReservationUser) {
     Start();
-    app.Server->SetReservationUser("ops");
+    session.Server->SetReservationUser("ops");
     platform.dialogs->QueueInput("");
 
     form->mnuReserveForUser_Click();
 
     ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
     EXPECT_EQ(platform.dialogs->Shown[0].Proposal, "ops");
-    EXPECT_EQ(app.CurrentReservationUser, "me");
-    EXPECT_EQ(app.Server->ReservationUser(), "ops");
+    EXPECT_EQ(session.CurrentReservationUser, "me");
+    EXPECT_EQ(session.Server->ReservationUser(), "ops");
 }
 
 // The pop-up items do what their menu counterparts do; after each the chosen project is
@@ -136,14 +136,14 @@ TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {
         ASSERT_TRUE(Holder(a));
         EXPECT_EQ(Holder(a)->User, "me");
         EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "me");
-        EXPECT_EQ(platform.ServerSetting("ActiveProject"), app.CurrentProjectPath);
+        EXPECT_EQ(platform.ServerSetting("ActiveProject"), session.CurrentProjectPath);
 
         (form.get()->*c.checkIn)();
         EXPECT_FALSE(Holder(a));
         EXPECT_EQ(form->ListViewFiles.ListItems(1).Text, "available");
         EXPECT_FALSE(form->ListViewFiles.ListItems(1).Checked);
-        EXPECT_EQ(platform.ServerSetting("ActiveProject"), app.CurrentProjectPath);
-        EXPECT_EQ(app.Server->ReservationUser(), "me");
+        EXPECT_EQ(platform.ServerSetting("ActiveProject"), session.CurrentProjectPath);
+        EXPECT_EQ(session.Server->ReservationUser(), "me");
     }
     EXPECT_EQ(form->StatusBar1.Panels(1).Text, status);
     EXPECT_TRUE(platform.dialogs->Shown.empty());
@@ -151,7 +151,7 @@ TEST_F(ReservationCommandsTest, MenuAndPopupItemsRunTheSameCommand) {
 
 TEST_F(ReservationCommandsTest, EmptyListStillMakesTheChosenProjectActive) {
     Start();
-    app.Server->ProjectManager()->SetActiveProjectPath(platform.DefaultProject());
+    session.Server->ProjectManager()->SetActiveProjectPath(platform.DefaultProject());
 
     form->mnuReserveSelectedFiles_Click();
 
@@ -177,7 +177,7 @@ TEST_F(ReservationCommandsTest, FailureToMakeTheChosenProjectActiveAgainIsShown)
     EXPECT_TRUE(platform.dialogs->Shown[0].Text.starts_with("Error 53\r"))
         << platform.dialogs->Shown[0].Text;
     EXPECT_EQ(platform.dialogs->Shown[0].Icon, platform::Icon::Critical);
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
 }
 
 // Rows held by others are skipped and named, most frequent holder first; "Yes" writes every
@@ -206,7 +206,7 @@ TEST_F(ReservationCommandsTest, SummaryNamesTheSkippedHoldersAndWritesTheDetails
     const std::string lead = "The result of every document was written to:\r";
     ASSERT_TRUE(written.starts_with(lead)) << written;
     const std::string path = written.substr(lead.size());
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), app.LogFolder);
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), session.LogFolder);
     const std::string details = ReadTestFile(path);
     EXPECT_NE(details.find(a + "\tchecked out\tme\r\n"), std::string::npos) << details;
     EXPECT_NE(details.find(c + "\tskipped\theld by bob\r\n"), std::string::npos) << details;

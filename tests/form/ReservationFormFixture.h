@@ -27,9 +27,9 @@ class ReservationFormFixture : public ::testing::Test {
     }
 
     void Start() {
-        form = std::make_unique<frmMain>(app);
+        form = std::make_unique<frmMain>(ports, session);
         form->Form_Load();
-        ASSERT_TRUE(app.Server);
+        ASSERT_TRUE(session.Server);
         platform.dialogs->Shown.clear();
     }
 
@@ -44,11 +44,12 @@ class ReservationFormFixture : public ::testing::Test {
     void FillSelected(const std::vector<std::string> &paths) {
         for (const std::string &path : paths) {
             try {
-                ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
+                ReadDocumentStatus(*ports.FileSystem, *session.Files,
+                                   *session.Server->OpenDocument(path));
             } catch (const platform::Failure &) {
             }
         }
-        ListRecords(*app.Files, form->ListViewFiles);
+        ListRecords(*session.Files, form->ListViewFiles);
         SelectAll(form->ListViewFiles);
     }
 
@@ -59,7 +60,8 @@ class ReservationFormFixture : public ::testing::Test {
     }
 
     PlatformApp platform;
-    App &app = platform.app;
+    Ports &ports = platform.ports;
+    Session &session = platform.session;
     std::string project;
     std::unique_ptr<frmMain> form;
 };

@@ -65,7 +65,7 @@ void ShowUnsavedRow(frmMain &form) {
     auto record = std::make_shared<clsFile>();
     record->SetFileName("a.kpt");
     record->SetFilePath("/data");
-    form.app.Files->Add(record);
+    form.session.Files->Add(record);
     controls::ListItem row;
     row.Text = "available";
     row.SubItem(8) = "a.kpt";
@@ -111,7 +111,7 @@ class StartUpTest : public ::testing::Test {
     const std::vector<ShownBox> &Shown() const { return p.dialogs->Shown; }
 
     PlatformApp p;
-    frmMain form{p.app};
+    frmMain form{p.ports, p.session};
     std::string shared, other;
 };
 
@@ -120,7 +120,7 @@ class StartUpTest : public ::testing::Test {
 TEST_F(StartUpTest, UnsupportedReleasesAreRefusedBeforeAnythingIsSwitched) {
     for (int major : {5, 13}) {
         PlatformApp fresh;
-        frmMain refused(fresh.app);
+        frmMain refused(fresh.ports, fresh.session);
         fresh.SetServerSetting("ReleaseMajor", std::to_string(major));
         fresh.SetServerSetting("ServerSwitch", "1");
         fresh.dialogs->QueueAnswer(Answer::OK);
@@ -135,7 +135,7 @@ TEST_F(StartUpTest, UnsupportedReleasesAreRefusedBeforeAnythingIsSwitched) {
         EXPECT_EQ(fresh.ServerSetting("ServerSwitch"), "1") << major;
         EXPECT_FALSE(std::filesystem::exists(fresh.home + "/registry/HKCU.reg")) << major;
         EXPECT_FALSE(std::filesystem::exists(fresh.home + "/pennaroc.journal")) << major;
-        EXPECT_EQ(fresh.app.Server, nullptr);
+        EXPECT_EQ(fresh.session.Server, nullptr);
     }
 }
 
@@ -167,11 +167,11 @@ TEST_F(StartUpTest, TheRegistryValueAndServerOptionAreSwitchedForTheRunAndGivenB
         } else if (c.KeyWithoutValue) {
             hive.SetValue(KeyOf(c.Major), "Other", RegValue::Dword(3));
         }
-        frmMain run(fresh.app);
+        frmMain run(fresh.ports, fresh.session);
 
         run.Form_Load();
         ASSERT_FALSE(run.EndProgram) << c.Name;
-        EXPECT_EQ(fresh.app.SavedServerSwitch, c.ServerSwitch) << c.Name;
+        EXPECT_EQ(fresh.session.SavedServerSwitch, c.ServerSwitch) << c.Name;
         EXPECT_EQ(hive.QueryValue(KeyOf(c.Major), ValueName)->Data, RegValue::Dword(1).Data)
             << c.Name;
         EXPECT_EQ(hive.QueryValue(KeyOf(c.Major), ValueName)->Type, RegType::Dword) << c.Name;
@@ -209,7 +209,7 @@ TEST_F(StartUpTest, StartUpShowsTheProjectsUserAndModeAndJournalsWhatItFound) {
     EXPECT_TRUE(Shown().empty());
 
     const platform::JournalContent journal =
-        platform::RecoveryJournal(*p.app.FileSystem, p.home).Read();
+        platform::RecoveryJournal(*p.ports.FileSystem, p.home).Read();
     ASSERT_TRUE(journal.Start);
     EXPECT_EQ(journal.Start->StartProjectPath, shared);
     EXPECT_EQ(journal.Start->StartReservationUser, "erin");
@@ -254,7 +254,7 @@ TEST_F(StartUpTest, TheStartProjectIsChosenThroughTheDropDown) {
         for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
             fresh.dialogs->QueueAnswer(Answer::OK);
         }
-        frmMain run(fresh.app);
+        frmMain run(fresh.ports, fresh.session);
 
         run.Form_Load();
 
@@ -265,11 +265,11 @@ TEST_F(StartUpTest, TheStartProjectIsChosenThroughTheDropDown) {
             EXPECT_EQ(fresh.dialogs->Shown[i].Icon, platform::Icon::Information) << c.Name;
         }
         const std::string expected = c.OnDefault ? fresh.DefaultProject() : start;
-        EXPECT_EQ(fresh.app.StartProjectPath, start) << c.Name;
-        EXPECT_EQ(fresh.app.CurrentProjectPath, expected) << c.Name;
+        EXPECT_EQ(fresh.session.StartProjectPath, start) << c.Name;
+        EXPECT_EQ(fresh.session.CurrentProjectPath, expected) << c.Name;
         EXPECT_EQ(fresh.Server().ActiveProjectPath(), expected) << c.Name;
         EXPECT_EQ(run.Combo1.Text(), expected) << c.Name;
-        EXPECT_EQ(fresh.app.ProjectKindName, c.KindName) << c.Name;
+        EXPECT_EQ(fresh.session.ProjectKindName, c.KindName) << c.Name;
         EXPECT_EQ(run.StatusBar1.Panels(2).Text, c.Panel2) << c.Name;
 
         run.Form_QueryUnload();
@@ -283,15 +283,15 @@ TEST_F(StartUpTest, ClosingGivesBackTheProjectFoundAtStartUp) {
     form.Form_Load();
     form.Combo1.SetListIndex(IndexOf(other));
     ASSERT_EQ(p.Server().ActiveProjectPath(), other);
-    p.app.Server->SetReservationUser("somebody");
+    p.session.Server->SetReservationUser("somebody");
 
     Close();
 
     EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
     EXPECT_EQ(p.ServerSetting("ReservationUser"), "erin");
     EXPECT_FALSE(JournalExists());
-    EXPECT_EQ(p.app.Server, nullptr);
-    EXPECT_EQ(p.app.Files, nullptr);
+    EXPECT_EQ(p.session.Server, nullptr);
+    EXPECT_EQ(p.session.Files, nullptr);
 }
 
 TEST_F(StartUpTest, ADefaultProjectInAnyLetterCaseIsLeftActiveAtShutDown) {
@@ -307,7 +307,7 @@ TEST_F(StartUpTest, ATemporaryStartProjectIsClearedNotSetBack) {
     const std::string temp = p.XmlProject(p.projects + "/Temp$$$00.kpj", "Shared");
     p.SetServerSetting("ActiveProject", temp);
     form.Form_Load();
-    ASSERT_EQ(p.app.StartProjectPath, temp);
+    ASSERT_EQ(p.session.StartProjectPath, temp);
     Close();
     EXPECT_EQ(p.ServerSetting("ActiveProject"), "");
 }
@@ -343,7 +343,7 @@ TEST_F(StartUpTest, TheSaveQuestionOnCloseNeverStopsTheClose) {
         PlatformApp fresh;
         fresh.XmlProject(fresh.projects + "/shared.kpj", "Shared");
         fresh.SetServerSetting("ActiveProject", fresh.projects + "/shared.kpj");
-        frmMain run(fresh.app);
+        frmMain run(fresh.ports, fresh.session);
         run.Form_Load();
         std::filesystem::remove(report);
         if (c.Row) {
@@ -358,7 +358,7 @@ TEST_F(StartUpTest, TheSaveQuestionOnCloseNeverStopsTheClose) {
         }
 
         run.Form_QueryUnload();
-        EXPECT_EQ(run.app.Files == nullptr, c.FilesReleased) << c.Name;
+        EXPECT_EQ(run.session.Files == nullptr, c.FilesReleased) << c.Name;
         run.Form_Unload();
 
         const bool asked =
@@ -371,7 +371,7 @@ TEST_F(StartUpTest, TheSaveQuestionOnCloseNeverStopsTheClose) {
         }
         EXPECT_EQ(std::filesystem::exists(report), c.ReportWritten) << c.Name;
         EXPECT_TRUE(fresh.dialogs->AllUsed()) << c.Name;
-        EXPECT_EQ(fresh.app.Server, nullptr) << c.Name;
+        EXPECT_EQ(fresh.session.Server, nullptr) << c.Name;
         EXPECT_FALSE(std::filesystem::exists(fresh.home + "/pennaroc.journal")) << c.Name;
     }
 }
@@ -392,13 +392,13 @@ TEST_F(StartUpTest, InfoLogIsOfferedForDeletionAtShutDown) {
     };
     for (const Case &c : cases) {
         PlatformApp fresh;
-        frmMain run(fresh.app);
+        frmMain run(fresh.ports, fresh.session);
         run.Form_Load();
-        const std::string log = fresh.app.LogFolder + "/Info.log";
+        const std::string log = fresh.session.LogFolder + "/Info.log";
         if (c.FileThere) {
             WriteTestFile(log, "File: x is possibly a place holder (proxy) part or missing.\r\n");
         }
-        fresh.app.InfoLogWritten = c.Written;
+        fresh.session.InfoLogWritten = c.Written;
         if (c.Reply) {
             fresh.dialogs->QueueAnswer(*c.Reply);
         }
@@ -422,7 +422,7 @@ TEST_F(StartUpTest, NewIsAbandonedWhenTheSaveIsCancelled) {
 
     form.mnuNew_Click();
 
-    EXPECT_EQ(p.app.Files->Count(), 1);
+    EXPECT_EQ(p.session.Files->Count(), 1);
     EXPECT_EQ(form.ListViewFiles.Count(), 1);
     ASSERT_EQ(Shown().size(), 2u);
     EXPECT_EQ(Shown()[1].Kind, "save");
@@ -436,23 +436,23 @@ TEST_F(StartUpTest, NewEmptiesTheWindowAndKeepsTheLogWhenTheUserSaysNo) {
     form.mnuSave.SetEnabled(true);
     form.mnuOpen.SetEnabled(false);
     form.Combo1.SetEnabled(false);
-    p.app.InfoLogWritten = true;
-    WriteTestFile(p.app.LogFolder + "/Info.log", "line\r\n");
+    p.session.InfoLogWritten = true;
+    WriteTestFile(p.session.LogFolder + "/Info.log", "line\r\n");
     p.dialogs->QueueAnswer(Answer::No); // the save question
     p.dialogs->QueueAnswer(Answer::No); // the log question
 
     form.mnuNew_Click();
 
-    EXPECT_EQ(p.app.Files->Count(), 0);
+    EXPECT_EQ(p.session.Files->Count(), 0);
     EXPECT_EQ(form.ListViewFiles.Count(), 0);
     EXPECT_FALSE(form.DisplaySaved);
     EXPECT_EQ(form.Form.Caption(), "Corvane Pennaroc - Unnamed");
     EXPECT_FALSE(form.mnuSave.Enabled());
     EXPECT_TRUE(form.mnuOpen.Enabled());
     EXPECT_TRUE(form.Combo1.Enabled());
-    EXPECT_TRUE(p.app.InfoLogWritten);
-    EXPECT_TRUE(std::filesystem::exists(p.app.LogFolder + "/Info.log"));
-    EXPECT_EQ(p.app.CurrentProjectPath, shared);
+    EXPECT_TRUE(p.session.InfoLogWritten);
+    EXPECT_TRUE(std::filesystem::exists(p.session.LogFolder + "/Info.log"));
+    EXPECT_EQ(p.session.CurrentProjectPath, shared);
 }
 
 TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreReset) {
@@ -461,7 +461,7 @@ TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreRese
     form.Form.SetCaption("Corvane Pennaroc - /reports/list.xls");
     form.mnuSave.SetEnabled(true);
     form.Combo1.SetEnabled(false);
-    p.app.InfoLogWritten = true;
+    p.session.InfoLogWritten = true;
     struct AtLogQuestion : ScriptedDialogs {
         frmMain *Form = nullptr;
         std::string Caption;
@@ -479,7 +479,7 @@ TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreRese
     watched->Form = &form;
     watched->QueueAnswer(Answer::No);  // the save question
     watched->QueueAnswer(Answer::Yes); // the log question
-    p.app.Dialogs = watched;
+    p.ports.Dialogs = watched;
 
     form.mnuNew_Click();
 
@@ -487,7 +487,7 @@ TEST_F(StartUpTest, NewAsksAboutTheLogUnderTheNewCaptionBeforeTheCommandsAreRese
     EXPECT_TRUE(watched->SaveEnabled);
     EXPECT_FALSE(form.mnuSave.Enabled());
     EXPECT_TRUE(form.Combo1.Enabled());
-    EXPECT_FALSE(p.app.InfoLogWritten);
+    EXPECT_FALSE(p.session.InfoLogWritten);
     EXPECT_TRUE(watched->AllUsed());
 }
 
@@ -533,10 +533,10 @@ TEST_F(StartUpTest, ShutDownKeepsWhatItCouldNotGiveBackInTheJournal) {
         platform::RegFileHive hive(fresh.home + "/registry/HKCU.reg",
                                    std::make_shared<platform::LocalFileSystem>());
         hive.SetValue(KeyOf(12), ValueName, RegValue::Dword(5));
-        auto run = std::make_unique<frmMain>(fresh.app);
+        auto run = std::make_unique<frmMain>(fresh.ports, fresh.session);
         run->Form_Load();
         run->Combo1.SetListIndex(2);
-        fresh.app.Server->SetReservationUser("somebody");
+        fresh.session.Server->SetReservationUser("somebody");
         const std::string refused = c.Refused ? fresh.home + "/" + c.Refused : "";
         if (c.Refused) {
             ::chmod(refused.c_str(), 0444);
@@ -580,14 +580,14 @@ TEST_F(StartUpTest, ShutDownKeepsWhatItCouldNotGiveBackInTheJournal) {
         ::chmod(refused.c_str(), 0644);
         fresh.dialogs->Shown.clear();
         fresh.dialogs->QueueAnswer(Answer::OK);
-        run = std::make_unique<frmMain>(fresh.app);
+        run = std::make_unique<frmMain>(fresh.ports, fresh.session);
         run->Form_Load();
         ASSERT_EQ(fresh.dialogs->Shown.size(), 1u) << c.Name;
         EXPECT_EQ(fresh.dialogs->Shown[0].Text, Recovered) << c.Name;
-        EXPECT_TRUE(fresh.app.SavedServerSwitch) << c.Name;
-        EXPECT_EQ(fresh.app.SavedSemiIsolatedCreate, 5) << c.Name;
-        EXPECT_EQ(fresh.app.StartProjectPath, start) << c.Name;
-        EXPECT_EQ(fresh.app.StartReservationUser, "erin") << c.Name;
+        EXPECT_TRUE(fresh.session.SavedServerSwitch) << c.Name;
+        EXPECT_EQ(fresh.session.SavedSemiIsolatedCreate, 5) << c.Name;
+        EXPECT_EQ(fresh.session.StartProjectPath, start) << c.Name;
+        EXPECT_EQ(fresh.session.StartReservationUser, "erin") << c.Name;
         run->Form_QueryUnload();
         run->Form_Unload();
         EXPECT_EQ(hive.QueryValue(KeyOf(12), ValueName)->Data, RegValue::Dword(5).Data);
@@ -607,7 +607,7 @@ TEST_F(StartUpTest, AStartThatCannotGiveBackTakesTheOwedValuesAsFound) {
     owed.SemiIsolatedCreate = 9;
     owed.StartProjectPath = shared;
     owed.StartReservationUser = "olga";
-    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(owed);
+    platform::RecoveryJournal(*p.ports.FileSystem, p.home).WriteStart(owed);
     p.SetServerSetting("ServerSwitch", "0");
     p.SetServerSetting("ActiveProject", other);
     SetRegistry(12, RegValue::Dword(1));
@@ -622,12 +622,12 @@ TEST_F(StartUpTest, AStartThatCannotGiveBackTakesTheOwedValuesAsFound) {
     EXPECT_NE(Shown()[0].Text.find("Except for these:\r"), std::string::npos) << Shown()[0].Text;
     EXPECT_NE(Shown()[0].Text.find("should be: 9 (REG_DWORD)"), std::string::npos)
         << Shown()[0].Text;
-    EXPECT_EQ(p.app.SavedSemiIsolatedCreate, 9);
-    EXPECT_TRUE(p.app.SavedServerSwitch);
-    EXPECT_EQ(p.app.StartProjectPath, shared);
-    EXPECT_EQ(p.app.StartReservationUser, "olga");
-    EXPECT_EQ(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Start->SemiIsolatedCreate,
-              9);
+    EXPECT_EQ(p.session.SavedSemiIsolatedCreate, 9);
+    EXPECT_TRUE(p.session.SavedServerSwitch);
+    EXPECT_EQ(p.session.StartProjectPath, shared);
+    EXPECT_EQ(p.session.StartReservationUser, "olga");
+    EXPECT_EQ(
+        platform::RecoveryJournal(*p.ports.FileSystem, p.home).Read().Start->SemiIsolatedCreate, 9);
 
     ::chmod(registry.c_str(), 0644);
     p.dialogs->Shown.clear();
@@ -646,7 +646,7 @@ TEST_F(StartUpTest, AKillWhileTheActiveProjectWasClearedSetsTheProjectBack) {
     found.ServerSwitch = false;
     found.StartProjectPath = shared;
     found.StartReservationUser = "erin";
-    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(found);
+    platform::RecoveryJournal(*p.ports.FileSystem, p.home).WriteStart(found);
     p.SetServerSetting("ActiveProject", "");
     p.dialogs->QueueAnswer(Answer::OK);
 
@@ -654,14 +654,14 @@ TEST_F(StartUpTest, AKillWhileTheActiveProjectWasClearedSetsTheProjectBack) {
 
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].Text, Recovered);
-    EXPECT_EQ(p.app.StartProjectPath, shared);
+    EXPECT_EQ(p.session.StartProjectPath, shared);
     EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
 }
 
 TEST_F(StartUpTest, AFailureDuringStartUpGivesBackWhatWasSwitchedAndEnds) {
     p.SetServerSetting("ServerSwitch", "1");
     SetRegistry(12, RegValue::Dword(5));
-    p.app.CreateServer = [home = p.home] { return std::make_shared<KindFailingServer>(home); };
+    p.ports.CreateServer = [home = p.home] { return std::make_shared<KindFailingServer>(home); };
     p.dialogs->QueueAnswer(Answer::OK);
 
     form.Form_Load();
@@ -673,7 +673,7 @@ TEST_F(StartUpTest, AFailureDuringStartUpGivesBackWhatWasSwitchedAndEnds) {
     EXPECT_EQ(Registry(12)->Data, RegValue::Dword(5).Data);
     EXPECT_EQ(p.ServerSetting("ActiveProject"), shared);
     EXPECT_FALSE(JournalExists());
-    EXPECT_EQ(p.app.Server, nullptr);
+    EXPECT_EQ(p.session.Server, nullptr);
     EXPECT_EQ(p.pointer->Current(), platform::Pointer::Default);
 }
 
@@ -687,12 +687,12 @@ TEST_F(StartUpTest, AKilledProgramIsGivenBackAtTheNextStart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The program's run: start-up, a project chosen, a reservation run under way.
-        frmMain run(p.app);
+        frmMain run(p.ports, p.session);
         run.Form_Load();
         run.Combo1.SetListIndex(2);
-        p.app.Server->SetReservationUser("on behalf of someone");
+        p.session.Server->SetReservationUser("on behalf of someone");
         WriteTestFile(temporary, "<Project><ProjectType>Shared</ProjectType></Project>");
-        platform::RecoveryJournal(*p.app.FileSystem, p.home).AddTemporaryFile(temporary);
+        platform::RecoveryJournal(*p.ports.FileSystem, p.home).AddTemporaryFile(temporary);
         const char done = run.EndProgram ? 'n' : 'y';
         (void)::write(killed[1], &done, 1);
         ::raise(SIGKILL);
@@ -716,10 +716,10 @@ TEST_F(StartUpTest, AKilledProgramIsGivenBackAtTheNextStart) {
     EXPECT_EQ(Shown()[0].Text, Recovered);
     EXPECT_EQ(Shown()[0].Icon, platform::Icon::Information);
     EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_TRUE(p.app.SavedServerSwitch);
-    EXPECT_EQ(p.app.SavedSemiIsolatedCreate, 7);
-    EXPECT_EQ(p.app.StartProjectPath, shared);
-    EXPECT_EQ(p.app.StartReservationUser, "erin");
+    EXPECT_TRUE(p.session.SavedServerSwitch);
+    EXPECT_EQ(p.session.SavedSemiIsolatedCreate, 7);
+    EXPECT_EQ(p.session.StartProjectPath, shared);
+    EXPECT_EQ(p.session.StartReservationUser, "erin");
 
     Close();
     EXPECT_EQ(Registry(12)->Data, RegValue::Dword(7).Data);
@@ -735,7 +735,7 @@ TEST_F(StartUpTest, AJournalValueThatCannotBeGivenBackIsNamedAndTheRestIsGivenBa
     platform::JournalStartValues found;
     found.StartProjectPath = p.temp / "gone/Project.kpj"; // the server refuses a missing file
     found.StartReservationUser = "olga";
-    platform::RecoveryJournal(*p.app.FileSystem, p.home).WriteStart(found);
+    platform::RecoveryJournal(*p.ports.FileSystem, p.home).WriteStart(found);
     p.dialogs->QueueAnswer(Answer::OK);
 
     form.Form_Load();
@@ -746,7 +746,7 @@ TEST_F(StartUpTest, AJournalValueThatCannotBeGivenBackIsNamedAndTheRestIsGivenBa
         Shown()[0].Text.rfind(std::string(Recovered) + "\r\rExcept for these:\rError 53\r", 0), 0u)
         << Shown()[0].Text;
     EXPECT_EQ(Shown()[0].Icon, platform::Icon::Exclamation);
-    EXPECT_EQ(p.app.StartReservationUser, "olga"); // given back before start-up read it
+    EXPECT_EQ(p.session.StartReservationUser, "olga"); // given back before start-up read it
 }
 
 // Nothing is written from a journal that does not prove itself complete: its values could
@@ -791,7 +791,7 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
         const std::string damaged = fresh.home + "/pennaroc.journal.damaged";
         WriteTestFile(damaged, "an older damaged journal\n");
         fresh.dialogs->QueueAnswer(Answer::OK);
-        frmMain run(fresh.app);
+        frmMain run(fresh.ports, fresh.session);
 
         run.Form_Load();
 
@@ -815,14 +815,15 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
         }
         EXPECT_EQ(text.find(c.NotRead), std::string::npos) << text;
         EXPECT_EQ(fresh.dialogs->Shown[0].Icon, platform::Icon::Exclamation);
-        EXPECT_FALSE(fresh.app.SavedServerSwitch) << c.Name;
-        EXPECT_EQ(fresh.app.StartReservationUser, "erin") << c.Name;
-        EXPECT_EQ(fresh.app.StartProjectPath, fresh.projects + "/shared.kpj") << c.Name;
-        EXPECT_FALSE(platform::RegFileHive(fresh.home + "/registry/HKCU.reg", fresh.app.FileSystem)
-                         .KeyExists("K"))
+        EXPECT_FALSE(fresh.session.SavedServerSwitch) << c.Name;
+        EXPECT_EQ(fresh.session.StartReservationUser, "erin") << c.Name;
+        EXPECT_EQ(fresh.session.StartProjectPath, fresh.projects + "/shared.kpj") << c.Name;
+        EXPECT_FALSE(
+            platform::RegFileHive(fresh.home + "/registry/HKCU.reg", fresh.ports.FileSystem)
+                .KeyExists("K"))
             << c.Name;
         // The start's own journal replaces it.
-        EXPECT_EQ(platform::RecoveryJournal(*fresh.app.FileSystem, fresh.home)
+        EXPECT_EQ(platform::RecoveryJournal(*fresh.ports.FileSystem, fresh.home)
                       .Read()
                       .Start->StartReservationUser,
                   "erin");
@@ -831,7 +832,7 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
 
 // The notice counts the killed run's documents by user and names the file with the full list.
 TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
-    platform::RecoveryJournal journal(*p.app.FileSystem, p.home);
+    platform::RecoveryJournal journal(*p.ports.FileSystem, p.home);
     platform::JournalStartValues found;
     found.StartReservationUser = "erin";
     journal.WriteStart(found);
@@ -841,7 +842,7 @@ TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
                           {JournalAction::CheckedOut, "carl", "/w/c.kpt"},
                           {JournalAction::CheckedOut, "alice", "/w/d.kpt"}},
                          0);
-    const std::string list = p.app.LogFolder + "/Interrupted run.log";
+    const std::string list = p.session.LogFolder + "/Interrupted run.log";
     p.dialogs->QueueAnswer(Answer::OK);
 
     form.Form_Load();
@@ -859,10 +860,10 @@ TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
           "Checked out for carl: /w/c.kpt\r\n", "Checked out for alice: /w/d.kpt\r\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    EXPECT_TRUE(platform::RecoveryJournal(*p.app.FileSystem, p.home).Read().Documents.empty());
+    EXPECT_TRUE(platform::RecoveryJournal(*p.ports.FileSystem, p.home).Read().Documents.empty());
 
     // The run never reached its own audit append: recovery makes it, one line per document.
-    const std::vector<AuditEntry> audited = ReadAuditEntries(p.app.LogFolder).Entries;
+    const std::vector<AuditEntry> audited = ReadAuditEntries(p.session.LogFolder).Entries;
     struct Line {
         AuditAction Action;
         const char *Path, *Before, *After;
@@ -890,7 +891,7 @@ TEST_F(StartUpTest, AKilledRunsDocumentsThatCannotBeRecordedStayInTheJournal) {
         {JournalAction::CheckedOut, "erin", "/w/a.kpt"},
         {JournalAction::CheckedIn, "bob", "/w/b.kpt"}};
     const std::string audit = p.temp / "audit";
-    const std::string logs = p.app.LogFolder;
+    const std::string logs = p.session.LogFolder;
     struct Case {
         const char *Name;
         std::string LogFolder, AuditFolder;
@@ -911,11 +912,11 @@ TEST_F(StartUpTest, AKilledRunsDocumentsThatCannotBeRecordedStayInTheJournal) {
         found.StartReservationUser = "erin";
         journal.WriteStart(found);
         journal.AddDocuments(documents, 3);
-        p.app.LogFolder = c.LogFolder;
+        p.session.LogFolder = c.LogFolder;
         p.SetServerSetting("AuditFolder", c.AuditFolder);
         p.dialogs->Shown.clear();
         p.dialogs->QueueAnswer(Answer::OK);
-        frmMain first(p.app);
+        frmMain first(p.ports, p.session);
 
         first.Form_Load();
 
@@ -937,11 +938,11 @@ TEST_F(StartUpTest, AKilledRunsDocumentsThatCannotBeRecordedStayInTheJournal) {
             first.Form_Unload();
         }
 
-        p.app.LogFolder = logs;
+        p.session.LogFolder = logs;
         p.SetServerSetting("AuditFolder", audit);
         p.dialogs->Shown.clear();
         p.dialogs->QueueAnswer(Answer::OK);
-        frmMain next(p.app);
+        frmMain next(p.ports, p.session);
         next.Form_Load();
         ASSERT_EQ(Shown().size(), 1u) << c.Name;
         EXPECT_NE(Shown()[0].Text.find("The list of these documents is in"), std::string::npos)

@@ -21,14 +21,14 @@ class UpdateStatusbarTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(UpdateStatusbarTest, ShowsTheUserAndTheModeWord) {
     const StatusCase c = GetParam();
     FormFixture f;
-    f.app.CurrentReservationUser = "mkerrow";
-    f.app.ProjectKindName = c.KindName;
+    f.session.CurrentReservationUser = "mkerrow";
+    f.session.ProjectKindName = c.KindName;
     // As a document search leaves panel 1: fixed width, progress text.
     f.form.StatusBar1.SetAutoSize(1, PanelAutoSize::None);
     f.form.StatusBar1.SetWidth(1, 9000);
     f.form.StatusBar1.SetText(1, "Searching . . . /data");
 
-    UpdateStatusbar(f.app, f.form.StatusBar1);
+    UpdateStatusbar(f.session, f.form.StatusBar1);
 
     EXPECT_EQ(f.form.StatusBar1.Panels(1).Text, "User name: mkerrow");
     EXPECT_EQ(f.form.StatusBar1.Panels(2).Text, c.Panel2);
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UpdateStatusbarTest,
 
 TEST(UpdateStatusbar, EmptyUserLeavesTheLabelAlone) {
     FormFixture f;
-    f.app.ProjectKindName = "Shared";
-    UpdateStatusbar(f.app, f.form.StatusBar1);
+    f.session.ProjectKindName = "Shared";
+    UpdateStatusbar(f.session, f.form.StatusBar1);
     EXPECT_EQ(f.form.StatusBar1.Panels(1).Text, "User name: ");
 }
 

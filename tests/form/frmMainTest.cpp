@@ -99,7 +99,7 @@ TEST(frmMain, MenusHoldTheItemsInOrder) {
 
 TEST(frmMain, InfoWithoutServerSaysSoAndNamesTheErrorLog) {
     FormFixture f;
-    f.app.LogFolder = "/home/erin/.local/share/pennaroc-platform/logs";
+    f.session.LogFolder = "/home/erin/.local/share/pennaroc-platform/logs";
     f.dialogs->QueueAnswer(platform::Answer::OK);
     f.form.mnuInfo_Click();
     ASSERT_EQ(f.dialogs->Shown.size(), 1u);

@@ -39,7 +39,7 @@ class ListViewTest : public QObject {
     std::unique_ptr<PlatformApp> platform_;
     std::unique_ptr<ViewFixture> view_;
 
-    auto &app() { return view_->app; }
+    Session &session() { return view_->session; }
     QTableView *List() { return view_->window.findChild<QTableView *>("ListViewFiles"); }
     QAction *Action(const char *name) { return view_->window.findChild<QAction *>(name); }
 
@@ -50,9 +50,9 @@ class ListViewTest : public QObject {
             record->SetCheckedOutBy(doc.Holder);
             record->SetFilePath(doc.Folder);
             record->SetFileName(doc.Name);
-            app().Files->Add(record);
+            session().Files->Add(record);
         }
-        ListRecords(*app().Files, view_->form.ListViewFiles);
+        ListRecords(*session().Files, view_->form.ListViewFiles);
     }
 
     // What the view shows in a column, top to bottom.
@@ -67,8 +67,8 @@ class ListViewTest : public QObject {
 
     QStringList RecordNames() {
         QStringList names;
-        for (int i = 1; i <= app().Files->Count(); ++i) {
-            names << QString::fromStdString(app().Files->Item(i)->FileName());
+        for (int i = 1; i <= session().Files->Count(); ++i) {
+            names << QString::fromStdString(session().Files->Item(i)->FileName());
         }
         return names;
     }
@@ -99,11 +99,11 @@ class ListViewTest : public QObject {
   private slots:
     void init() {
         platform_ = std::make_unique<PlatformApp>();
-        view_ =
-            std::make_unique<ViewFixture>(platform_->home, platform_->temp / "logs", [](auto &app) {
-                app.Server = app.CreateServer();
-                app.Files = std::make_shared<clsFiles>();
-            });
+        view_ = std::make_unique<ViewFixture>(platform_->home, platform_->temp / "logs",
+                                              [](Ports &ports, Session &session) {
+                                                  session.Server = ports.CreateServer();
+                                                  session.Files = std::make_shared<clsFiles>();
+                                              });
         ApplyWindowState(view_->form, WindowState::StartUp);
         QVERIFY(view_->Show());
     }
@@ -205,8 +205,8 @@ class ListViewTest : public QObject {
 
         QCOMPARE(Shown(8), QStringList({"a.kpt"}));
         QCOMPARE(Shown(9), QStringList({"/w/two"}));
-        QCOMPARE(app().Files->Count(), 1);
-        QCOMPARE(app().Files->Item(1)->FilePath(), std::string("/w/two"));
+        QCOMPARE(session().Files->Count(), 1);
+        QCOMPARE(session().Files->Item(1)->FilePath(), std::string("/w/two"));
         QVERIFY(!view_->form.DisplaySaved);
         QVERIFY(List()->selectionModel()->selectedRows().isEmpty());
     }
@@ -236,7 +236,7 @@ class ListViewTest : public QObject {
         QCOMPARE(List()->selectionModel()->selection().size(), Rows / 2);
         Action("mnuDeleteItems")->trigger();
         QCOMPARE(List()->model()->rowCount(), Rows / 2);
-        QCOMPARE(app().Files->Count(), Rows / 2);
+        QCOMPARE(session().Files->Count(), Rows / 2);
         QCOMPARE(List()->model()->index(0, 8).data().toString(), QString("1.kpt"));
     }
 
@@ -324,8 +324,8 @@ class ListViewTest : public QObject {
     void exitClosesTheWindowAndShutsDown() {
         Action("mnuExit")->trigger();
         QVERIFY(!view_->window.isVisible());
-        QVERIFY(!app().Server);
-        QVERIFY(!app().Files);
+        QVERIFY(!session().Server);
+        QVERIFY(!session().Files);
     }
 };
 

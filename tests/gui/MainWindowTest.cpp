@@ -58,8 +58,9 @@ class MainWindowTest : public QObject {
   private slots:
     void init() {
         home_ = std::make_unique<TempFolder>();
-        view_ = std::make_unique<ViewFixture>(home_->Path(), home_->Path(),
-                                              [](auto &app) { app.Server = app.CreateServer(); });
+        view_ = std::make_unique<ViewFixture>(
+            home_->Path(), home_->Path(),
+            [](Ports &ports, Session &session) { session.Server = ports.CreateServer(); });
         QVERIFY(view_->Show());
     }
 
@@ -273,13 +274,13 @@ class MainWindowTest : public QObject {
     // A choice while the list has rows is put back on the current project.
     void comboMirrorsTheModelAndForwardsChoices() {
         auto *combo = Find<QComboBox>("Combo1");
-        const std::string standard = view_->app.Server->ProjectManager()->ActiveProjectPath();
+        const std::string standard = view_->session.Server->ProjectManager()->ActiveProjectPath();
         view_->form.Combo1.AddItem(standard);
         view_->form.Combo1.AddItem(home_->Path() + "/other.kpj");
         view_->form.Combo1.SetListIndex(0);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText().toStdString(), standard);
-        QCOMPARE(view_->app.CurrentProjectPath, standard);
+        QCOMPARE(view_->session.CurrentProjectPath, standard);
         QCOMPARE(Find<QLabel>("StatusBar1Panel2")->text(), QString("Multi-User mode: Pennaroc"));
 
         view_->form.ListViewFiles.AddRows({Row("available", "a.kpt")});
@@ -287,13 +288,13 @@ class MainWindowTest : public QObject {
         emit combo->activated(1);
         QCOMPARE(view_->form.Combo1.ListIndex(), 0);
         QCOMPARE(combo->currentIndex(), 0);
-        QCOMPARE(view_->app.CurrentProjectPath, standard);
+        QCOMPARE(view_->session.CurrentProjectPath, standard);
     }
 
     void statusPanelsShowTheirTexts() {
-        view_->app.CurrentReservationUser = "jdoe";
-        view_->app.ProjectKindName = "Shared";
-        UpdateStatusbar(view_->app, view_->form.StatusBar1);
+        view_->session.CurrentReservationUser = "jdoe";
+        view_->session.ProjectKindName = "Shared";
+        UpdateStatusbar(view_->session, view_->form.StatusBar1);
         QCOMPARE(Find<QLabel>("StatusBar1Panel1")->text(), QString("User name: jdoe"));
         QCOMPARE(Find<QLabel>("StatusBar1Panel2")->text(), QString("Multi-User mode: Shared"));
     }

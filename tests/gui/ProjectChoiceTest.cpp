@@ -62,7 +62,7 @@ class ProjectChoiceTest : public QObject {
         QVERIFY(view_->dialogs->Shown[0].Text.rfind("You are running in Semi-Isolated mode.\r",
                                                     0) == 0);
         QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
-        QCOMPARE(view_->app.ProjectKindName, std::string("Semi-Isolated"));
+        QCOMPARE(view_->session.ProjectKindName, std::string("Semi-Isolated"));
     }
 
     void aKaverelChoiceFallsBackToTheServersProject() {
@@ -72,7 +72,7 @@ class ProjectChoiceTest : public QObject {
         QCOMPARE(view_->dialogs->Shown[0].Text,
                  std::string("Pennaroc can not be used for Kaverel projects."));
         QCOMPARE(Combo()->currentIndex(), 0);
-        QCOMPARE(view_->app.CurrentProjectPath, p_->DefaultProject());
+        QCOMPARE(view_->session.CurrentProjectPath, p_->DefaultProject());
         QCOMPARE(Panel(2), QString("Multi-User mode: Pennaroc"));
     }
 
@@ -81,7 +81,7 @@ class ProjectChoiceTest : public QObject {
         Choose(semi_);
         view_->window.close();
         QCOMPARE(p_->ServerSetting("ActiveProject"), shared_);
-        QVERIFY(view_->app.Server == nullptr);
+        QVERIFY(view_->session.Server == nullptr);
     }
 };
 

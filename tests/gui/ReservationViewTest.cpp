@@ -47,22 +47,22 @@ class ReservationViewTest : public QObject {
     void init() {
         platform_ = std::make_unique<PlatformApp>();
         view_ = std::make_unique<ViewFixture>(
-            platform_->home, platform_->temp / "logs", [this](auto &app) {
-                app.Server = app.CreateServer();
-                app.Files = std::make_shared<clsFiles>();
+            platform_->home, platform_->temp / "logs", [this](Ports &ports, Session &session) {
+                session.Server = ports.CreateServer();
+                session.Files = std::make_shared<clsFiles>();
                 const std::string project =
                     platform_->XmlProject(platform_->projects + "/Design.kpj", "Shared");
-                app.Server->ProjectManager()->SetActiveProjectPath(project);
-                app.Server->SetReservationUser("me");
-                app.StartProjectPath = app.CurrentProjectPath = project;
-                app.StartReservationUser = app.CurrentReservationUser = "me";
+                session.Server->ProjectManager()->SetActiveProjectPath(project);
+                session.Server->SetReservationUser("me");
+                session.StartProjectPath = session.CurrentProjectPath = project;
+                session.StartReservationUser = session.CurrentReservationUser = "me";
                 document_ = platform_->temp / "work/a.kpt";
                 WriteTestFile(document_, "CorvaneDocument 1\nVersion=3\n");
-                ReadDocumentStatus(*app.FileSystem, *app.Files,
-                                   *app.Server->OpenDocument(document_));
+                ReadDocumentStatus(*ports.FileSystem, *session.Files,
+                                   *session.Server->OpenDocument(document_));
             });
         ApplyWindowState(view_->form, WindowState::StartUp);
-        view_->form.ListViewFiles.AddRows({RowOfRecord(*view_->app.Files->Item(1), 1)});
+        view_->form.ListViewFiles.AddRows({RowOfRecord(*view_->session.Files->Item(1), 1)});
         view_->form.ListViewFiles.SetSelectedRows({1});
         view_->window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view_->window));
@@ -99,13 +99,13 @@ class ReservationViewTest : public QObject {
         QCOMPARE(view_->form.StatusBar1.Panels(1).Text, std::string("User name: alice"));
         Action("mnuReserveSelectedFiles")->trigger();
         QCOMPARE(Holder(), std::string("alice"));
-        QCOMPARE(view_->app.Server->ReservationUser(), std::string("me"));
+        QCOMPARE(view_->session.Server->ReservationUser(), std::string("me"));
     }
 
     // The run lets no event run, yet its progress reaches the screen: the first panel is
     // painted with it during the run, and shows the user again afterwards.
     void runPaintsItsProgressInTheFirstPanel() {
-        view_->app.Pump = std::make_shared<QtMessagePump>();
+        view_->ports.Pump = std::make_shared<QtMessagePump>();
         auto *panel = view_->window.findChild<QLabel *>("StatusBar1Panel1");
         QVERIFY(panel);
         PaintedTexts painted;

@@ -40,11 +40,12 @@ class SearchViewTest : public QObject {
   private slots:
     void init() {
         temp_ = std::make_unique<TempFolder>();
-        view_ = std::make_unique<ViewFixture>(*temp_ / "home", temp_->Path(), [](auto &app) {
-            app.Pump = std::make_shared<QtMessagePump>();
-            app.Server = app.CreateServer();
-            app.Files = std::make_shared<clsFiles>();
-        });
+        view_ = std::make_unique<ViewFixture>(*temp_ / "home", temp_->Path(),
+                                              [](Ports &ports, Session &session) {
+                                                  ports.Pump = std::make_shared<QtMessagePump>();
+                                                  session.Server = ports.CreateServer();
+                                                  session.Files = std::make_shared<clsFiles>();
+                                              });
         ApplyWindowState(view_->form, WindowState::StartUp);
         QVERIFY(view_->Show());
     }
@@ -64,9 +65,9 @@ class SearchViewTest : public QObject {
         });
 
         QVERIFY(stopEnabled);
-        QVERIFY(view_->app.StopSearch);
+        QVERIFY(view_->session.StopSearch);
         QCOMPARE(view_->form.ListViewFiles.Count(), 0);
-        QCOMPARE(view_->app.Files->Count(), 0);
+        QCOMPARE(view_->session.Files->Count(), 0);
         QVERIFY(!Action("mnuStopDocumentsSearch")->isEnabled());
     }
 
@@ -75,12 +76,13 @@ class SearchViewTest : public QObject {
         bool openDuringWalk = false;
         SearchWith(Tree(), [this, &openDuringWalk] {
             view_->window.close();
-            openDuringWalk = view_->window.isVisible() && view_->app.Files && view_->app.Server;
+            openDuringWalk =
+                view_->window.isVisible() && view_->session.Files && view_->session.Server;
         });
         QVERIFY(openDuringWalk);
         QVERIFY(!view_->window.isVisible());
-        QVERIFY(!view_->app.Files);
-        QVERIFY(!view_->app.Server);
+        QVERIFY(!view_->session.Files);
+        QVERIFY(!view_->session.Server);
     }
 };
 

@@ -48,13 +48,14 @@ class StatusPanelsTest : public QObject {
   private slots:
     void init() {
         home_ = std::make_unique<TempFolder>();
-        view_ = std::make_unique<ViewFixture>(home_->Path(), home_->Path(), [](auto &app) {
-            app.Server = app.CreateServer();
-            app.CurrentReservationUser = "jdoe";
-            app.ProjectKindName = "Shared";
-        });
+        view_ = std::make_unique<ViewFixture>(home_->Path(), home_->Path(),
+                                              [](Ports &ports, Session &session) {
+                                                  session.Server = ports.CreateServer();
+                                                  session.CurrentReservationUser = "jdoe";
+                                                  session.ProjectKindName = "Shared";
+                                              });
         QVERIFY(view_->Show());
-        UpdateStatusbar(view_->app, view_->form.StatusBar1);
+        UpdateStatusbar(view_->session, view_->form.StatusBar1);
     }
 
     void cleanup() {
@@ -77,7 +78,7 @@ class StatusPanelsTest : public QObject {
 
     void panel1FollowsItsTextAgainAfterTheRefresh() {
         FixPanel1(view_->form.Form.ScaleWidth - 10);
-        UpdateStatusbar(view_->app, view_->form.StatusBar1);
+        UpdateStatusbar(view_->session, view_->form.StatusBar1);
         LayOut();
         QCOMPARE(Panel(1)->text(), QString("User name: jdoe"));
         QCOMPARE(Panel(1)->width(), Panel(1)->sizeHint().width());

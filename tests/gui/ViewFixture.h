@@ -3,8 +3,6 @@
 // The window of a view test over its form and session: every port composed over the platform
 // home (LocalTestPorts) with the dialogs scripted here. set runs before the form is made, for
 // the ports the test examines and the state it starts from. Shown when the test says so.
-// The only App the view tests make is this one, and they never name its type, so it can
-// become ports and session here alone.
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -12,16 +10,17 @@
 
 #include "form/frmMain.h"
 #include "gui/MainWindow.h"
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPorts.h"
 
 struct ViewFixture {
-    using Set = std::function<void(App &)>;
+    using Set = std::function<void(Ports &, Session &)>;
 
     ViewFixture(const std::string &platformHome, const std::string &logFolder, const Set &set = {})
-        : app{LocalTestPorts(platformHome), {}},
-          form(Composed(app, dialogs, platformHome, logFolder, set)) {}
+        : ports(LocalTestPorts(platformHome)),
+          form(Composed(ports, session, dialogs, platformHome, logFolder, set), session) {}
     ViewFixture(const ViewFixture &) = delete;
     ViewFixture &operator=(const ViewFixture &) = delete;
 
@@ -33,20 +32,22 @@ struct ViewFixture {
     }
 
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    App app;
+    Ports ports;
+    Session session;
     frmMain form;
     MainWindow window{form};
 
   private:
-    static App &Composed(App &app, const std::shared_ptr<ScriptedDialogs> &dialogs,
-                         const std::string &platformHome, const std::string &logFolder,
-                         const Set &set) {
-        app.Dialogs = dialogs;
-        app.PlatformHome = platformHome;
-        app.LogFolder = logFolder;
+    static Ports &Composed(Ports &ports, Session &session,
+                           const std::shared_ptr<ScriptedDialogs> &dialogs,
+                           const std::string &platformHome, const std::string &logFolder,
+                           const Set &set) {
+        ports.Dialogs = dialogs;
+        session.PlatformHome = platformHome;
+        session.LogFolder = logFolder;
         if (set) {
-            set(app);
+            set(ports, session);
         }
-        return app;
+        return ports;
     }
 };

@@ -23,7 +23,7 @@ TEST_F(CheckInTest, ReleasesInTheHoldersNameAndShowsAvailable) {
     Fill({a, b, c});
     Select({1, 3});
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_FALSE(Holder(a));
     EXPECT_FALSE(Holder(c));
@@ -32,7 +32,7 @@ TEST_F(CheckInTest, ReleasesInTheHoldersNameAndShowsAvailable) {
     EXPECT_EQ(RecordState(1), "available|available|available");
     EXPECT_EQ(RowState(2), "carol|" + DateText(Since) + "|8|x");
     EXPECT_EQ(RowState(3), "available|available|available|-");
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
     EXPECT_EQ(ActiveProject(), project);
     EXPECT_TRUE(TemporaryFiles().empty());
 }
@@ -63,7 +63,7 @@ TEST_F(CheckInTest, ReleaseCallFollowsTheMajorRelease) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.major) + " " + c.fail);
         platform.SetServerSetting("ReleaseMajor", c.major);
-        app.Files->Clear();
+        session.Files->Clear();
         list.Clear();
         const std::string name = "d" + std::to_string(++n) + ".kpt";
         const std::string a = Document(name);
@@ -72,7 +72,7 @@ TEST_F(CheckInTest, ReleaseCallFollowsTheMajorRelease) {
         Document(name, std::string("Fail=") + c.fail + "\n");
         Select({1});
 
-        CheckInFiles(app, list);
+        CheckInFiles(ports, session, list);
 
         EXPECT_EQ(!Holder(a), c.released);
         EXPECT_EQ(RowState(1), c.released ? "available|available|available|-"
@@ -86,7 +86,7 @@ TEST_F(CheckInTest, AvailableRowStaysAvailableWithTheBoxCleared) {
     list.SetChecked(1, true);
     Select({1});
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_FALSE(Holder(a));
     EXPECT_EQ(RowState(1), "available|available|available|-");
@@ -103,7 +103,7 @@ TEST_F(CheckInTest, DocumentTakenMeanwhileShowsItsNewHolder) {
     list.SetChecked(1, false);
     Select({1});
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_EQ(Holder(a)->User, "bob");
     EXPECT_EQ(RowState(1), "bob|" + DateText({2024, 4, 1, 9, 0, 0}) + "|11|x");
@@ -118,7 +118,7 @@ TEST_F(CheckInTest, FailedReadAfterTheReleaseShowsAvailable) {
     Document("a.kpt", "Fail=IsReserved\nFail=ReservationFlag\n");
     Select({1});
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_EQ(Holder(a)->User, "bob");
     EXPECT_EQ(RowState(1), "available|available|available|-");
@@ -132,7 +132,7 @@ TEST_F(CheckInTest, RowWithoutItsDocumentIsLeftUnchanged) {
     std::filesystem::remove(a);
     Select({1, 2});
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_EQ(RowState(1), "bob|" + DateText(Since) + "|7|x");
     EXPECT_FALSE(Holder(b));

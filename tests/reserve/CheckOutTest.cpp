@@ -22,9 +22,9 @@ TEST_F(CheckOutTest, ReservesTheSelectedRowsInTheChosenNameAndResetsTheServerUse
                       c = Document("c.kpt");
     Fill({a, b, c});
     Select({1, 3});
-    app.CurrentReservationUser = "alice";
+    session.CurrentReservationUser = "alice";
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     ASSERT_TRUE(Holder(a) && Holder(c));
     EXPECT_EQ(Holder(a)->User, "alice");
@@ -34,8 +34,8 @@ TEST_F(CheckOutTest, ReservesTheSelectedRowsInTheChosenNameAndResetsTheServerUse
     EXPECT_EQ(RecordState(1), Held("alice", Holder(a)->Since, 3));
     EXPECT_EQ(RowState(2), "available|available|available|-");
     EXPECT_EQ(RowState(3), Held("alice", Holder(c)->Since, 3) + "|x");
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
-    EXPECT_EQ(app.CurrentReservationUser, "alice");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.CurrentReservationUser, "alice");
     EXPECT_EQ(ActiveProject(), project);
     EXPECT_TRUE(TemporaryFiles().empty());
 }
@@ -45,10 +45,10 @@ TEST_F(CheckOutTest, NegativeVersionIsWrittenWithItsSign) {
     Fill({a});
     Select({1});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     EXPECT_EQ(list.ListItems(1).SubItem(2), "-4");
-    EXPECT_EQ(app.Files->Item(1)->CheckedOutVersion(), "-4");
+    EXPECT_EQ(session.Files->Item(1)->CheckedOutVersion(), "-4");
 }
 
 // A document already held, by anyone, is not reserved again: the row shows what the server
@@ -56,7 +56,7 @@ TEST_F(CheckOutTest, NegativeVersionIsWrittenWithItsSign) {
 TEST_F(CheckOutTest, AlreadyReservedRowIsSkippedAndShowsTheServersHolder) {
     for (const std::string holder : {"bob", "me"}) {
         SCOPED_TRACE(holder);
-        app.Files->Clear();
+        session.Files->Clear();
         list.Clear();
         const std::string a = Document(holder + ".kpt");
         HoldAs(a, holder, {2023, 1, 2, 0, 0, 0}, 9);
@@ -65,7 +65,7 @@ TEST_F(CheckOutTest, AlreadyReservedRowIsSkippedAndShowsTheServersHolder) {
         list.SetText(1, 1, "edited");
         Select({1});
 
-        const RunResults results = CheckOutFiles(app, list);
+        const RunResults results = CheckOutFiles(ports, session, list);
 
         EXPECT_EQ(RowState(1), Held(holder, {2023, 1, 2, 0, 0, 0}, 9) + "|x");
         EXPECT_EQ(RecordState(1), Held(holder, {2023, 1, 2, 0, 0, 0}, 9));
@@ -88,7 +88,7 @@ TEST_F(CheckOutTest, ReservationHeldFalseShowsTheRealHolderUnchecked) {
     list.SetChecked(1, true);
     Select({1});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     EXPECT_EQ(RowState(1), Held("bob", {2024, 3, 5, 14, 30, 0}, 7) + "|-");
     EXPECT_EQ(RecordState(1), Held("bob", {2024, 3, 5, 14, 30, 0}, 7));
@@ -100,7 +100,7 @@ TEST_F(CheckOutTest, FailedReservationHeldReadTicksTheBox) {
     Fill({a});
     Select({1});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(RowState(1), Held("me", Holder(a)->Since, 3) + "|x");
@@ -121,14 +121,14 @@ TEST_F(CheckOutTest, FailedReservationReadLeavesOnlyItsField) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fail);
-        app.Files->Clear();
+        session.Files->Clear();
         list.Clear();
         const std::string a =
             Document(std::string(c.fail) + ".kpt", std::string("Fail=") + c.fail + "\n");
         Fill({a});
         Select({1});
 
-        CheckOutFiles(app, list);
+        CheckOutFiles(ports, session, list);
 
         ASSERT_TRUE(Holder(a));
         const std::string fields = std::string(c.by) + "|" +
@@ -144,11 +144,11 @@ TEST_F(CheckOutTest, FailedReservationReadLeavesOnlyItsField) {
 TEST_F(CheckOutTest, RowWithoutRecordOrDocumentIsLeftUnchanged) {
     const std::string a = Document("a.kpt"), b = Document("b.kpt"), c = Document("c.kpt");
     Fill({a, b, c});
-    app.Files->Remove(1);
+    session.Files->Remove(1);
     std::filesystem::remove(b);
     Select({1, 2, 3});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     EXPECT_FALSE(Holder(a));
     EXPECT_EQ(RowState(1), "available|available|available|-");
@@ -163,7 +163,7 @@ TEST_F(CheckOutTest, RowActsOnItsOwnFolder) {
     Fill({a, b});
     Select({2});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     EXPECT_FALSE(Holder(a));
     ASSERT_TRUE(Holder(b));
@@ -176,9 +176,9 @@ TEST_F(CheckOutTest, EmptyCurrentUserReservesInTheLoginName) {
     const std::string a = Document("a.kpt");
     Fill({a});
     Select({1});
-    app.CurrentReservationUser.clear();
+    session.CurrentReservationUser.clear();
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(Holder(a)->User, platform::LoginName());

@@ -10,13 +10,17 @@
 #include "standin/ServerState.h"
 
 ReserveFixture::ReserveFixture() {
-    app.Server = app.CreateServer();
-    app.Files = std::make_shared<clsFiles>();
+    ports.Dialogs = platform.dialogs;
+    ports.Pointer = platform.pointer;
+    session.PlatformHome = platform.home;
+    session.LogFolder = platform.temp / "logs";
+    session.Server = ports.CreateServer();
+    session.Files = std::make_shared<clsFiles>();
     project = platform.XmlProject(platform.projects + "/Design.kpj", "Semi-Isolated");
-    app.Server->ProjectManager()->SetActiveProjectPath(project);
-    app.StartProjectPath = app.CurrentProjectPath = project;
-    app.Server->SetReservationUser("me");
-    app.StartReservationUser = app.CurrentReservationUser = "me";
+    session.Server->ProjectManager()->SetActiveProjectPath(project);
+    session.StartProjectPath = session.CurrentProjectPath = project;
+    session.Server->SetReservationUser("me");
+    session.StartReservationUser = session.CurrentReservationUser = "me";
 }
 
 ReserveFixture::~ReserveFixture() = default;
@@ -29,8 +33,8 @@ std::string ReserveFixture::Document(const std::string &name, const std::string 
 
 void ReserveFixture::Fill(const std::vector<std::string> &paths) {
     for (const std::string &path : paths)
-        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(path));
-    ListRecords(*app.Files, list);
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(path));
+    ListRecords(*session.Files, list);
 }
 
 void ReserveFixture::Select(const std::vector<int> &rows) {
@@ -54,7 +58,7 @@ std::string ReserveFixture::RowState(int row) const {
 }
 
 std::string ReserveFixture::RecordState(int row) {
-    const auto record = app.Files->Item(row);
+    const auto record = session.Files->Item(row);
     return record->CheckedOutBy() + "|" + record->CheckedOutTime() + "|" +
            record->CheckedOutVersion();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A document list over the real stand-in server in a temporary platform home: a
-// Semi-Isolated project chosen and active, the reservation user "me", documents in the
-// stand-in's format, rows filled from what the server reports.
+// A document list over the real stand-in server in a temporary platform home, every port
+// composed (the platform's scripted dialogs and recorded pointer): a Semi-Isolated project
+// chosen and active, the reservation user "me", documents in the stand-in's format, rows
+// filled from what the server reports.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "controls/ListView.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "standin/ReservationStore.h"
 #include "support/PlatformApp.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestPorts.h"
 
 class ReserveFixture : public ::testing::Test {
   protected:
@@ -35,8 +39,9 @@ class ReserveFixture : public ::testing::Test {
     std::vector<std::string> TemporaryFiles() const;
     std::string ActiveProject() const { return platform.ServerSetting("ActiveProject"); }
 
-    PlatformApp platform;
-    App &app = platform.app;
+    PlatformApp platform; // the platform home and its server settings
+    Ports ports = LocalTestPorts(platform.home);
+    Session session;
     controls::ListView list;
     const std::string work = platform.temp / "work";
     std::string project;

@@ -17,7 +17,7 @@ class RunAuditTest : public ReserveFixture {
     // "action|path|before|after|version|result" of each line of the trail.
     std::vector<std::string> Trail() {
         std::vector<std::string> lines;
-        for (const AuditEntry &entry : ReadAuditEntries(app.LogFolder).Entries) {
+        for (const AuditEntry &entry : ReadAuditEntries(session.LogFolder).Entries) {
             EXPECT_EQ(entry.Login, platform::LoginName());
             lines.push_back(std::string(AuditActionName(entry.Action)) + "|" + entry.Path + "|" +
                             entry.HolderBefore + "|" + entry.HolderAfter + "|" +
@@ -34,16 +34,16 @@ TEST_F(RunAuditTest, EverySelectedRowOfARunIsOneLine) {
     HoldAs(b, "bob", {2024, 3, 5, 14, 30, 0}, 7);
     Fill({a, b, c});
     Select({1, 2});
-    app.StartReservationUser = app.CurrentReservationUser = "me";
-    CheckOutFiles(app, list);
+    session.StartReservationUser = session.CurrentReservationUser = "me";
+    CheckOutFiles(ports, session, list);
 
-    app.CurrentReservationUser = "alice";
+    session.CurrentReservationUser = "alice";
     Select({3});
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     Select({1, 2, 3});
     std::filesystem::remove(c);
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_EQ(Trail(),
               (std::vector<std::string>{
@@ -65,7 +65,7 @@ TEST_F(RunAuditTest, UnwritableTrailIsToldAndTheRunStands) {
     platform.SetServerSetting("AuditFolder", platform.temp / "not-mounted");
     platform.dialogs->QueueAnswer(platform::Answer::OK);
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     ASSERT_TRUE(Holder(a));
     ASSERT_EQ(platform.dialogs->Shown.size(), 1u);

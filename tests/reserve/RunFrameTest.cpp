@@ -72,7 +72,7 @@ class ServerKeepingItsProject : public cad::Server {
 class RunFrameTest : public ReserveFixture {
   protected:
     std::vector<std::string> JournalledFiles() {
-        platform::RecoveryJournal journal(*app.FileSystem, platform.home);
+        platform::RecoveryJournal journal(*ports.FileSystem, platform.home);
         return journal.Exists() ? journal.Read().TemporaryFiles : std::vector<std::string>{};
     }
     // A project at folder/name including the project at included.
@@ -89,30 +89,30 @@ class RunFrameTest : public ReserveFixture {
 TEST_F(RunFrameTest, NoRowSelectedStillRunsTheFrame) {
     const std::string a = Document("a.kpt");
     Fill({a});
-    app.Server->SetReservationUser("left over");
+    session.Server->SetReservationUser("left over");
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     EXPECT_EQ(platform.pointer->Changes,
               (std::vector<Pointer>{Pointer::Hourglass, Pointer::Hourglass, Pointer::Default}));
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
     EXPECT_EQ(ActiveProject(), project);
     EXPECT_FALSE(Holder(a));
     EXPECT_EQ(RowState(1), "available|available|available|-");
     EXPECT_TRUE(TemporaryFiles().empty());
     // No start-up wrote a journal here, so the run leaves none.
-    EXPECT_FALSE(platform::RecoveryJournal(*app.FileSystem, platform.home).Exists());
+    EXPECT_FALSE(platform::RecoveryJournal(*ports.FileSystem, platform.home).Exists());
     EXPECT_TRUE(platform.dialogs->Shown.empty());
 }
 
 TEST_F(RunFrameTest, NoCollectionDoesNothing) {
-    app.Files.reset();
-    app.Server->SetReservationUser("left over");
+    session.Files.reset();
+    session.Server->SetReservationUser("left over");
 
-    CheckInFiles(app, list);
+    CheckInFiles(ports, session, list);
 
     EXPECT_TRUE(platform.pointer->Changes.empty());
-    EXPECT_EQ(app.Server->ReservationUser(), "left over");
+    EXPECT_EQ(session.Server->ReservationUser(), "left over");
 }
 
 // The rows are reserved under the temporary shared copies, listed in the journal while they
@@ -120,9 +120,9 @@ TEST_F(RunFrameTest, NoCollectionDoesNothing) {
 TEST_F(RunFrameTest, RowsAreReservedUnderTheJournalledTemporaryProject) {
     const std::string included =
         platform.XmlProject(platform.temp / "library/Library.kpj", "Single User");
-    project = app.CurrentProjectPath =
+    project = session.CurrentProjectPath =
         IncludingProject(platform.projects + "/Solo.kpj", "Single User", included);
-    app.Server->ProjectManager()->SetActiveProjectPath(project);
+    session.Server->ProjectManager()->SetActiveProjectPath(project);
     const std::string a = Document("a.kpt");
     Fill({a});
     Select({1});
@@ -132,10 +132,10 @@ TEST_F(RunFrameTest, RowsAreReservedUnderTheJournalledTemporaryProject) {
         journalled = JournalledFiles();
     });
     list.AddObserver(&observer);
-    platform::RecoveryJournal journal(*app.FileSystem, platform.home);
+    platform::RecoveryJournal journal(*ports.FileSystem, platform.home);
     journal.WriteStart({false, "key", 0, project, "me"});
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     list.RemoveObserver(&observer);
     const std::vector<std::string> expected = {platform.projects + "/Temp$$$00.kpj",
@@ -159,20 +159,20 @@ TEST_F(RunFrameTest, RestoringStepsRunPastAFailedStep) {
     const std::string a = Document("a.kpt");
     Fill({a});
     Select({1});
-    app.CurrentReservationUser = "alice";
+    session.CurrentReservationUser = "alice";
     DuringRun observer([&] { std::filesystem::remove(project); });
     list.AddObserver(&observer);
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     list.RemoveObserver(&observer);
     ASSERT_TRUE(Holder(a));
     EXPECT_EQ(Holder(a)->User, "alice");
     EXPECT_EQ(ActiveProject(), platform.projects + "/Temp$$$00.kpj");
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_EQ(app.Server->ReservationUser(), "me");
+    EXPECT_EQ(session.Server->ReservationUser(), "me");
     EXPECT_EQ(platform.pointer->Changes.back(), Pointer::Default);
-    EXPECT_FALSE(app.Err.Pending());
+    EXPECT_FALSE(session.Err.Pending());
     EXPECT_TRUE(platform.dialogs->Shown.empty());
 }
 
@@ -184,14 +184,14 @@ TEST_F(RunFrameTest, RowsGoInAscendingOrderUpToTheCountReadFirst) {
     Fill({a, a});
     Select({1, 2});
     DuringRun observer([&] {
-        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(b));
-        controls::ListItem row = RowOfRecord(*app.Files->Item(3), 3);
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(b));
+        controls::ListItem row = RowOfRecord(*session.Files->Item(3), 3);
         row.Selected = true;
         list.AddRows({row});
     });
     list.AddObserver(&observer);
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     list.RemoveObserver(&observer);
     ASSERT_TRUE(Holder(a));
@@ -239,7 +239,7 @@ std::string NotBuiltBox(const std::string &failure) {
 // make.
 TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
     auto files = std::make_shared<WatchedFileSystem>(platform.home);
-    app.FileSystem = files;
+    ports.FileSystem = files;
     const std::string locked = platform.temp / "locked";
     const std::string library = platform.temp / "library";
     const std::string refusal =
@@ -253,13 +253,14 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
     const Case cases[] = {
         {"no project chosen",
          [&] {
-             app.CurrentProjectPath.clear();
+             session.CurrentProjectPath.clear();
              return std::vector<std::string>{};
          },
          [&] { return std::vector<std::string>{NotBuiltBox("File not found")}; }},
         {"folder without write rights",
          [&] {
-             app.CurrentProjectPath = platform.XmlProject(locked + "/Solo.kpj", "Semi-Isolated");
+             session.CurrentProjectPath =
+                 platform.XmlProject(locked + "/Solo.kpj", "Semi-Isolated");
              ::chmod(locked.c_str(), 0555);
              return std::vector<std::string>{};
          },
@@ -282,7 +283,7 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
          }},
         {"an earlier copy beside the included project",
          [&] {
-             app.CurrentProjectPath =
+             session.CurrentProjectPath =
                  IncludingProject(platform.projects + "/Design.kpj", "Semi-Isolated",
                                   platform.XmlProject(library + "/Library.kpj", "Shared"));
              WriteTestFile(library + "/Temp$$$01.kpj", "earlier");
@@ -297,9 +298,9 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
          true},
         {"a chosen project with a temporary name",
          [&] {
-             app.CurrentProjectPath =
+             session.CurrentProjectPath =
                  platform.XmlProject(platform.projects + "/Temp$$$00.kpj", "Semi-Isolated");
-             return std::vector<std::string>{app.CurrentProjectPath};
+             return std::vector<std::string>{session.CurrentProjectPath};
          },
          [&] {
              return std::vector<std::string>{
@@ -309,7 +310,7 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
          [&] {
              const std::string included =
                  platform.XmlProject(platform.projects + "/Temp$$$00.kpj", "Shared");
-             app.CurrentProjectPath =
+             session.CurrentProjectPath =
                  IncludingProject(platform.projects + "/Design.kpj", "Semi-Isolated", included);
              return std::vector<std::string>{included};
          },
@@ -324,11 +325,11 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         for (const std::string &file : TemporaryFiles())
             std::filesystem::remove(file);
         platform.dialogs->Shown.clear();
-        app.Files->Clear();
+        session.Files->Clear();
         list.Clear();
         files->Journalled.clear();
         files->Full = false;
-        app.CurrentProjectPath = project;
+        session.CurrentProjectPath = project;
         const std::string a = Document("n" + std::to_string(++n) + ".kpt");
         Fill({a});
         Select({1});
@@ -339,9 +340,9 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         const std::vector<std::string> boxes = c.boxes();
         for (std::size_t i = 0; i < boxes.size(); ++i)
             platform.dialogs->QueueAnswer(platform::Answer::OK);
-        app.Server->SetReservationUser("left over");
+        session.Server->SetReservationUser("left over");
 
-        CheckOutFiles(app, list);
+        CheckOutFiles(ports, session, list);
 
         ::chmod(locked.c_str(), 0755);
         std::vector<std::string> texts;
@@ -350,8 +351,8 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         EXPECT_EQ(texts, boxes);
         EXPECT_FALSE(Holder(a));
         EXPECT_EQ(RowState(1), "available|available|available|-");
-        EXPECT_EQ(app.Server->ReservationUser(), "me");
-        EXPECT_EQ(ActiveProject(), app.CurrentProjectPath);
+        EXPECT_EQ(session.Server->ReservationUser(), "me");
+        EXPECT_EQ(ActiveProject(), session.CurrentProjectPath);
         EXPECT_EQ(platform.pointer->Changes.back(), Pointer::Default);
         std::vector<std::string> left = TemporaryFiles();
         std::sort(left.begin(), left.end());
@@ -363,10 +364,10 @@ TEST_F(RunFrameTest, AnUnbuiltTemporaryProjectStopsTheRunAndTouchesNoRow) {
         for (const std::string &file : inTheWay)
             EXPECT_EQ(files->Journalled.count(file), 0u) << file;
         if (c.firstCopyMade) {
-            EXPECT_EQ(
-                files->Journalled.count(ParentFolderOf(*app.FileSystem, app.CurrentProjectPath) +
-                                        "/Temp$$$00.kpj"),
-                1u);
+            EXPECT_EQ(files->Journalled.count(
+                          ParentFolderOf(*ports.FileSystem, session.CurrentProjectPath) +
+                          "/Temp$$$00.kpj"),
+                      1u);
         }
     }
 }
@@ -378,14 +379,14 @@ TEST_F(RunFrameTest, TheRefusalNamesTheServersActiveProjectInFull) {
             "/R&D \u00DCbersicht; a folder whose name is rather long, to be shown whole/"
             "Konstruktion 2026 (Entwurf) #3.kpj",
         "Single User");
-    app.CurrentProjectPath = chosen;
-    app.Server = std::make_shared<ServerKeepingItsProject>(app.Server);
+    session.CurrentProjectPath = chosen;
+    session.Server = std::make_shared<ServerKeepingItsProject>(session.Server);
     const std::string a = Document("a.kpt");
     Fill({a});
     Select({1});
     platform.dialogs->QueueAnswer(platform::Answer::OK);
 
-    CheckOutFiles(app, list);
+    CheckOutFiles(ports, session, list);
 
     ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
     EXPECT_EQ(platform.dialogs->Shown[0].Text,
@@ -403,25 +404,25 @@ TEST_F(RunFrameTest, TheRefusalNamesTheServersActiveProjectInFull) {
 TEST_F(RunFrameTest, BusyFolderRefusesTheRunAndChangesNothing) {
     const std::string included =
         platform.XmlProject(platform.temp / "library/Library.kpj", "Shared");
-    project = app.CurrentProjectPath =
+    project = session.CurrentProjectPath =
         IncludingProject(platform.projects + "/Design.kpj", "Semi-Isolated", included);
     for (const std::string &folder : {platform.projects, platform.temp / "library"}) {
         SCOPED_TRACE(folder);
         platform.dialogs->Shown.clear();
         platform.pointer->Changes.clear();
-        app.Files->Clear();
+        session.Files->Clear();
         list.Clear();
         const std::string a = Document("a.kpt");
         Fill({a});
         Select({1});
-        app.ReservationLockTimeoutSeconds = 0;
-        app.Server->SetReservationUser("left over");
+        session.ReservationLockTimeoutSeconds = 0;
+        session.Server->SetReservationUser("left over");
         platform.dialogs->QueueAnswer(platform::Answer::OK);
         {
             const LockHeldElsewhere other(folder);
             ASSERT_TRUE(other.Held());
 
-            CheckOutFiles(app, list);
+            CheckOutFiles(ports, session, list);
         }
 
         ASSERT_EQ(platform.dialogs->Shown.size(), 1u);
@@ -431,11 +432,11 @@ TEST_F(RunFrameTest, BusyFolderRefusesTheRunAndChangesNothing) {
         EXPECT_EQ(platform.pointer->Changes,
                   (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
         EXPECT_FALSE(Holder(a));
-        EXPECT_EQ(app.Server->ReservationUser(), "left over");
+        EXPECT_EQ(session.Server->ReservationUser(), "left over");
         EXPECT_TRUE(TemporaryFiles().empty());
 
         // Once the other run is over the folder is free again.
-        CheckOutFiles(app, list);
+        CheckOutFiles(ports, session, list);
         EXPECT_TRUE(Holder(a));
         cad::ServerState(platform.home).Store().ForceRelease(std::filesystem::canonical(a));
     }
@@ -447,7 +448,7 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     const std::string a = Document("a.kpt");
     Fill({a});
     Select({1});
-    app.ReservationLockTimeoutSeconds = 60;
+    session.ReservationLockTimeoutSeconds = 60;
     auto other = std::make_unique<LockHeldElsewhere>(platform.projects);
     ASSERT_TRUE(other->Held());
 
@@ -473,7 +474,7 @@ TEST_F(RunFrameTest, RunWaitsForTheOtherRunToEnd) {
     statusBar.AddObserver(&observer);
     RunProgress progress(&statusBar, nullptr, true);
 
-    CheckOutFiles(app, list, &progress);
+    CheckOutFiles(ports, session, list, &progress);
 
     statusBar.RemoveObserver(&observer);
     ASSERT_FALSE(observer.Texts.empty());

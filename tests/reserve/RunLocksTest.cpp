@@ -35,7 +35,7 @@ class RunLocksTest : public ReserveFixture {
     // noting during the run whether another process could lock each folder.
     void CheckOutWith(const std::string &projectPath, const std::vector<std::string> &folders,
                       std::vector<bool> &lockableDuring) {
-        app.CurrentProjectPath = projectPath;
+        session.CurrentProjectPath = projectPath;
         const std::string a = Document("a.kpt");
         Fill({a});
         Select({1});
@@ -44,7 +44,7 @@ class RunLocksTest : public ReserveFixture {
                 lockableDuring.push_back(AnotherProcessCanLock(folder));
         });
         list.AddObserver(&observer);
-        CheckOutFiles(app, list);
+        CheckOutFiles(ports, session, list);
         list.RemoveObserver(&observer);
         ASSERT_TRUE(Holder(a));
         EXPECT_EQ(Holder(a)->User, "me");
@@ -82,7 +82,7 @@ TEST_F(RunLocksTest, TheRunsFoldersStayLockedUntilItEndsAndKeepNothing) {
 // A folder that holds both projects, named two ways, is one folder to the run: the run does
 // not wait for itself, also while the private-profile layer edits the copies in that folder.
 TEST_F(RunLocksTest, AFolderHoldingBothProjectsIsLockedOnce) {
-    app.ReservationLockTimeoutSeconds = 0;
+    session.ReservationLockTimeoutSeconds = 0;
     fs::create_directory_symlink(platform.projects, platform.temp / "alias");
     WriteTestFile(platform.projects + "/Library.kpj",
                   "[Project Defaults]\r\nMultiUser=Single User\r\n");
@@ -114,7 +114,7 @@ TEST_F(RunLocksTest, FoldersAreLockedInOneOrderWhateverTheProjectsOrder) {
     std::string waitedFor;
     bool secondFreeWhileWaiting = false;
     std::string busy;
-    auto locks = RunLocks::Acquire(app, files, std::chrono::seconds(30), busy,
+    auto locks = RunLocks::Acquire(*ports.FileSystem, files, std::chrono::seconds(30), busy,
                                    [&](const std::string &folder) {
                                        waitedFor = folder;
                                        secondFreeWhileWaiting = AnotherProcessCanLock(y);
@@ -130,7 +130,8 @@ TEST_F(RunLocksTest, FoldersAreLockedInOneOrderWhateverTheProjectsOrder) {
     const LockHeldElsewhere heldX(x), heldY(y);
     for (const auto &order : {files, std::vector<std::string>{files[1], files[0]}}) {
         std::string busy;
-        EXPECT_FALSE(RunLocks::Acquire(app, order, std::chrono::milliseconds(0), busy));
+        EXPECT_FALSE(
+            RunLocks::Acquire(*ports.FileSystem, order, std::chrono::milliseconds(0), busy));
         EXPECT_EQ(busy, x);
     }
 }

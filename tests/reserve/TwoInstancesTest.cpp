@@ -11,12 +11,10 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
 #include "reserve/ReservationRun.h"
 #include "shell/RecoveryJournal.h"
 #include "standin/ReservationStore.h"
 #include "standin/ServerState.h"
-#include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestPorts.h"
@@ -30,20 +28,22 @@ constexpr int DocumentCount = 60;
 [[noreturn]] void RunInstance(const std::string &home, const std::string &user,
                               const std::string &project, const std::vector<std::string> &docs,
                               int startFd, const std::string &resultFile) {
-    App app{LocalTestPorts(home), {}};
-    app.PlatformHome = home;
-    app.Dialogs = std::make_shared<ScriptedDialogs>();
-    app.Server = std::make_shared<cad::StandInServer>(home);
-    app.Files = std::make_shared<clsFiles>();
-    app.Server->SetReservationUser(user);
-    app.Server->ProjectManager()->SetActiveProjectPath(project);
-    app.StartReservationUser = app.CurrentReservationUser = user;
-    app.StartProjectPath = app.CurrentProjectPath = project;
+    Ports ports = LocalTestPorts(home);
+    ports.Dialogs = std::make_shared<ScriptedDialogs>();
+    Session session;
+    session.PlatformHome = home;
+    session.Server = ports.CreateServer();
+    session.Files = std::make_shared<clsFiles>();
+    session.Server->SetReservationUser(user);
+    session.Server->ProjectManager()->SetActiveProjectPath(project);
+    session.StartReservationUser = session.CurrentReservationUser = user;
+    session.StartProjectPath = session.CurrentProjectPath = project;
     controls::ListView list;
     std::vector<controls::ListItem> rows;
     for (const std::string &doc : docs) {
-        ReadDocumentStatus(*app.FileSystem, *app.Files, *app.Server->OpenDocument(doc));
-        rows.push_back(RowOfRecord(*app.Files->Item(app.Files->Count()), app.Files->Count()));
+        ReadDocumentStatus(*ports.FileSystem, *session.Files, *session.Server->OpenDocument(doc));
+        rows.push_back(
+            RowOfRecord(*session.Files->Item(session.Files->Count()), session.Files->Count()));
     }
     list.AddRows(std::move(rows));
     SelectAll(list);
@@ -51,7 +51,7 @@ constexpr int DocumentCount = 60;
     if (::read(startFd, &go, 1) != 1)
         ::_exit(3);
 
-    const RunResults results = CheckOutFiles(app, list);
+    const RunResults results = CheckOutFiles(ports, session, list);
 
     // Each row's text and box, and whether its server calls failed (a store kept busy by the
     // other user past its timeout leaves the row as it was, and says so).

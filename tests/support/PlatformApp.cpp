@@ -10,10 +10,10 @@ PlatformApp::PlatformApp() {
     }
     ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
     WriteTestFile(temp / "logs/.keep", "");
-    app.PlatformHome = home;
-    app.LogFolder = temp / "logs";
-    app.Dialogs = dialogs;
-    app.Pointer = pointer;
+    session.PlatformHome = home;
+    session.LogFolder = temp / "logs";
+    ports.Dialogs = dialogs;
+    ports.Pointer = pointer;
 }
 
 PlatformApp::~PlatformApp() {

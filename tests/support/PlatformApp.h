@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An App with every port composed (LocalTestPorts: the real stand-ins and the stand-in server)
-// in a temporary platform home, with scripted dialogs and a recorded mouse pointer.
+// Every port composed (LocalTestPorts: the real stand-ins and the stand-in server) and a
+// session in a temporary platform home, with scripted dialogs and a recorded mouse pointer.
 // PENNAROC_PLATFORM_HOME points at the home while the object lives.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/App.h"
+#include "shell/Ports.h"
+#include "shell/Session.h"
 #include "standin/ServerState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
@@ -35,7 +36,8 @@ class PlatformApp {
     const std::string projects = temp / "projects";
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
-    App app{LocalTestPorts(home), {}};
+    Ports ports = LocalTestPorts(home);
+    Session session;
 
   private:
     std::string savedHome_;
