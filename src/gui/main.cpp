@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "gui/QtMousePointer.h"
 #include "gui/QtText.h"
 #include "gui/RuntimeFolder.h"
+#include "platform/Error.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/PlatformHome.h"
@@ -42,7 +44,7 @@ bool HasDisplay() {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[]) try {
     if (!HasDisplay()) {
         std::cerr << "Pennaroc needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
         return 1;
@@ -101,4 +103,11 @@ int main(int argc, char *argv[]) {
     const int exitCode = QApplication::exec();
     WriteRememberedWindow(*ports.Registry, window.Remembered());
     return exitCode;
+} catch (...) {
+    // What fails outside the event loop, which GuardedApplication guards, ends here once the
+    // window and the application are gone: the reason goes to standard error, and the runtime
+    // folder and the instance lock are still cleaned up.
+    const platform::Failure failure = platform::CurrentFailure(std::current_exception());
+    std::cerr << "Pennaroc: " << failure.Text() << " (error " << failure.Number() << ")\n";
+    return 1;
 }
