@@ -2,10 +2,21 @@
 # SPDX-License-Identifier: MIT
 # Checks the code (formatting, includes, clang-tidy), then builds everything and passes every
 # test: the normal build, then the whole suite again in the sanitizer build, then every
-# benchmark once at a tiny size. Fails on a skipped or disabled test. Started as root, it
-# builds as root and runs every test as an unprivileged user, since root passes permission
-# checks that the tests rely on being refused.
+# benchmark once at a tiny size. Fails on a skipped or disabled test. Then the Windows build
+# (MinGW-w64) and its tests under Wine, in a private prefix in the build folder. Started as
+# root, it builds as root and runs every test as an unprivileged user, since root passes
+# permission checks that the tests rely on being refused. With --windows it runs only the
+# Windows part.
 set -euo pipefail
+WINDOWS_ONLY=
+case ${1:-} in
+--windows) WINDOWS_ONLY=1 ;;
+"") ;;
+*)
+    echo "usage: $0 [--windows]" >&2
+    exit 2
+    ;;
+esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 bash scripts/install-deps.sh
@@ -45,12 +56,16 @@ as_tester() {
         XDG_STATE_HOME="$TEST_HOME/.local/state" "$@"
 }
 
-run_suite() {
+build_tree() {
     local build=$1
     shift
     cmake -S . -B "$build" -G Ninja "$@" >/dev/null
     cmake --build "$build" -j "$JOBS"
     [[ -z $TEST_USER || $(id -u) -ne 0 ]] || chown -R "$TEST_USER:" "$build"
+}
+
+run_ctest() {
+    local build=$1
     local log="$build/ctest.log"
     (cd "$build" && as_tester ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log"
     if grep -Eq '\(Skipped\)|\(Disabled\)|Not Run|\[  SKIPPED \]' "$log"; then
@@ -62,6 +77,33 @@ run_suite() {
         exit 1
     fi
 }
+
+run_suite() {
+    build_tree "$@"
+    run_ctest "$1"
+}
+
+# The Windows build and its tests under Wine: headless, no Mono or Gecko, a prefix of the
+# test user's own (Wine refuses a prefix that another user owns), made at the first run.
+run_windows() {
+    local build=build/windows
+    build_tree "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    export WINEPREFIX="$ROOT/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+        as_tester wineboot --init
+        as_tester wineserver --wait
+    fi
+    run_ctest "$build"
+    as_tester wineserver --wait
+}
+
+if [[ -n $WINDOWS_ONLY ]]; then
+    echo "== Windows build and tests under Wine"
+    run_windows
+    echo "All Windows tests passed."
+    exit 0
+fi
 
 echo "== code checks: formatting, includes, clang-tidy"
 JOBS=$JOBS bash scripts/check-code.sh build/release
@@ -79,4 +121,7 @@ for bench in build/release/bench/bench_*; do
     echo "-- $bench"
     as_tester "$bench" --benchmark_min_time=0.001 >/dev/null
 done
+
+echo "== Windows build and tests under Wine"
+run_windows
 echo "All tests and benchmarks passed."

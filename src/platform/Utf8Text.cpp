@@ -94,6 +94,22 @@ std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos) {
     return c;
 }
 
+std::size_t Utf16PrefixBytes(std::string_view utf8, std::size_t units) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t next = pos;
+        const auto c = NextCodePoint(utf8, next);
+        const std::size_t width = c && *c > 0xFFFF ? 2 : 1;
+        if (!c)
+            next = pos + 1;
+        if (width > units)
+            break;
+        units -= width;
+        pos = next;
+    }
+    return pos;
+}
+
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();)
         if (Next(text, pos) == IllFormed)

@@ -13,6 +13,10 @@ namespace platform {
 // that began it.
 std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t &pos);
 bool IsValidUtf8(std::string_view text);
+// The length in bytes of the longest start of utf8 that holds at most units UTF-16 units (a
+// character beyond U+FFFF takes two, an ill-formed byte one): where a platform buffer of that
+// many units cuts the text, never inside a character.
+std::size_t Utf16PrefixBytes(std::string_view utf8, std::size_t units);
 void AppendUtf8(std::string &out, char32_t c);
 
 // The bytes as UTF-8, each ill-formed sequence (a stray byte, a cut or overlong sequence, a

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "cad/ServerTime.h"
+#include "platform/AppendOnlyFile.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/posix/AppendOnlyFile.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "standin/ServerSettings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "documents/DocumentStatus.h"
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "project/TemporaryProject.h"
 #include "reserve/JournalledDocuments.h"
 #include "reserve/RunAudit.h"

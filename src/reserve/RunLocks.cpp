@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/posix/FileLock.h"
+#include "platform/FileLock.h"
 #include "project/IncludedProjectPath.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"

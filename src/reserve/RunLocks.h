@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 #include "shell/Ports.h"
 
 // The temporary files that a run for projectPath will make: "Temp$$$00.kpj" beside it and,

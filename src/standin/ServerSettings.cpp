@@ -10,11 +10,11 @@
 
 #include "cad/ServerErrors.h"
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/PlatformHome.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
-#include "platform/posix/FileLock.h"
-#include "platform/posix/PlatformHome.h"
 #include "standin/ProfileSection.h"
 #include "standin/ServerPaths.h"
 

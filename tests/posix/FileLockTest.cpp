@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Error.h"
-#include "platform/posix/FileLock.h"
+#include "platform/FileLock.h"
 #include "support/TempFolder.h"
 
 using namespace std::chrono_literals;

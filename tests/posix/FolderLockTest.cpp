@@ -6,7 +6,7 @@
 #include <future>
 #include <unistd.h>
 
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 #include "support/OtherProcessLock.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/SingleInstance.h"
+#include "platform/SingleInstance.h"
 #include "support/TempFolder.h"
 
 using platform::SingleInstance;

@@ -5,7 +5,7 @@
 
 #include "ReserveFixture.h"
 #include "documents/clsFiles.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "reserve/ReservationRun.h"
 #include "shell/DateText.h"
 

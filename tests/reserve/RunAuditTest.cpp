@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ReserveFixture.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 #include "reserve/ReservationRun.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "ReserveFixture.h"
-#include "platform/posix/FileLock.h"
+#include "platform/FileLock.h"
 #include "reserve/ReservationRun.h"
 #include "reserve/RunLocks.h"
 #include "support/DuringRun.h"

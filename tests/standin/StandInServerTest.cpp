@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "standin/ServerState.h"
 
 namespace {

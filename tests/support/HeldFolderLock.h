@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 
 class HeldFolderLock {
   public:

@@ -8,16 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "support/EncodedText.h" // the fixtures' texts, for their users
+
 // A FIFO without a writer: opening it for reading blocks, reading it never ends.
 void MakeFifo(const std::string &path);
 // A file of size bytes that takes no room on disk.
 void MakeSparseFile(const std::string &path, std::uint64_t size);
 void MakeLink(const std::string &target, const std::string &link);
-
-// ASCII text as UTF-16 with its byte order mark.
-std::string Utf16WithMark(const std::string &ascii, bool bigEndian = false);
-// Text written with CR LF, each CR LF replaced by eol.
-std::string WithLineBreaks(const std::string &crlfText, const std::string &eol);
 
 // What run returned, or "Failure <number>: <text>" for a Failure it threw, "hung" when it did
 // not finish within limit, "died" when it ended otherwise. It runs in a child process whose

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 
 namespace {
 

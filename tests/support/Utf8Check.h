@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Whether bytes are valid UTF-8, judged by the C library's converter (not by our own code).
-#include <iconv.h>
+// Whether bytes are valid UTF-8, judged by the C library's converter, or the platform's on
+// Windows (not by our own code).
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+
+inline bool IsValidUtf8(const std::string &bytes) {
+    return bytes.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                  static_cast<int>(bytes.size()), nullptr, 0) > 0;
+}
+#else
+#include <iconv.h>
 
 inline bool IsValidUtf8(const std::string &bytes) {
     iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
@@ -19,3 +28,4 @@ inline bool IsValidUtf8(const std::string &bytes) {
     iconv_close(converter);
     return valid;
 }
+#endif

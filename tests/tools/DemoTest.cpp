@@ -11,8 +11,8 @@
 #include "AdminFixture.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
+#include "platform/PlatformHome.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/PlatformHome.h"
 #include "platform/posix/ProfileFile.h"
 #include "standin/StandInServer.h"
 

@@ -13,7 +13,7 @@
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 #include "standin/DocumentFile.h"
 #include "standin/ServerPaths.h"

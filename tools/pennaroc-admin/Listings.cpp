@@ -12,7 +12,7 @@
 #include "cad/ServerTime.h"
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 #include "reserve/AuditTrail.h"
 #include "standin/ServerPaths.h"
 #include "standin/ServerState.h"

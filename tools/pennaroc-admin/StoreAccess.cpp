@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "AdminCommands.h"
 #include "CommandLine.h"
 #include "platform/Error.h"
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 
 namespace {
 const char *const Usage =

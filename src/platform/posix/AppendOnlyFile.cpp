@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/AppendOnlyFile.h"
+#include "platform/AppendOnlyFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/FileLock.h"
+#include "platform/FileLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,9 @@ namespace platform {
 
 namespace {
 
+class PosixFileLock;
 std::mutex liveMutex;
-FileLock *liveHead = nullptr;
+PosixFileLock *liveHead = nullptr;
 
 void LockLive() {
     liveMutex.lock();
@@ -42,12 +43,26 @@ int OpenLockFile(const std::string &lockPath) {
     return fd;
 }
 
-} // namespace
+// The lock on one descriptor, in the list of live locks for the fork handler.
+class PosixFileLock final : public FileLock {
+  public:
+    PosixFileLock(int fd, std::string path);
+    ~PosixFileLock() override;
+    bool Held() const override { return fd_ >= 0; }
 
-FileLock::FileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+    int Fd() const { return fd_; }
+    static void ForgetInChild();
+
+  private:
+    int fd_;
+    PosixFileLock *prev_ = nullptr;
+    PosixFileLock *next_ = nullptr;
+};
+
+PosixFileLock::PosixFileLock(int fd, std::string path) : FileLock(std::move(path)), fd_(fd) {
     static std::once_flag registered;
     std::call_once(registered,
-                   [] { ::pthread_atfork(&LockLive, &UnlockLive, &FileLock::ForgetInChild); });
+                   [] { ::pthread_atfork(&LockLive, &UnlockLive, &PosixFileLock::ForgetInChild); });
     std::lock_guard<std::mutex> guard(liveMutex);
     next_ = liveHead;
     if (liveHead)
@@ -55,9 +70,9 @@ FileLock::FileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
     liveHead = this;
 }
 
-void FileLock::ForgetInChild() {
+void PosixFileLock::ForgetInChild() {
     // Runs in the child right after fork, with liveMutex held (taken in the prepare handler).
-    for (FileLock *lock = liveHead; lock; lock = lock->next_) {
+    for (PosixFileLock *lock = liveHead; lock; lock = lock->next_) {
         if (lock->fd_ >= 0)
             ::close(lock->fd_);
         lock->fd_ = -1;
@@ -66,52 +81,7 @@ void FileLock::ForgetInChild() {
     UnlockLive();
 }
 
-std::unique_ptr<FileLock> FileLock::Acquire(const std::string &lockPath,
-                                            std::chrono::milliseconds timeout) {
-    if (lockPath.empty())
-        Raise(ErrPermissionDenied, lockPath);
-    const int fd = OpenLockFile(lockPath);
-    if (fd < 0)
-        Raise(ErrPermissionDenied, lockPath);
-    // Registered before the lock is taken, so that a fork from another thread in the
-    // meantime leaves the child no copy of a descriptor that will hold the lock.
-    std::unique_ptr<FileLock> lock;
-    try {
-        lock.reset(new FileLock(fd, lockPath));
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-
-    if (timeout.count() < 0) {
-        int rc;
-        do {
-            rc = ::flock(lock->fd_, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0)
-            Raise(ErrPermissionDenied, lockPath);
-        return lock;
-    }
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (::flock(lock->fd_, LOCK_EX | LOCK_NB) == 0)
-            return lock;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            Raise(ErrPermissionDenied, lockPath);
-        const auto now = Clock::now();
-        if (now >= deadline)
-            return nullptr;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        std::this_thread::sleep_for(std::min(pause, std::max(left, std::chrono::milliseconds(1))));
-        if (pause < std::chrono::milliseconds(20))
-            pause *= 2;
-    }
-}
-
-FileLock::~FileLock() {
+PosixFileLock::~PosixFileLock() {
     std::lock_guard<std::mutex> guard(liveMutex);
     if (fd_ >= 0) {
         // Unlink from the live list (a forked child's inert copies are in no list).
@@ -124,6 +94,53 @@ FileLock::~FileLock() {
         // Closing releases the lock (no LOCK_UN: should a copy of the descriptor live on in a
         // child made without the fork handler, the lock stays until that copy closes too).
         ::close(fd_);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<FileLock> FileLock::Acquire(const std::string &lockPath,
+                                            std::chrono::milliseconds timeout) {
+    if (lockPath.empty())
+        Raise(ErrPermissionDenied, lockPath);
+    const int fd = OpenLockFile(lockPath);
+    if (fd < 0)
+        Raise(ErrPermissionDenied, lockPath);
+    // Registered before the lock is taken, so that a fork from another thread in the
+    // meantime leaves the child no copy of a descriptor that will hold the lock.
+    std::unique_ptr<PosixFileLock> lock;
+    try {
+        lock = std::make_unique<PosixFileLock>(fd, lockPath);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+
+    if (timeout.count() < 0) {
+        int rc;
+        do {
+            rc = ::flock(lock->Fd(), LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            Raise(ErrPermissionDenied, lockPath);
+        return lock;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(lock->Fd(), LOCK_EX | LOCK_NB) == 0)
+            return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            Raise(ErrPermissionDenied, lockPath);
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return nullptr;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        std::this_thread::sleep_for(std::min(pause, std::max(left, std::chrono::milliseconds(1))));
+        if (pause < std::chrono::milliseconds(20))
+            pause *= 2;
     }
 }
 

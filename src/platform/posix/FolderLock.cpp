@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/FolderLock.h"
+#include "platform/FolderLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,6 +50,30 @@ bool TakeAgain(const std::pair<dev_t, ino_t> &key) {
     return true;
 }
 
+// One holder of the lock of the folder of that identity.
+class PosixFolderLock final : public FolderLock {
+  public:
+    PosixFolderLock(dev_t device, ino_t inode) : device_(device), inode_(inode) {}
+    ~PosixFolderLock() override;
+    void Holds() { holds_ = true; }
+
+  private:
+    dev_t device_;
+    ino_t inode_;
+    bool holds_ = false; // one of the holders, once the lock is taken
+};
+
+PosixFolderLock::~PosixFolderLock() {
+    if (!holds_)
+        return;
+    std::lock_guard<std::mutex> guard(heldMutex);
+    const auto found = held.find({device_, inode_});
+    if (found == held.end() || --found->second.holders > 0)
+        return;
+    ::close(found->second.fd);
+    held.erase(found);
+}
+
 } // namespace
 
 std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
@@ -66,10 +90,10 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
         Raise(ErrPathNotFound, folder);
     }
     const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
-    std::unique_ptr<FolderLock> lock(new FolderLock(key.first, key.second));
+    auto lock = std::make_unique<PosixFolderLock>(key.first, key.second);
     if (TakeAgain(key)) {
         ::close(fd);
-        lock->holds_ = true;
+        lock->Holds();
         return lock;
     }
 
@@ -86,19 +110,8 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string &folder,
     }
     std::lock_guard<std::mutex> guard(heldMutex);
     held[key] = Held{::getpid(), std::this_thread::get_id(), fd, 1};
-    lock->holds_ = true;
+    lock->Holds();
     return lock;
-}
-
-FolderLock::~FolderLock() {
-    if (!holds_)
-        return;
-    std::lock_guard<std::mutex> guard(heldMutex);
-    const auto found = held.find({device_, inode_});
-    if (found == held.end() || --found->second.holders > 0)
-        return;
-    ::close(found->second.fd);
-    held.erase(found);
 }
 
 } // namespace platform

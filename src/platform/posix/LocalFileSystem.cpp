@@ -13,32 +13,17 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/PathParts.h"
+#include "platform/UniqueNames.h"
 #include "platform/posix/PrivateFolder.h"
-#include "platform/posix/UniqueNames.h"
 
 namespace platform {
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
-// Where the last component of path starts and ends (trailing separators ignored), for the
-// path-splitting functions, which accept both separators.
-struct Split {
-    std::size_t NameStart = 0;
-    std::size_t NameEnd = 0;
-};
-
-Split SplitPath(const std::string &path) {
-    std::size_t end = path.size();
-    while (end > 0 && IsSeparator(path[end - 1]))
-        --end;
-    std::size_t start = end;
-    while (start > 0 && !IsSeparator(path[start - 1]))
-        --start;
-    return {start, end};
+// The root of a path for the path-splitting functions: its first separator.
+std::size_t RootLength(const std::string &path) {
+    return !path.empty() && IsPathSeparator(path.front()) ? 1 : 0;
 }
 
 // The folder of a path for the operations on files ("/" only; "." for a bare name).
@@ -347,36 +332,19 @@ void AtomicReplace(const std::string &target, const std::function<void(int)> &fi
 } // namespace
 
 std::string LocalFileSystem::GetParentFolderName(const std::string &path) {
-    const Split split = SplitPath(path);
-    if (split.NameEnd == 0 || split.NameStart == 0)
-        return ""; // empty, a root alone, or a bare name
-    std::size_t end = split.NameStart;
-    while (end > 0 && IsSeparator(path[end - 1]))
-        --end;
-    if (end == 0)
-        return path.substr(0, 1); // the root keeps its separator
-    return path.substr(0, end);
+    return ParentFolderOf(path, RootLength(path));
 }
 
 std::string LocalFileSystem::GetFileName(const std::string &path) {
-    const Split split = SplitPath(path);
-    return path.substr(split.NameStart, split.NameEnd - split.NameStart);
+    return LastComponentOf(path, RootLength(path));
 }
 
 std::string LocalFileSystem::GetDriveName(const std::string &path) {
-    return !path.empty() && IsSeparator(path.front()) ? "/" : "";
+    return RootLength(path) > 0 ? "/" : "";
 }
 
 std::string LocalFileSystem::BuildPath(const std::string &folder, const std::string &name) {
-    if (folder.empty())
-        return name;
-    const bool folderEnds = IsSeparator(folder.back());
-    const bool nameStarts = !name.empty() && IsSeparator(name.front());
-    if (folderEnds && nameStarts)
-        return folder + name.substr(1);
-    if (folderEnds || nameStarts)
-        return folder + name;
-    return folder + "/" + name;
+    return JoinPath(folder, name, '/');
 }
 
 bool LocalFileSystem::FileExists(const std::string &path) {

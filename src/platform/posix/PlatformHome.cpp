@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/PlatformHome.h"
+#include "platform/PlatformHome.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -36,13 +35,6 @@ std::string LoginName() {
     if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name)
         return entry->pw_name;
     return Env("USER");
-}
-
-std::string LogFolderOf(const std::string &platformHome) {
-    std::string folder = platformHome + "/logs";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
 }
 
 } // namespace platform

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/posix/UniqueNames.h"
+#include "platform/UniqueNames.h"
 
 namespace platform {
 

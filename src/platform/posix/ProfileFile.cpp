@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/FolderLock.h"
+#include "platform/ProfileEntry.h"
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
-#include "platform/posix/FolderLock.h"
+#include "platform/Utf8Text.h"
 
 namespace platform {
 
@@ -91,8 +93,9 @@ const Line *FindKey(const Section &section, std::string_view key) {
     return nullptr;
 }
 
+// As a buffer of size UTF-16 units holds the text with its NUL.
 std::string Cut(std::string_view text, std::size_t size) {
-    return std::string(text.substr(0, size == 0 ? 0 : size - 1));
+    return std::string(text.substr(0, Utf16PrefixBytes(text, size == 0 ? 0 : size - 1)));
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -107,23 +110,6 @@ std::string LineBreakOf(std::string_view file) {
     const Line first = ParseLine(file, 0);
     return first.Terminated() ? std::string(file.substr(first.end, first.next - first.end))
                               : "\r\n";
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-bool ReadsBackAsWritten(const std::string &section, const std::optional<std::string> &key,
-                        const std::optional<std::string> &value) {
-    if (HasLineBreak(section) || section.find(']') != std::string::npos)
-        return false;
-    if (key) {
-        const auto name = TrimBlanks(*key);
-        if (HasLineBreak(*key) || key->find('=') != std::string::npos ||
-            (!name.empty() && (name.front() == '[' || name.front() == ';')))
-            return false;
-    }
-    return !value || !HasLineBreak(*value);
 }
 
 // Where a deleted section ends: comments after its last entry stay, since they usually
@@ -211,9 +197,10 @@ std::string ProfileFile::GetSection(const std::string &section, std::size_t size
         else if (line.kind == LineKind::Bare)
             entries.append(line.text).push_back('\0');
     }
-    if (entries.size() + 1 <= size)
+    // The platform needs a unit to spare beside the final NUL, else it cuts.
+    if (Utf16PrefixBytes(entries, size < 2 ? 0 : size - 2) == entries.size())
         return entries;
-    return entries.substr(0, size < 2 ? 0 : size - 2);
+    return entries.substr(0, Utf16PrefixBytes(entries, size < 2 ? 0 : size - 2));
 }
 
 bool ProfileFile::WriteString(const std::string &section, const std::optional<std::string> &key,

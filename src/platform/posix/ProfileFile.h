@@ -12,9 +12,10 @@
 // A file that starts with a byte order mark (UTF-8, UTF-16 of either byte order) is read in
 // that encoding and written back in it; without one its bytes are taken as they are.
 //
-// GetSection cuts as the platform's buffer would: when the entries and the final NUL do not
-// fit in size characters, the result is the first size - 2 of them (the platform then ends
-// the buffer with two NULs), so the last entry may lose its NUL and be cut.
+// Sizes count UTF-16 units, as the platform's buffers do, and a cut never splits a character.
+// GetSection cuts as the platform's buffer would: unless size leaves one character to spare
+// after the entries and the final NUL, the result is the first size - 2 of them (the platform then
+// ends the buffer with two NULs), so the last entry may lose its NUL and be cut.
 //
 // Writing is a read-modify-write under an exclusive lock on the file's folder (no lock file
 // is left among the user's files), replaced atomically. A value that already stands as written

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "platform/Text.h"
 #include "platform/TextEncoding.h"
-#include "platform/posix/FileLock.h"
 
 namespace platform {
 

@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 
 namespace platform {
+
+namespace {
+class LockFileInstance final : public SingleInstance {
+  public:
+    explicit LockFileInstance(std::unique_ptr<FileLock> lock) : lock_(std::move(lock)) {}
+
+  private:
+    std::unique_ptr<FileLock> lock_;
+};
+} // namespace
 
 std::string SingleInstance::LockPathIn(const std::string &platformHome) {
     return (std::filesystem::path(platformHome) / "pennaroc.lock").string();
@@ -24,7 +35,7 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string &platf
     if (!lock) {
         return nullptr;
     }
-    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock)));
+    return std::make_unique<LockFileInstance>(std::move(lock));
 }
 
 } // namespace platform

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // One running program per platform home: two instances would each save the values the other
-// had switched and restore the wrong ones at exit.
+// had switched and restore the wrong ones at exit. A lock file on Linux, a named mutex on
+// Windows.
 #include <memory>
 #include <string>
-
-#include "platform/posix/FileLock.h"
 
 namespace platform {
 
@@ -15,13 +14,13 @@ class SingleInstance {
     // folder when missing. nullptr when another program holds it.
     static std::unique_ptr<SingleInstance> Acquire(const std::string &platformHome);
 
-    // The lock file of a platform home.
+    // The lock file of a platform home (on Windows the name of its mutex is made from it).
     static std::string LockPathIn(const std::string &platformHome);
 
-  private:
-    explicit SingleInstance(std::unique_ptr<FileLock> lock) : lock_(std::move(lock)) {}
+    virtual ~SingleInstance() = default;
 
-    std::unique_ptr<FileLock> lock_;
+  protected:
+    SingleInstance() = default;
 };
 
 } // namespace platform

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The names of the temporary files and folders made beside a target: "." + the target's
-// name + "." + six letters or digits (mkstemp's and mkdtemp's) + a suffix. A dot name, which
-// a walk passes over; exact, so that a later write of the same target tells its own
+// name + "." + six letters or digits (mkstemp's and mkdtemp's, or our own on Windows) + a suffix. A
+// dot name, which a walk passes over; exact, so that a later write of the same target tells its own
 // left-overs from anything else.
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/UniqueNames.h"
+#include "platform/UniqueNames.h"
 
 #include <algorithm>
 #include <cctype>

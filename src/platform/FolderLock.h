@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An exclusive advisory lock (flock) on a folder itself, for work on files in a folder that
+// An exclusive lock on a folder itself (flock on its inode on Linux, a named mutex of its
+// volume and file index on Windows), for work on files in a folder that
 // belongs to the user, where a lock file would be left behind among the user's files. The
 // lock is on the folder's own inode, so lock files kept inside the folder do not meet it.
 //
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 namespace platform {
 
@@ -21,18 +21,14 @@ class FolderLock {
     static std::unique_ptr<FolderLock> Acquire(const std::string &folder,
                                                std::chrono::milliseconds timeout);
 
-    // The last holder closes without unlocking: a forked child's copy must not release the
-    // parent's lock.
-    ~FolderLock();
+    // On Linux the last holder closes without unlocking: a forked child's copy must not
+    // release the parent's lock. On Windows the thread that took it must release it.
+    virtual ~FolderLock() = default;
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
-  private:
-    FolderLock(dev_t device, ino_t inode) : device_(device), inode_(inode) {}
-
-    dev_t device_;
-    ino_t inode_;
-    bool holds_ = false; // one of the holders, once the lock is taken
+  protected:
+    FolderLock() = default;
 };
 
 } // namespace platform

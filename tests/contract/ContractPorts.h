@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the contract tables check and the few set-up steps that differ between platforms:
+// each contract program links the makers of one platform (contract/posix, contract/win32).
+#include <memory>
+#include <string>
+
+#include "platform/FileSearch.h"
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+#include "platform/RegistryHive.h"
+
+// The platform the program checks, for the noted differences of a table.
+enum class Platform { Linux, Windows };
+Platform CheckedPlatform();
+
+std::unique_ptr<platform::FileSystem> MakeFileSystem();
+std::unique_ptr<platform::PrivateProfile> MakePrivateProfile();
+std::unique_ptr<platform::FileSearch> MakeFileSearch();
+
+// The hive of one case: its keys are under Root(), and go with the object.
+class ContractHive {
+  public:
+    virtual ~ContractHive() = default;
+    virtual platform::RegistryHive &Hive() = 0;
+    virtual std::string Root() const = 0;
+};
+std::unique_ptr<ContractHive> MakeRegistryHive();
+
+// Holds the file at path open as a live writer holds its temporary, until the result goes.
+std::shared_ptr<void> HoldAsWriter(const std::string &path);
+
+// Sets a variable of this process's environment; "" removes it.
+void SetVariable(const std::string &name, const std::string &value);
+// Who runs this process: the name of its user's account (of its token on Windows).
+std::string UserOfThisProcess();
+
+// Whether symbolic links can be made here (Wine 8 reports success and makes none).
+bool LinksCanBeMade();
+// A link at link to the file (or folder) target; false when none was made.
+bool MakeLink(const std::string &target, const std::string &link, bool toFolder = false);
+bool IsLink(const std::string &path);
