@@ -3,7 +3,7 @@
 
 #include <ctime>
 #include <langinfo.h>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not <clocale>
 
 #include "cad/ServerTime.h"
 
@@ -27,7 +27,7 @@ class TimeLocale {
         char buffer[128];
         const std::size_t length =
             ::strftime_l(buffer, sizeof buffer, ::nl_langinfo_l(form, locale_), &tm, locale_);
-        return std::string(buffer, length);
+        return {buffer, length};
     }
 
   private:
