@@ -14,6 +14,7 @@
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "shell/Ports.h"
@@ -62,6 +63,7 @@ inline Ports QuietPorts(const std::string &platformHome) {
         .Pump = std::make_shared<NoPump>(),
         .Pointer = std::make_shared<NoPointer>(),
         .Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(files),
+        .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [platformHome] { return std::make_shared<cad::StandInServer>(platformHome); },
     };

@@ -7,6 +7,7 @@ Each folder of src/ is one library, declared in CMakeLists.txt by pennaroc_area(
 target names, and a target must name only libraries that its files include: so the link
 lines say exactly what the code uses, and a new include across layers fails here first.
 src/gui/main.cpp is the composition and is held to the pennaroc executable's libraries.
+The port interfaces (src/platform itself) include nothing outside the C++ standard library.
 """
 import pathlib
 import re
@@ -15,6 +16,19 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 PREFIX = "pennaroc_"
+STD_ONLY = {"platform"}
+STANDARD_HEADERS = set("""
+    algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
+    chrono cinttypes climits clocale cmath codecvt compare complex concepts condition_variable
+    coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
+    cwctype deque exception execution filesystem format forward_list fstream functional future
+    initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map
+    memory memory_resource mutex new numbers numeric optional ostream queue random ranges ratio
+    regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
+    stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+    type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
+    version
+""".split())
 
 
 def cmake_calls(text, command):
@@ -67,6 +81,10 @@ def main():
         is_composition = path == SRC / "gui" / "main.cpp"
         allowed = deps | {name} | ({"gui"} | composition if is_composition else set())
         for number, line in enumerate(path.read_text().splitlines(), 1):
+            system = re.match(r"\s*#\s*include\s*<([^>]+)>", line)
+            if system and folder in STD_ONLY and system.group(1) not in STANDARD_HEADERS:
+                failures.append(f"{path.relative_to(ROOT)}:{number}: {name} may include only the "
+                                f"C++ standard library, not <{system.group(1)}>")
             match = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
             if not match:
                 continue

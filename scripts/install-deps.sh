@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages the build, the tests and the program need. As root it runs
-# apt-get itself; otherwise it prints the exact command and stops.
+# Installs the Debian packages the build, the checks, the tests and the program need. As
+# root it runs apt-get itself; otherwise it prints the exact command and stops.
 set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libpugixml-dev libxlsxwriter-dev libsqlite3-dev
     fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev unzip
-    python3-openpyxl
+    python3-openpyxl clang-format clang-tidy
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest
 )
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds everything and passes every test: the normal build, then the whole suite again in
-# the sanitizer build, then every benchmark once at a tiny size. Fails on a skipped or
-# disabled test. Then the Windows build (MinGW-w64) and its tests under Wine, in a private
-# prefix in the build folder. Started as root, it builds as root and runs every test as an
-# unprivileged user, since root passes permission checks that the tests rely on being refused.
-# With --windows it runs only the Windows part.
+# Checks the code (formatting, includes, clang-tidy), then builds everything and passes every
+# test: the normal build, then the whole suite again in the sanitizer build, then every
+# benchmark once at a tiny size. Fails on a skipped or disabled test. Then the Windows build
+# (MinGW-w64) and its tests under Wine, in a private prefix in the build folder. Started as
+# root, it builds as root and runs every test as an unprivileged user, since root passes
+# permission checks that the tests rely on being refused. With --windows it runs only the
+# Windows part.
 set -euo pipefail
 WINDOWS_ONLY=
 case ${1:-} in
@@ -103,6 +104,9 @@ if [[ -n $WINDOWS_ONLY ]]; then
     echo "All Windows tests passed."
     exit 0
 fi
+
+echo "== code checks: formatting, includes, clang-tidy"
+JOBS=$JOBS bash scripts/check-code.sh build/release
 
 echo "== build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -90,7 +90,7 @@ bool ListView::FilterRows(int first) {
         filter_->BeginPass();
     }
     bool dropped = false;
-    for (std::size_t i = static_cast<std::size_t>(first - 1); i < rows_.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(first - 1); i < rows_.size(); ++i) {
         ListItem &item = rows_[i];
         item.Hidden = filter_ && !filter_->Shows(item);
         if (item.Hidden && item.Selected) {

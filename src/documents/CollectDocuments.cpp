@@ -108,8 +108,8 @@ void Collect(const Ports &ports, Session &session, const CollectionControls &con
 
 std::string IncludedProjectOf(const Ports &ports, const std::string &project) {
     platform::FileSystem &files = *ports.FileSystem;
-    const std::string included = IsXmlProjectFile(files, project)
-                                     ? XmlIncludedProject(files, project)
+    const std::string included = IsXmlProjectFile(files, *ports.Xml, project)
+                                     ? XmlIncludedProject(files, *ports.Xml, project)
                                      : IniIncludedProject(*ports.Profile, project);
     return ResolveIncludedProject(files, project, included);
 }

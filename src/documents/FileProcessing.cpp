@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "documents/FileProcessing.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -75,10 +76,8 @@ bool IsDocumentName(const std::string &name) {
     std::string last = name.substr(name.size() - 3);
     for (char &c : last)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char *extension : Extensions)
-        if (last == extension)
-            return true;
-    return false;
+    return std::ranges::any_of(Extensions,
+                               [&](const char *extension) { return last == extension; });
 }
 
 void FindDocuments(const WalkContext &context, FolderQueue &queue, const std::string &folder,
@@ -109,7 +108,7 @@ void FindDocuments(const WalkContext &context, FolderQueue &queue, const std::st
 }
 
 std::string BrowseForFolder(const Ports &ports, const std::string &startFolder) {
-    const std::string picked =
+    std::string picked =
         ports.Dialogs->BrowseForFolder("Select Directory for search Corvane Files:", startFolder);
     if (picked.empty() || ports.FileSystem->FolderExists(picked))
         return picked;

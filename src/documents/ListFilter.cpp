@@ -14,7 +14,7 @@ using controls::ListItem;
 
 namespace {
 
-constexpr std::int64_t SecondsPerDay = 24 * 3600;
+constexpr std::int64_t SecondsPerDay = std::int64_t{24} * 3600;
 
 char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

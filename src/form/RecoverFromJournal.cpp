@@ -64,7 +64,7 @@ std::string Now() {
 // Appended, so that the list of an earlier killed run stays.
 std::string WriteRunLog(platform::FileSystem &files, const std::string &logFolder,
                         const std::vector<JournalDocument> &documents) {
-    const std::string path = files.BuildPath(logFolder, RecoveredRunLogName);
+    std::string path = files.BuildPath(logFolder, RecoveredRunLogName);
     std::string text = "Documents of the reservation run that did not end, found at the start of " +
                        Now() + ":\r\n";
     for (const JournalDocument &document : documents) {

@@ -29,7 +29,7 @@ std::string ReadText(platform::RegistryHive &registry, const char *name) {
     const auto value = registry.QueryValue(RememberedWindowKey, name);
     if (!value || value->Type != platform::RegType::String)
         return {};
-    return std::string(value->Data.begin(), value->Data.end());
+    return {value->Data.begin(), value->Data.end()};
 }
 
 // Empty unless every entry is a whole number.

@@ -29,7 +29,7 @@ const char *const Title = "Corvane Pennaroc";
 const char *const UnnamedCaption = "Corvane Pennaroc - Unnamed";
 
 platform::RecoveryJournal JournalOf(const Ports &ports, const Session &session) {
-    return platform::RecoveryJournal(*ports.FileSystem, session.PlatformHome);
+    return {*ports.FileSystem, session.PlatformHome};
 }
 
 // Gives back what is owed and keeps in the journal what could not be. The text for the box:

@@ -21,7 +21,7 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 void GuardedApplication::Report(std::exception_ptr thrown) {
-    const platform::Failure failure = platform::CurrentFailure(thrown);
+    const platform::Failure failure = platform::CurrentFailure(std::move(thrown));
     if (dialogs_) {
         try {
             ShowFailures(*dialogs_, {failure});

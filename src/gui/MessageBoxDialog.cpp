@@ -51,7 +51,8 @@ MessageBoxDialog::MessageBoxDialog(QMessageBox::Icon icon, const QString &title,
 
     auto *box = new QDialogButtonBox(buttons, this);
     box->setObjectName("MessageBoxButtons");
-    box->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    box->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this) !=
+                          0);
     layout->addWidget(box, 1, 0, 1, 2);
     connect(box, &QDialogButtonBox::clicked, this, [this, box](QAbstractButton *button) {
         clicked_ = box->standardButton(button);

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -17,11 +20,13 @@
 #include "gui/QtMousePointer.h"
 #include "gui/QtText.h"
 #include "gui/RuntimeFolder.h"
+#include "platform/Error.h"
 #include "platform/PlatformHome.h"
 #include "platform/SingleInstance.h"
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "shell/Ports.h"
@@ -31,18 +36,16 @@
 namespace {
 
 bool HasDisplay() {
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    constexpr std::array<const char *, 3> Names = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    return std::ranges::any_of(Names, [](const char *name) {
         const char *value = std::getenv(name);
-        if (value && *value) {
-            return true;
-        }
-    }
-    return false;
+        return value != nullptr && *value != '\0';
+    });
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[]) try {
     if (!HasDisplay()) {
         std::cerr << "Pennaroc needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
         return 1;
@@ -84,6 +87,7 @@ int main(int argc, char *argv[]) {
         .Pump = std::make_shared<QtMessagePump>(),
         .Pointer = std::make_shared<QtMousePointer>(),
         .Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(files),
+        .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [home = session.PlatformHome] { return std::make_shared<cad::StandInServer>(home); },
     };
@@ -101,4 +105,11 @@ int main(int argc, char *argv[]) {
     const int exitCode = QApplication::exec();
     WriteRememberedWindow(*ports.Registry, window.Remembered());
     return exitCode;
+} catch (...) {
+    // What fails outside the event loop, which GuardedApplication guards, ends here once the
+    // window and the application are gone: the reason goes to standard error, and the runtime
+    // folder and the instance lock are still cleaned up.
+    const platform::Failure failure = platform::CurrentFailure(std::current_exception());
+    std::cerr << "Pennaroc: " << failure.Text() << " (error " << failure.Number() << ")\n";
+    return 1;
 }

@@ -43,13 +43,13 @@ void Raise(std::int32_t number, const std::string &detail) {
 
 Failure CurrentFailure(std::exception_ptr thrown) {
     try {
-        std::rethrow_exception(thrown);
+        std::rethrow_exception(std::move(thrown));
     } catch (const Failure &failure) {
         return failure;
     } catch (const std::exception &other) {
-        return Failure(ErrInternal, other.what());
+        return {ErrInternal, other.what()};
     } catch (...) {
-        return Failure(ErrInternal, StandardErrorText(ErrInternal));
+        return {ErrInternal, StandardErrorText(ErrInternal)};
     }
 }
 

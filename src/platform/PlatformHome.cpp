@@ -6,7 +6,7 @@
 namespace platform {
 
 std::string LogFolderOf(const std::string &platformHome) {
-    const std::string folder = platformHome + "/logs";
+    std::string folder = platformHome + "/logs";
     std::error_code ignored;
     std::filesystem::create_directories(std::u8string(folder.begin(), folder.end()), ignored);
     return folder;

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 } // namespace
 

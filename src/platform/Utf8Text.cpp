@@ -41,7 +41,9 @@ char32_t Next(std::string_view bytes, std::size_t &i) {
     if (lead < 0x80)
         return lead;
     int length = 0;
-    std::uint8_t low = 0x80, high = 0xBF; // the range of the second byte
+    // The range of the second byte.
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "project/ProjectFilesXML.h"
 
-#include <pugixml.hpp>
+#include <memory>
 
 #include "platform/Error.h"
-#include "platform/posix/XmlProjectForm.h"
-#include "shell/FileFunctions.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlProjectType.h"
 
 namespace {
 
@@ -14,59 +14,39 @@ const char *const WorkspacePathQuery = ".//ProjectPath[@pathtype='Workspace']";
 
 struct ProjectDocument {
     std::string Path;
-    platform::XmlProjectFile File;
+    std::unique_ptr<platform::XmlDocument> Document; // null when the file is not XML
 };
 
-// A file that is missing, unreadable or not well-formed loads as an empty document.
-void Load(platform::FileSystem &files, ProjectDocument &project, const std::string &path) {
-    project.Path = path;
+// A file that is missing, unreadable or not well-formed loads as no document.
+ProjectDocument Load(platform::FileSystem &files, const platform::XmlDom &xml,
+                     const std::string &path) {
     std::string bytes;
     try {
         bytes = files.ReadFile(path);
     } catch (const platform::Failure &) {
-        return;
+        return {path, nullptr};
     }
-    platform::LoadProjectXml(bytes, project.File);
+    return {path, xml.Load(bytes)};
 }
 
 void Save(platform::FileSystem &files, const ProjectDocument &project) {
-    files.WriteFile(project.Path, platform::SaveProjectXml(project.File, project.Path));
+    files.WriteFile(project.Path, project.Document->Save(project.Path));
 }
 
-pugi::xml_node First(const ProjectDocument &project, const char *query) {
-    return project.File.Document.select_node(query).node();
-}
-
-// Leaves first: removing a subtree whole would recurse once per level.
-void RemoveChildren(pugi::xml_node element) {
-    pugi::xml_node node = element;
-    while (element.first_child()) {
-        while (node.first_child())
-            node = node.first_child();
-        pugi::xml_node parent = node.parent();
-        parent.remove_child(node);
-        node = parent;
-    }
-}
-
-void ReplaceText(pugi::xml_node element, const std::string &value) {
-    RemoveChildren(element);
-    element.append_child(pugi::node_pcdata).set_value(value.c_str());
+platform::XmlNode First(const ProjectDocument &project, const char *query) {
+    return project.Document ? project.Document->SelectFirst(query) : platform::XmlNode();
 }
 
 // Writes the value of element's first child node: the text of an element, the value of a text.
 // Comments and instructions are kept as nodes only so that a save keeps them; they are not the
 // content that the edit names.
-void SetFirstChildValue(const ProjectDocument &project, pugi::xml_node element,
+void SetFirstChildValue(const ProjectDocument &project, platform::XmlNode element,
                         const std::string &value) {
-    pugi::xml_node child = platform::FirstContent(element);
+    const platform::XmlNode child = project.Document->FirstContent(element);
     if (!child)
-        platform::Raise(platform::ErrObjectNotSet,
-                        "<" + std::string(element.name()) + "> has no content in " + project.Path);
-    if (child.type() == pugi::node_element)
-        ReplaceText(child, value);
-    else
-        child.set_value(value.c_str());
+        platform::Raise(platform::ErrObjectNotSet, "<" + project.Document->Name(element) +
+                                                       "> has no content in " + project.Path);
+    project.Document->SetText(child, value);
 }
 
 // A CR is read back as a line feed, a NUL ends the text, and other control characters make the
@@ -80,54 +60,52 @@ void CheckWritableText(const std::string &value, const std::string &path) {
 
 } // namespace
 
-bool IsXmlProjectFile(platform::FileSystem &files, const std::string &path) {
-    ProjectDocument project;
-    Load(files, project, path);
-    return static_cast<bool>(project.File.Document.document_element());
+bool IsXmlProjectFile(platform::FileSystem &files, const platform::XmlDom &xml,
+                      const std::string &path) {
+    return Load(files, xml, path).Document != nullptr;
 }
 
-bool XmlIsKaverelProject(platform::FileSystem &files, const std::string &path) {
-    ProjectDocument project;
-    Load(files, project, path);
-    return platform::ProjectTypeText(project.File.Document) == "Kaverel";
+bool XmlIsKaverelProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                         const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
+    return project.Document && platform::ProjectTypeText(*project.Document) == "Kaverel";
 }
 
-std::string XmlIncludedProject(platform::FileSystem &files, const std::string &path) {
-    ProjectDocument project;
-    Load(files, project, path);
-    return platform::NodeText(First(project, IncludedProjectQuery));
+std::string XmlIncludedProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                               const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
+    return project.Document ? project.Document->Text(First(project, IncludedProjectQuery)) : "";
 }
 
-void XmlSetShared(platform::FileSystem &files, const std::string &path) {
-    ProjectDocument project;
-    Load(files, project, path);
-    const pugi::xml_node found = First(project, platform::ProjectTypeQuery);
+void XmlSetShared(platform::FileSystem &files, const platform::XmlDom &xml,
+                  const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
+    const platform::XmlNode found = First(project, platform::ProjectTypeQuery);
     if (!found)
         return;
     SetFirstChildValue(project, found, "Shared");
     Save(files, project);
 }
 
-void XmlSetWorkgroup(platform::FileSystem &files, const std::string &path) {
-    ProjectDocument project;
-    Load(files, project, path);
-    const pugi::xml_node found = First(project, WorkspacePathQuery);
+void XmlSetWorkgroup(platform::FileSystem &files, const platform::XmlDom &xml,
+                     const std::string &path) {
+    const ProjectDocument project = Load(files, xml, path);
+    const platform::XmlNode found = First(project, WorkspacePathQuery);
     if (!found)
         return;
     // The pathtype attribute itself, wherever it stands among the element's attributes.
-    found.attribute("pathtype").set_value("Workgroup");
+    project.Document->SetAttribute(found, "pathtype", "Workgroup");
     SetFirstChildValue(project, found, "Pennaroc_WS");
     Save(files, project);
 }
 
-void XmlSetIncludedProject(platform::FileSystem &files, const std::string &path,
-                           const std::string &value) {
-    ProjectDocument project;
-    Load(files, project, path);
-    const pugi::xml_node found = First(project, IncludedProjectQuery);
+void XmlSetIncludedProject(platform::FileSystem &files, const platform::XmlDom &xml,
+                           const std::string &path, const std::string &value) {
+    const ProjectDocument project = Load(files, xml, path);
+    const platform::XmlNode found = First(project, IncludedProjectQuery);
     if (!found)
         return;
     CheckWritableText(value, path);
-    ReplaceText(found, value);
+    project.Document->SetText(found, value);
     Save(files, project);
 }

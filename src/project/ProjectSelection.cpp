@@ -23,6 +23,7 @@ std::vector<std::string> ListedProjects(cad::Server &server) {
     server.ProjectManager()->ListProjects(count, paths);
     // The count comes from the server; never read past what it handed over.
     std::vector<std::string> listed;
+    listed.reserve(paths.size());
     for (std::int32_t i = 0; i < count; ++i) {
         listed.push_back(paths.at(static_cast<std::size_t>(i)));
     }
@@ -81,6 +82,7 @@ void FollowActiveProject(Session &session, const ProjectChoiceControls &controls
         // What the server cannot tell, it cannot be followed in.
     }
     std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(combo.ListCount()));
     for (int i = 0; i < combo.ListCount(); ++i) {
         entries.push_back(combo.List(i));
     }
@@ -113,8 +115,9 @@ std::string SelectedComboText(const ComboBox &combo) {
 }
 
 bool IsKaverelProject(const Ports &ports, const std::string &path) {
-    return IsXmlProjectFile(*ports.FileSystem, path) ? XmlIsKaverelProject(*ports.FileSystem, path)
-                                                     : IniIsKaverelProject(*ports.Profile, path);
+    return IsXmlProjectFile(*ports.FileSystem, *ports.Xml, path)
+               ? XmlIsKaverelProject(*ports.FileSystem, *ports.Xml, path)
+               : IniIsKaverelProject(*ports.Profile, path);
 }
 
 void ChooseProject(const Ports &ports, Session &session, const ProjectChoiceControls &controls) {

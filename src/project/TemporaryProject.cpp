@@ -62,14 +62,16 @@ void BuildTemporaryProject(const Ports &ports, std::string &errorModule,
     errorModule = "<Process>";
     platform::FileSystem &files = *ports.FileSystem;
     platform::PrivateProfile &profile = *ports.Profile;
-    const bool xml = IsXmlProjectFile(files, projectPath);
+    const platform::XmlDom &dom = *ports.Xml;
+    const bool xml = IsXmlProjectFile(files, dom, projectPath);
 
     // Both names are checked before the first copy, which could otherwise overwrite the
     // included project itself.
     RefuseTempProject(files, projectPath);
-    const std::string included = ResolveIncludedProject(
-        files, projectPath,
-        xml ? XmlIncludedProject(files, projectPath) : IniIncludedProject(profile, projectPath));
+    const std::string included =
+        ResolveIncludedProject(files, projectPath,
+                               xml ? XmlIncludedProject(files, dom, projectPath)
+                                   : IniIncludedProject(profile, projectPath));
     if (!included.empty())
         RefuseTempProject(files, included);
 
@@ -85,8 +87,8 @@ void BuildTemporaryProject(const Ports &ports, std::string &errorModule,
     };
     copy(projectPath, FirstTempName, firstPath);
     if (xml) {
-        XmlSetShared(files, firstPath);
-        XmlSetWorkgroup(files, firstPath);
+        XmlSetShared(files, dom, firstPath);
+        XmlSetWorkgroup(files, dom, firstPath);
     } else {
         IniSetShared(profile, firstPath);
         IniSetWorkgroup(profile, firstPath);
@@ -95,8 +97,8 @@ void BuildTemporaryProject(const Ports &ports, std::string &errorModule,
         return;
     copy(included, SecondTempName, secondPath);
     if (xml) {
-        XmlSetShared(files, secondPath);
-        XmlSetIncludedProject(files, firstPath, secondPath);
+        XmlSetShared(files, dom, secondPath);
+        XmlSetIncludedProject(files, dom, firstPath, secondPath);
     } else {
         IniSetShared(profile, secondPath);
         IniSetIncludedProject(profile, firstPath, secondPath);

@@ -29,7 +29,7 @@ template <class T> T &Object(const std::shared_ptr<T> &object) {
 }
 
 Failure PendingFailure(const platform::ErrorRecord &err) {
-    return Failure(err.Number, err.Description);
+    return {err.Number, err.Description};
 }
 
 std::string ColumnRange(int column) {

@@ -17,8 +17,8 @@ std::string IncludedProjectOf(const Ports &ports, const std::string &projectPath
     platform::FileSystem &files = *ports.FileSystem;
     try {
         return ResolveIncludedProject(files, projectPath,
-                                      IsXmlProjectFile(files, projectPath)
-                                          ? XmlIncludedProject(files, projectPath)
+                                      IsXmlProjectFile(files, *ports.Xml, projectPath)
+                                          ? XmlIncludedProject(files, *ports.Xml, projectPath)
                                           : IniIncludedProject(*ports.Profile, projectPath));
     } catch (...) {
         // The preparation reads the same file and reports what fails there.

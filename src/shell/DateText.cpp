@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <langinfo.h>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not <clocale>
 #include <string>
 #include <utility>
 
@@ -39,7 +39,7 @@ class TimeLocale {
         char buffer[128];
         const std::size_t length =
             ::strftime_l(buffer, sizeof buffer, ::nl_langinfo_l(form, locale_), &tm, locale_);
-        return std::string(buffer, length);
+        return {buffer, length};
     }
 
   private:

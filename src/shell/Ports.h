@@ -17,6 +17,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
 #include "platform/Spreadsheet.h"
+#include "platform/XmlDocument.h"
 
 template <class Service> class Port {
   public:
@@ -60,5 +61,6 @@ struct Ports {
     Port<platform::MessagePump> Pump;
     Port<platform::MousePointer> Pointer;
     Port<platform::SpreadsheetAutomation> Spreadsheet;
+    Port<platform::XmlDom> Xml; // the DOM project files are read and edited through
     ServerFactory CreateServer;
 };

@@ -380,7 +380,7 @@ void RecoveryJournal::Remove() {
 }
 
 std::string RecoveryJournal::SetAside() {
-    const std::string damaged = (std::filesystem::path(path_).parent_path() / DamagedName).string();
+    std::string damaged = (std::filesystem::path(path_).parent_path() / DamagedName).string();
     fileSystem_.ReplaceWith(path_, damaged);
     return damaged;
 }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <pugixml.hpp>
 
 #include "cad/Server.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
-#include "platform/posix/XmlProjectForm.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlProjectType.h"
 #include "standin/ProfileSection.h"
 
 namespace cad {
@@ -18,20 +18,16 @@ namespace cad {
 namespace {
 constexpr std::size_t ValueSize = 32767;
 
-// The project as an XML document, or nullopt when it is not one (the INI form, or no file).
-std::unique_ptr<platform::XmlProjectFile> LoadXml(platform::FileSystem &files,
-                                                  const std::string &path) {
+// The project as an XML document, or null when it is not one (the INI form, or no file).
+std::unique_ptr<platform::XmlDocument>
+LoadXml(platform::FileSystem &files, const platform::XmlDom &xml, const std::string &path) {
     std::string bytes;
     try {
         bytes = files.ReadFile(path);
     } catch (const platform::Failure &) {
         return nullptr;
     }
-    auto file = std::make_unique<platform::XmlProjectFile>();
-    platform::LoadProjectXml(bytes, *file);
-    if (!file->Document.document_element())
-        return nullptr;
-    return file;
+    return xml.Load(bytes);
 }
 
 std::string ResolveFolder(const std::string &projectPath, std::string folder) {
@@ -64,19 +60,17 @@ std::int32_t KindOfName(const std::string &name) {
 }
 
 std::int32_t ProjectFileReader::Kind(const std::string &projectPath) {
-    if (auto xml = LoadXml(files_, projectPath))
-        return KindOfName(platform::ProjectTypeText(xml->Document));
+    if (auto xml = LoadXml(files_, xml_, projectPath))
+        return KindOfName(platform::ProjectTypeText(*xml));
     return KindOfName(
         profile_.GetString("Project Defaults", "MultiUser", "", ValueSize, projectPath));
 }
 
 std::string ProjectFileReader::Workspace(const std::string &projectPath) {
-    if (auto xml = LoadXml(files_, projectPath)) {
-        pugi::xml_node entry =
-            xml->Document.select_node(".//ProjectPath[@pathtype='Workspace']").node();
+    if (auto xml = LoadXml(files_, xml_, projectPath)) {
+        const platform::XmlNode entry = xml->SelectFirst(".//ProjectPath[@pathtype='Workspace']");
         // The first content is the entry's name, the next one its folder.
-        return ResolveFolder(
-            projectPath, platform::NodeText(platform::NextContent(platform::FirstContent(entry))));
+        return ResolveFolder(projectPath, xml->Text(xml->NextContent(xml->FirstContent(entry))));
     }
     auto entries = ReadProfileSection(profile_, "Workspace", projectPath);
     return entries.empty() ? std::string() : ResolveFolder(projectPath, entries.front().second);
@@ -84,13 +78,11 @@ std::string ProjectFileReader::Workspace(const std::string &projectPath) {
 
 std::vector<SearchPath> ProjectFileReader::SearchPaths(const std::string &projectPath) {
     std::vector<SearchPath> paths;
-    if (auto xml = LoadXml(files_, projectPath)) {
-        for (const pugi::xpath_node &found :
-             xml->Document.select_nodes(".//ProjectPath[@pathtype='Workgroup']")) {
-            pugi::xml_node name = platform::FirstContent(found.node());
+    if (auto xml = LoadXml(files_, xml_, projectPath)) {
+        for (const platform::XmlNode entry : xml->Select(".//ProjectPath[@pathtype='Workgroup']")) {
+            const platform::XmlNode name = xml->FirstContent(entry);
             paths.push_back(
-                {platform::NodeText(name),
-                 ResolveFolder(projectPath, platform::NodeText(platform::NextContent(name)))});
+                {xml->Text(name), ResolveFolder(projectPath, xml->Text(xml->NextContent(name)))});
         }
         return paths;
     }

@@ -10,6 +10,7 @@
 namespace platform {
 class FileSystem;
 class PrivateProfile;
+class XmlDom;
 } // namespace platform
 
 namespace cad {
@@ -21,8 +22,9 @@ struct SearchPath {
 
 class ProjectFileReader {
   public:
-    ProjectFileReader(platform::FileSystem &files, platform::PrivateProfile &profile)
-        : files_(files), profile_(profile) {}
+    ProjectFileReader(platform::FileSystem &files, platform::PrivateProfile &profile,
+                      const platform::XmlDom &xml)
+        : files_(files), profile_(profile), xml_(xml) {}
 
     // A kind code; Single User for a file that names no known kind (or cannot be read).
     std::int32_t Kind(const std::string &projectPath);
@@ -33,6 +35,7 @@ class ProjectFileReader {
   private:
     platform::FileSystem &files_;
     platform::PrivateProfile &profile_;
+    const platform::XmlDom &xml_;
 };
 
 // The kind code of one of the five display names (exact text); Single User otherwise.

@@ -5,13 +5,15 @@
 
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 
 namespace cad {
 
 ServerState::ServerState(const std::string &platformHome, SettledFile::Clock now)
     : files_(std::make_shared<platform::LocalFileSystem>()),
       profile_(std::make_shared<platform::ProfileFile>(files_)),
-      settings_(platformHome, files_, profile_, now), projects_(*files_, *profile_),
+      xml_(std::make_shared<platform::PugiXmlDom>()),
+      settings_(platformHome, files_, profile_, now), projects_(*files_, *profile_, *xml_),
       kindFile_(std::move(now)) {
     settings_.EnsureInitialised();
 }

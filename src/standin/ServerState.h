@@ -44,6 +44,7 @@ class ServerState {
   private:
     std::shared_ptr<platform::FileSystem> files_;
     std::shared_ptr<platform::PrivateProfile> profile_;
+    std::shared_ptr<platform::XmlDom> xml_;
     ServerSettings settings_;
     ProjectFileReader projects_;
     std::unique_ptr<ReservationStore> store_;

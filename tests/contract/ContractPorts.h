@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
+#include "platform/XmlDocument.h"
 
 // The platform the program checks, for the noted differences of a table.
 enum class Platform { Linux, Windows };
@@ -17,6 +18,12 @@ Platform CheckedPlatform();
 std::unique_ptr<platform::FileSystem> MakeFileSystem();
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile();
 std::unique_ptr<platform::FileSearch> MakeFileSearch();
+std::unique_ptr<platform::XmlDom> MakeXmlDom();
+// Where the platform's XML DOM refuses a document that the port takes, as a whole and never
+// half read: the deepest nesting of elements it loads (0: any), and whether it loads entities
+// made of entities.
+int XmlDomDepthLimit();
+bool XmlDomLoadsNestedEntities();
 
 // The hive of one case: its keys are under Root(), and go with the object.
 class ContractHive {

@@ -8,6 +8,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
+#include "platform/XmlDocument.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
 #include "support/ScriptedDialogs.h"
@@ -21,6 +22,7 @@ struct ProjectFilesFixture {
     Ports ports = LocalTestPorts(home);
     platform::FileSystem &files = *ports.FileSystem;
     platform::PrivateProfile &profile = *ports.Profile;
+    const platform::XmlDom &xml = *ports.Xml;
     Session session;
 
     ProjectFilesFixture() {

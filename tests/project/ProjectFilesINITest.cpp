@@ -233,7 +233,7 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     const auto encode = GetParam().encode;
     const std::string kaverel = Write("Kaverel.kpj", encode("[Project Defaults]\r\n"
                                                             "MultiUser=Kaverel\r\n"));
-    cad::ProjectFileReader server(files, profile);
+    cad::ProjectFileReader server(files, profile, xml);
     EXPECT_TRUE(IniIsKaverelProject(profile, kaverel));
     EXPECT_EQ(server.Kind(kaverel), cad::KindKaverel);
 

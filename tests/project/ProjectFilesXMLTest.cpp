@@ -38,9 +38,9 @@ class ProjectFilesXMLForms : public ProjectFilesXML,
 TEST_P(ProjectFilesXMLForms, AnswerTheQuestionsOfTheFirstMatch) {
     const FormCase &c = GetParam();
     const std::string path = Fixture(c.fixture);
-    EXPECT_EQ(IsXmlProjectFile(files, path), c.xml);
-    EXPECT_EQ(XmlIsKaverelProject(files, path), c.kaverel);
-    EXPECT_EQ(XmlIncludedProject(files, path), c.included);
+    EXPECT_EQ(IsXmlProjectFile(files, xml, path), c.xml);
+    EXPECT_EQ(XmlIsKaverelProject(files, xml, path), c.kaverel);
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), c.included);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EditCase {
     const char *name;
     const char *fixture;
-    std::function<void(platform::FileSystem &, const std::string &)> edit;
+    std::function<void(platform::FileSystem &, const platform::XmlDom &, const std::string &)> edit;
 };
 
 // Edits that find nothing to change neither save nor create the file.
@@ -83,7 +83,7 @@ TEST_P(ProjectFilesXMLUntouched, LeavesTheFileByteForByte) {
         Fixture(c.fixture);
     const std::string before = exists ? ReadTestFile(path) : "";
 
-    c.edit(files, path);
+    c.edit(files, xml, path);
 
     EXPECT_EQ(files.FileExists(path), exists);
     if (exists) {
@@ -91,14 +91,13 @@ TEST_P(ProjectFilesXMLUntouched, LeavesTheFileByteForByte) {
     }
 }
 
-const auto SetShared = [](platform::FileSystem &files, const std::string &path) {
-    XmlSetShared(files, path);
-};
-const auto SetWorkgroup = [](platform::FileSystem &files, const std::string &path) {
-    XmlSetWorkgroup(files, path);
-};
-const auto SetIncluded = [](platform::FileSystem &files, const std::string &path) {
-    XmlSetIncludedProject(files, path, "/elsewhere/Temp$$$01.kpj");
+const auto SetShared = [](platform::FileSystem &files, const platform::XmlDom &xml,
+                          const std::string &path) { XmlSetShared(files, xml, path); };
+const auto SetWorkgroup = [](platform::FileSystem &files, const platform::XmlDom &xml,
+                             const std::string &path) { XmlSetWorkgroup(files, xml, path); };
+const auto SetIncluded = [](platform::FileSystem &files, const platform::XmlDom &xml,
+                            const std::string &path) {
+    XmlSetIncludedProject(files, xml, path, "/elsewhere/Temp$$$01.kpj");
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectFilesXML, SetSharedEditsTheFirstProjectTypeInDocumentOrder) {
     const std::string path = Fixture("TwoTypesDeepFirst.kpj");
-    XmlSetShared(files, path);
+    XmlSetShared(files, xml, path);
     EXPECT_EQ(TextAt(path, "/Project/Options/ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "/Project/ProjectType"), "Single User");
-    EXPECT_FALSE(XmlIsKaverelProject(files, path));
+    EXPECT_FALSE(XmlIsKaverelProject(files, xml, path));
 }
 
 TEST_F(ProjectFilesXML, SetWorkgroupConvertsTheFirstWorkspaceEntryWhateverItsAttributeOrder) {
     const std::string path = Fixture("AttributeBeforePathtype.kpj");
-    XmlSetWorkgroup(files, path);
+    XmlSetWorkgroup(files, xml, path);
 
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str()));
@@ -144,21 +143,22 @@ TEST_F(ProjectFilesXML, SetWorkgroupConvertsTheFirstWorkspaceEntryWhateverItsAtt
 
 TEST_F(ProjectFilesXML, SetIncludedProjectFillsAnEmptyElement) {
     const std::string path = Fixture("EmptyIncludedProject.kpj");
-    XmlSetIncludedProject(files, path, "/work/R&D <1>/Temp$$$01.kpj");
-    EXPECT_EQ(XmlIncludedProject(files, path), "/work/R&D <1>/Temp$$$01.kpj");
-    EXPECT_TRUE(IsXmlProjectFile(files, path));
+    XmlSetIncludedProject(files, xml, path, "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), "/work/R&D <1>/Temp$$$01.kpj");
+    EXPECT_TRUE(IsXmlProjectFile(files, xml, path));
 }
 
 TEST_F(ProjectFilesXML, EditOfAnElementWithoutContentFailsWithoutSaving) {
     const std::string commentsOnly =
         Write("CommentsOnly.kpj", "<Project><ProjectType><!-- none --></ProjectType><ProjectPath "
                                   "pathtype=\"Workspace\"><?editor x?></ProjectPath></Project>");
-    using Edit = std::function<void(platform::FileSystem &, const std::string &)>;
+    using Edit =
+        std::function<void(platform::FileSystem &, const platform::XmlDom &, const std::string &)>;
     for (const std::string &path : {Fixture("EmptyProjectType.kpj"), commentsOnly}) {
         const std::string before = ReadTestFile(path);
         for (const Edit &edit : {Edit(SetShared), Edit(SetWorkgroup)}) {
             try {
-                edit(files, path);
+                edit(files, xml, path);
                 ADD_FAILURE() << "the edit did not fail on " << path;
             } catch (const platform::Failure &failure) {
                 EXPECT_EQ(failure.Number(), platform::ErrObjectNotSet);
@@ -174,8 +174,8 @@ TEST_F(ProjectFilesXML, EditsPassOverCommentsAndInstructionsToTheContent) {
                                "</ProjectType><ProjectPath pathtype=\"Workspace\"><!-- name -->"
                                "<PathName>Workspace</PathName><Path>.\\WS</Path></ProjectPath>"
                                "</Project>");
-    XmlSetShared(files, path);
-    XmlSetWorkgroup(files, path);
+    XmlSetShared(files, xml, path);
+    XmlSetWorkgroup(files, xml, path);
 
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "//ProjectPath[@pathtype='Workgroup']/PathName"), "Pennaroc_WS");
@@ -187,7 +187,7 @@ TEST_F(ProjectFilesXML, EditsPassOverCommentsAndInstructionsToTheContent) {
 
 TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions) {
     const std::string path = Fixture("KeptNodes.kpj");
-    XmlSetShared(files, path);
+    XmlSetShared(files, xml, path);
 
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u)
@@ -195,7 +195,7 @@ TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions)
     for (const char *kept : {"<!DOCTYPE Project>", "<!-- written by hand -->",
                              "<?editor keep=\"this\"?>", "<![CDATA[a < b & c]]>"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
-    EXPECT_EQ(XmlIncludedProject(files, path), "..\\Lib\\R&D.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), "..\\Lib\\R&D.kpj");
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str()));
@@ -205,11 +205,11 @@ TEST_F(ProjectFilesXML, SavedFileKeepsDeclarationDoctypeCommentsAndInstructions)
 TEST_F(ProjectFilesXML, EntitiesAreNeitherFetchedNorExpanded) {
     const std::string path = Fixture("ExternalEntity.kpj");
     Write("secret.txt", "SECRET CONTENT");
-    EXPECT_TRUE(IsXmlProjectFile(files, path));
-    EXPECT_FALSE(XmlIsKaverelProject(files, path));
-    EXPECT_EQ(XmlIncludedProject(files, path).find("SECRET"), std::string::npos);
+    EXPECT_TRUE(IsXmlProjectFile(files, xml, path));
+    EXPECT_FALSE(XmlIsKaverelProject(files, xml, path));
+    EXPECT_EQ(XmlIncludedProject(files, xml, path).find("SECRET"), std::string::npos);
 
-    XmlSetShared(files, path);
+    XmlSetShared(files, xml, path);
     EXPECT_EQ(ReadTestFile(path).find("SECRET"), std::string::npos);
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
 }
@@ -218,8 +218,8 @@ TEST_F(ProjectFilesXML, LargeFileIsReadAndEditedWhole) {
     const std::string big(10 * 1024 * 1024, 'x');
     const std::string path = Write("Big.kpj", "<Project><ProjectType>Kaverel</ProjectType><Big>" +
                                                   big + "</Big></Project>");
-    EXPECT_TRUE(XmlIsKaverelProject(files, path));
-    XmlSetShared(files, path);
+    EXPECT_TRUE(XmlIsKaverelProject(files, xml, path));
+    XmlSetShared(files, xml, path);
     EXPECT_EQ(TextAt(path, "//ProjectType"), "Shared");
     EXPECT_EQ(TextAt(path, "//Big"), big);
 }
@@ -229,7 +229,7 @@ TEST_F(ProjectFilesXML, ReadOnlyFileFailsWithPermissionDeniedAndStaysAsItWas) {
     const std::string before = ReadTestFile(path);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     try {
-        XmlSetShared(files, path);
+        XmlSetShared(files, xml, path);
         ADD_FAILURE() << "the save did not fail";
     } catch (const platform::Failure &failure) {
         EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
@@ -313,7 +313,7 @@ TEST_P(ProjectFilesXMLEncodings, SavedFileKeepsItsEncodingAndItsNodes) {
     ASSERT_NE(before.dump.find("Bibliothèque.kpj"), std::string::npos);
 
     // Writes the text it already holds, so every node must come back as it was.
-    XmlSetIncludedProject(files, path, XmlIncludedProject(files, path));
+    XmlSetIncludedProject(files, xml, path, XmlIncludedProject(files, xml, path));
 
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(saved.rfind(c.byteOrderMark, 0), 0u);
@@ -321,9 +321,9 @@ TEST_P(ProjectFilesXMLEncodings, SavedFileKeepsItsEncodingAndItsNodes) {
     EXPECT_EQ(after.encoding, before.encoding);
     EXPECT_EQ(after.dump, before.dump);
 
-    XmlSetWorkgroup(files, path);
-    XmlSetShared(files, path);
-    EXPECT_EQ(XmlIncludedProject(files, path), "Bibliothèque.kpj");
+    XmlSetWorkgroup(files, xml, path);
+    XmlSetShared(files, xml, path);
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), "Bibliothèque.kpj");
     EXPECT_EQ(LoadAll(ReadTestFile(path)).encoding, before.encoding);
 }
 
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
     const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
-    XmlSetShared(files, path);
+    XmlSetShared(files, xml, path);
     const std::string saved = ReadTestFile(path);
     EXPECT_NE(saved.find("Biblioth\xE8que"), std::string::npos);
     EXPECT_EQ(saved.find("Biblioth\xC3\xA8que"), std::string::npos);
@@ -348,9 +348,9 @@ TEST_F(ProjectFilesXML, Latin1FileIsNotWrittenBackAsUtf8) {
 TEST_F(ProjectFilesXML, Latin1FileKeepsAWrittenPathOfCharactersLatin1Lacks) {
     const std::string path = Write("Latin1.kpj", Latin1(Sample("ISO-8859-1")));
     const std::string value = "/srv/Kosten \u20AC/\u7528\u6237/Caf\u00E9 <1>/Temp$$$01.kpj";
-    XmlSetIncludedProject(files, path, value);
+    XmlSetIncludedProject(files, xml, path, value);
 
-    EXPECT_EQ(XmlIncludedProject(files, path), value);
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), value);
     const std::string saved = ReadTestFile(path);
     EXPECT_EQ(LoadAll(saved).encoding, pugi::encoding_latin1);
     EXPECT_NE(saved.find("Caf\xE9"), std::string::npos) << saved;
@@ -382,15 +382,15 @@ TEST_P(ProjectFilesXMLEightBit, ReadAndWrittenInTheDeclaredCharset) {
                                "\n<Project><ProjectType>Shared</ProjectType>"
                                "<IncludedProject>Biblioth\xE8que " +
                                c.euro + ".kpj</IncludedProject></Project>\n");
-    EXPECT_EQ(XmlIncludedProject(files, path), "Biblioth\u00E8que \u20AC.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), "Biblioth\u00E8que \u20AC.kpj");
 
     const std::string value = "/srv/Kosten \u20AC/Caf\u00E9 \u0142.kpj";
-    XmlSetIncludedProject(files, path, value);
+    XmlSetIncludedProject(files, xml, path, value);
     const std::string saved = ReadTestFile(path);
     EXPECT_NE(saved.find(comment), std::string::npos) << saved;
     EXPECT_NE(saved.find("/srv/Kosten " + c.euro + "/Caf\xE9 &#322;.kpj"), std::string::npos)
         << saved;
-    EXPECT_EQ(XmlIncludedProject(files, path), value);
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Declared, ProjectFilesXMLEightBit,
@@ -423,7 +423,7 @@ TEST_F(ProjectFilesXML, AnEditItsEncodingCannotTakeIsRefused) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("Refused.kpj", c.bytes);
         try {
-            XmlSetIncludedProject(files, path, c.value);
+            XmlSetIncludedProject(files, xml, path, c.value);
             ADD_FAILURE() << "the edit was written";
         } catch (const platform::Failure &failure) {
             EXPECT_EQ(failure.Number(), platform::ErrPathFileAccess);
@@ -440,7 +440,7 @@ TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
         const std::string path = Fixture("AttributeBeforePathtype.kpj");
         const std::string before = ReadTestFile(path);
         try {
-            XmlSetIncludedProject(files, path, value);
+            XmlSetIncludedProject(files, xml, path, value);
             ADD_FAILURE() << "written";
         } catch (const platform::Failure &failure) {
             EXPECT_EQ(failure.Number(), platform::ErrInvalidArgument);
@@ -449,8 +449,8 @@ TEST_F(ProjectFilesXML, AnIncludedPathThatWouldNotReadBackIsRefused) {
         EXPECT_EQ(ReadTestFile(path), before);
     }
     const std::string path = Fixture("AttributeBeforePathtype.kpj");
-    XmlSetIncludedProject(files, path, "/srv/a\tb\nc.kpj");
-    EXPECT_EQ(XmlIncludedProject(files, path), "/srv/a\tb\nc.kpj");
+    XmlSetIncludedProject(files, xml, path, "/srv/a\tb\nc.kpj");
+    EXPECT_EQ(XmlIncludedProject(files, xml, path), "/srv/a\tb\nc.kpj");
 }
 
 // The program and the server read one kind from one file, before and after the edit.
@@ -468,16 +468,16 @@ TEST_F(ProjectFilesXML, ProgramAndServerAgreeOnTheKind) {
         {"Kaverel<x>y</x>", cad::KindSingleUser, cad::KindSingleUser},
         {"<![CDATA[Kaverel]]>", cad::KindKaverel, cad::KindShared},
     };
-    cad::ProjectFileReader server(files, profile);
+    cad::ProjectFileReader server(files, profile, xml);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.projectType);
         const std::string path = Write("Kind.kpj", "<Project><ProjectType>"s + c.projectType +
                                                        "</ProjectType></Project>");
         EXPECT_EQ(server.Kind(path), c.before);
-        EXPECT_EQ(XmlIsKaverelProject(files, path), c.before == cad::KindKaverel);
-        XmlSetShared(files, path);
+        EXPECT_EQ(XmlIsKaverelProject(files, xml, path), c.before == cad::KindKaverel);
+        XmlSetShared(files, xml, path);
         EXPECT_EQ(server.Kind(path), c.afterSetShared);
-        EXPECT_EQ(XmlIsKaverelProject(files, path), false);
+        EXPECT_EQ(XmlIsKaverelProject(files, xml, path), false);
     }
 }
 
@@ -498,17 +498,17 @@ TEST_F(ProjectFilesXML, DeeplyNestedElementsAreReadAndEdited) {
     const std::string path = Write("Deep.kpj", deep);
     const std::string outcome = OutcomeWithin(
         [&] {
-            cad::ProjectFileReader server(files, profile);
-            std::string answers = std::to_string(IsXmlProjectFile(files, path)) +
-                                  std::to_string(XmlIsKaverelProject(files, path)) + " " +
-                                  XmlIncludedProject(files, path) + " " +
+            cad::ProjectFileReader server(files, profile, xml);
+            std::string answers = std::to_string(IsXmlProjectFile(files, xml, path)) +
+                                  std::to_string(XmlIsKaverelProject(files, xml, path)) + " " +
+                                  XmlIncludedProject(files, xml, path) + " " +
                                   std::to_string(server.Kind(path)) + " " + server.Workspace(path) +
                                   ";";
-            XmlSetShared(files, path);
-            XmlSetIncludedProject(files, path, "Other.kpj");
-            XmlSetWorkgroup(files, path);
+            XmlSetShared(files, xml, path);
+            XmlSetIncludedProject(files, xml, path, "Other.kpj");
+            XmlSetWorkgroup(files, xml, path);
             return answers + std::to_string(server.Kind(path)) + " " +
-                   XmlIncludedProject(files, path) + " " +
+                   XmlIncludedProject(files, xml, path) + " " +
                    std::to_string(server.SearchPaths(path).size());
         },
         std::chrono::seconds(60));

@@ -95,7 +95,7 @@ TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveT
     const std::string included = c.included.empty() ? "" : Write(c.included, c.includedContent);
     const std::string chosenBytes = ReadTestFile(chosen);
     const std::string includedBytes = included.empty() ? "" : ReadTestFile(included);
-    const bool xml = IsXmlProjectFile(files, chosen);
+    const bool xmlForm = IsXmlProjectFile(files, xml, chosen);
 
     std::string first, second;
     PrepareReservationProject(ports, session, chosen, first, second);
@@ -117,7 +117,8 @@ TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveT
         return;
     }
     EXPECT_EQ(second, fs::path(included).parent_path() / "Temp$$$01.kpj");
-    EXPECT_EQ(xml ? XmlIncludedProject(files, first) : IniIncludedProject(profile, first), second);
+    EXPECT_EQ(xmlForm ? XmlIncludedProject(files, xml, first) : IniIncludedProject(profile, first),
+              second);
     EXPECT_EQ(ReadTestFile(included), includedBytes);
     switch (c.second) {
     case SecondCopy::Shared:

@@ -6,6 +6,7 @@
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "standin/StandInServer.h"
@@ -24,6 +25,7 @@ Ports LocalTestPorts(const std::string &platformHome) {
         .Pump = std::make_shared<ScriptedPump>(),
         .Pointer = std::make_shared<RecordedPointer>(),
         .Spreadsheet = std::make_shared<platform::XlsxSpreadsheetAutomation>(files),
+        .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [platformHome] { return std::make_shared<cad::StandInServer>(platformHome); },
     };

@@ -2,6 +2,7 @@
 #include "BulkReservations.h"
 
 #include <charconv>
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -70,7 +71,8 @@ void InBatches(std::vector<PathResult> &results, const std::vector<std::size_t> 
                Step &&step) {
     for (std::size_t start = 0; start < pending.size(); start += PathsPerTransaction) {
         const std::size_t end = std::min(pending.size(), start + PathsPerTransaction);
-        std::vector<std::size_t> batch(pending.begin() + start, pending.begin() + end);
+        std::vector<std::size_t> batch(pending.begin() + static_cast<std::ptrdiff_t>(start),
+                                       pending.begin() + static_cast<std::ptrdiff_t>(end));
         try {
             step(batch);
         } catch (const platform::Failure &failure) {
@@ -149,7 +151,8 @@ int Finish(const std::vector<PathResult> &results, std::vector<AuditEntry> &audi
     PrintResults(results, reserving, json, streams.Out);
     std::size_t notDone = 0;
     for (const PathResult &r : results)
-        notDone += r.Result != Outcome::Done;
+        if (r.Result != Outcome::Done)
+            ++notDone;
     int status = notDone ? 1 : 0;
     if (notDone)
         streams.Err << "pennaroc-admin: " << notDone << " of " << results.size() << " paths not "
@@ -217,6 +220,7 @@ int ReserveDocuments(const CommandLine &line, const std::string &home, AdminStre
     }
     InBatches(results, pending, [&](const std::vector<std::size_t> &batch) {
         std::vector<cad::Reservation> asked;
+        asked.reserve(batch.size());
         for (std::size_t i : batch)
             asked.push_back(wanted[i]);
         std::vector<std::optional<cad::Reservation>> holders = state->Store().ReserveAll(asked);
@@ -258,6 +262,7 @@ int ReleaseDocuments(const CommandLine &line, const std::string &home, AdminStre
     }
     InBatches(results, pending, [&](const std::vector<std::size_t> &batch) {
         std::vector<std::string> keys;
+        keys.reserve(batch.size());
         for (std::size_t i : batch)
             keys.push_back(results[i].Key);
         std::vector<std::optional<cad::Reservation>> found =

@@ -31,17 +31,17 @@ CommandLine::CommandLine(int argc, char **argv) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        if (FlagOptions.count(name)) {
+        if (FlagOptions.contains(name)) {
             if (value)
                 throw UsageError("option --" + name + " takes no value");
             flags_.insert(name);
-        } else if (ValueOptions.count(name)) {
+        } else if (ValueOptions.contains(name)) {
             if (!value) {
                 if (i + 1 >= argc)
                     throw UsageError("option --" + name + " needs a value");
                 value = argv[++i];
             }
-            if (options_.count(name))
+            if (options_.contains(name))
                 throw UsageError("option --" + name + " given twice");
             options_[name] = *value;
         } else {
@@ -68,10 +68,10 @@ void CommandLine::Expect(std::size_t commandWords, std::size_t fewest, std::size
     if (words_.size() < commandWords + fewest || words_.size() - commandWords > most)
         throw UsageError(command + ": wrong number of arguments");
     for (const auto &[name, value] : options_)
-        if (name != "home" && !allowed.count(name))
+        if (name != "home" && !allowed.contains(name))
             throw UsageError(command + ": option --" + name + " does not apply");
     for (const std::string &name : flags_)
-        if (!allowed.count(name))
+        if (!allowed.contains(name))
             throw UsageError(command + ": option --" + name + " does not apply");
 }
 

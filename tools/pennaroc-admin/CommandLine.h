@@ -22,7 +22,7 @@ class CommandLine {
     // Flags: --json, --force, --help (or -h). "--" ends the options.
     CommandLine(int argc, char **argv);
 
-    bool Help() const { return flags_.count("help") > 0; }
+    bool Help() const { return flags_.contains("help"); }
     std::string Home() const;
     const std::vector<std::string> &Words() const { return words_; }
 
@@ -35,7 +35,7 @@ class CommandLine {
                 const std::set<std::string> &allowed) const;
 
     std::optional<std::string> Option(const std::string &name) const;
-    bool Flag(const std::string &name) const { return flags_.count(name) > 0; }
+    bool Flag(const std::string &name) const { return flags_.contains(name); }
 
   private:
     std::vector<std::string> words_;

@@ -81,9 +81,9 @@ void CheckStoreWritable(const std::string &store) {
 }
 
 void ShareWithFolderGroup(const std::string &store) {
-    struct stat folder {
-    }, file{};
-    if (::stat(FolderOf(store).c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) &&
+    struct stat folder {};
+    struct stat file {};
+    if (::stat(FolderOf(store).c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0 &&
         ::stat(store.c_str(), &file) == 0)
         ::chmod(store.c_str(), (file.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -262,7 +263,8 @@ void RemoveStaleTemporaries(const std::string &folder, const std::string &name) 
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened, named;
+        struct stat opened {};
+        struct stat named {};
         // The name is unlinked only while it still names the file whose lock was taken.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
@@ -493,8 +495,10 @@ void LocalFileSystem::ReplaceWith(const std::string &temporary, const std::strin
 std::string LocalFileSystem::CurrentFolder() {
     std::string buffer(256, '\0');
     for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()))
-            return buffer.c_str();
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::strlen(buffer.data())); // the path ends at its NUL
+            return buffer;
+        }
         if (errno != ERANGE)
             Raise(ErrPathNotFound);
         buffer.resize(buffer.size() * 2);

@@ -63,7 +63,8 @@ std::vector<std::string> EntriesOf(int fd) {
 // open at parentFd, with its files: only while its name still leads to it, and only when
 // it holds nothing but files, as ours do.
 void RemoveLeftOver(int parentFd, const char *entry, int fd) {
-    struct stat opened, named;
+    struct stat opened {};
+    struct stat named {};
     if (::fstat(fd, &opened) != 0 || !IsOwnPrivate(opened) ||
         ::fstatat(parentFd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFolder(opened, named))
         return;
@@ -135,7 +136,8 @@ void PosixPrivateFolder::RemoveLeftOvers(const std::string &parent, const std::s
 
 PosixPrivateFolder::PosixPrivateFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
     const std::string handle = "/proc/self/fd/" + std::to_string(fd_);
-    struct stat viaHandle, own;
+    struct stat viaHandle {};
+    struct stat own {};
     if (::stat(handle.c_str(), &viaHandle) == 0 && ::fstat(fd_, &own) == 0 &&
         SameFolder(viaHandle, own))
         handlePath_ = handle;
@@ -146,7 +148,8 @@ PosixPrivateFolder::~PosixPrivateFolder() {
     // lock goes last, with the descriptor.
     for (const std::string &entryName : EntriesOf(fd_))
         ::unlinkat(fd_, entryName.c_str(), 0);
-    struct stat own, atPath;
+    struct stat own {};
+    struct stat atPath {};
     if (::fstat(fd_, &own) == 0 && ::lstat(path_.c_str(), &atPath) == 0 && SameFolder(own, atPath))
         ::rmdir(path_.c_str());
     ::close(fd_);

@@ -404,11 +404,12 @@ void RegFileHive::Modify(const std::function<bool(Document &)> &edit) {
     for (auto folder = fs_->GetParentFolderName(hivePath_);
          !folder.empty() && !fs_->FolderExists(folder); folder = fs_->GetParentFolderName(folder))
         missing.push_back(folder);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    std::reverse(missing.begin(), missing.end()); // outermost first
+    for (const std::string &folder : missing) {
         try {
-            fs_->CreateFolder(*it);
+            fs_->CreateFolder(folder);
         } catch (const Failure &) {
-            if (!fs_->FolderExists(*it)) // else another program made it first
+            if (!fs_->FolderExists(folder)) // else another program made it first
                 throw;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -40,7 +41,8 @@ bool IsPlainInteger(const std::string &text) {
     const std::size_t digits = text.size() - start;
     if (digits == 0 || digits > 15)
         return false;
-    if (!std::all_of(text.begin() + start, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     if (text[start] == '0')
         return digits == 1 && start == 0;
@@ -87,7 +89,8 @@ Block ParseReference(const std::string &reference) {
     const std::string first = reference.substr(0, colon);
     const std::string last = colon == std::string::npos ? first : reference.substr(colon + 1);
     Block block;
-    bool firstHasRow = false, lastHasRow = false;
+    bool firstHasRow = false;
+    bool lastHasRow = false;
     if (!ParseCorner(first, block.FirstRow, block.FirstColumn, firstHasRow) ||
         !ParseCorner(last, block.LastRow, block.LastColumn, lastHasRow) ||
         firstHasRow != lastHasRow)
@@ -133,7 +136,8 @@ namespace {
 
 class Book : public SpreadsheetWorkbook, public std::enable_shared_from_this<Book> {
   public:
-    Book(std::weak_ptr<XlsxSession> session, const std::string &name) : session_(session) {
+    Book(std::weak_ptr<XlsxSession> session, const std::string &name)
+        : session_(std::move(session)) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         library_ = workbook_new_opt(name.c_str(), &options);
@@ -226,7 +230,7 @@ class Book : public SpreadsheetWorkbook, public std::enable_shared_from_this<Boo
 
     std::string FreeName() {
         for (;;) {
-            const std::string name = "Sheet" + std::to_string(++sheetsMade_);
+            std::string name = "Sheet" + std::to_string(++sheetsMade_);
             if (std::none_of(sheets_.begin(), sheets_.end(),
                              [&](const auto &s) { return EqualNoCase(s->Name, name); }))
                 return name;

@@ -12,6 +12,7 @@
 #include "platform/posix/DirFileSearch.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 
 Platform CheckedPlatform() {
@@ -24,6 +25,18 @@ std::unique_ptr<platform::FileSystem> MakeFileSystem() {
 
 std::unique_ptr<platform::FileSearch> MakeFileSearch() {
     return std::make_unique<platform::DirFileSearch>();
+}
+
+std::unique_ptr<platform::XmlDom> MakeXmlDom() {
+    return std::make_unique<platform::PugiXmlDom>();
+}
+
+int XmlDomDepthLimit() {
+    return 0;
+}
+
+bool XmlDomLoadsNestedEntities() {
+    return true;
 }
 
 std::unique_ptr<platform::PrivateProfile> MakePrivateProfile() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contract/ContractPorts.h"
+#include "platform/win32/MsxmlDom.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32FileSearch.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -18,6 +19,26 @@ Platform CheckedPlatform() {
 
 std::unique_ptr<platform::FileSystem> MakeFileSystem() {
     return std::make_unique<platform::Win32FileSystem>();
+}
+
+std::unique_ptr<platform::XmlDom> MakeXmlDom() {
+    return std::make_unique<platform::MsxmlDom>();
+}
+
+namespace {
+bool UnderWine() {
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+} // namespace
+
+// Wine's own MSXML parses with libxml2, which takes 256 elements below the document element at
+// most and refuses an entity made of entities; the platform's MSXML takes both.
+int XmlDomDepthLimit() {
+    return UnderWine() ? 257 : 0;
+}
+
+bool XmlDomLoadsNestedEntities() {
+    return !UnderWine();
 }
 
 std::unique_ptr<platform::FileSearch> MakeFileSearch() {
