@@ -61,7 +61,10 @@ bool IsContent(const pugi::xml_node &node) {
 }
 
 pugi::xml_node NodeOf(XmlNode node) {
-    return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct *>(node.Handle()));
+    // The port's handle is the node's address, kept as an integer so callers see no pugixml.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    auto *address = reinterpret_cast<pugi::xml_node_struct *>(node.Handle());
+    return pugi::xml_node(address);
 }
 
 XmlNode HandleOf(const pugi::xml_node &node) {
@@ -77,8 +80,8 @@ pugi::xml_node ExistingNode(XmlNode node) {
 // Leaves first: removing a subtree whole would recurse once per level.
 void RemoveChildren(pugi::xml_node element) {
     pugi::xml_node node = element;
-    while (element.first_child()) {
-        while (node.first_child())
+    while (!element.first_child().empty()) {
+        while (!node.first_child().empty())
             node = node.first_child();
         pugi::xml_node parent = node.parent();
         parent.remove_child(node);
@@ -92,11 +95,11 @@ class PugiXmlDocument : public XmlDocument {
     bool Load(const std::string &bytes);
 
     std::vector<XmlNode> Select(const std::string &query) const override;
-    std::string Text(XmlNode node) const override;
+    std::string Text(XmlNode handle) const override;
     XmlNode FirstContent(XmlNode node) const override;
     XmlNode NextContent(XmlNode node) const override;
     std::string Name(XmlNode node) const override;
-    void SetText(XmlNode node, const std::string &value) override;
+    void SetText(XmlNode handle, const std::string &value) override;
     void SetAttribute(XmlNode element, const std::string &name, const std::string &value) override;
     std::string Save(const std::string &path) const override;
 
@@ -152,7 +155,7 @@ std::vector<XmlNode> PugiXmlDocument::Select(const std::string &query) const {
     found.sort();
     std::vector<XmlNode> nodes;
     for (const pugi::xpath_node &node : found)
-        if (node.node())
+        if (!node.node().empty())
             nodes.push_back(HandleOf(node.node()));
     return nodes;
 }
@@ -166,7 +169,7 @@ std::string PugiXmlDocument::Text(XmlNode handle) const {
     for (pugi::xml_node current = node.first_child(); current;) {
         if (IsText(current))
             text += current.value();
-        if (current.type() == pugi::node_element && current.first_child()) {
+        if (current.type() == pugi::node_element && !current.first_child().empty()) {
             current = current.first_child();
             continue;
         }
