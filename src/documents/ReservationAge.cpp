@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr std::int64_t Hour = 3600;
+constexpr std::int64_t Minute = 60;
+constexpr std::int64_t Hour = 60 * Minute;
 constexpr std::int64_t Day = 24 * Hour;
 constexpr std::int64_t DaysPerYear = 365;
 
@@ -13,9 +14,8 @@ constexpr std::int64_t DaysPerYear = 365;
 // right whatever the zone.
 std::int64_t SecondsOf(const cad::DateTime &time) {
     using namespace std::chrono;
-    const sys_days date =
-        year{time.Year} / static_cast<unsigned>(time.Month) / static_cast<unsigned>(time.Day);
-    return date.time_since_epoch().count() * Day + time.Hour * Hour + time.Minute * 60 +
+    const sys_days date = year{time.Year} / time.Month / time.Day;
+    return date.time_since_epoch().count() * Day + time.Hour * Hour + time.Minute * Minute +
            time.Second;
 }
 
