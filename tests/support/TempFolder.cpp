@@ -16,6 +16,8 @@ TempFolder::TempFolder() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = parent / ("pennaroc-test-" + std::to_string(random()));
         if (fs::create_directory(candidate)) {
+            // Private as mkdtemp made it: the shared temporary folder is open to every user.
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
             path_ = candidate.generic_string();
             return;
         }
