@@ -87,8 +87,9 @@ run_suite() {
 # test user's own (Wine refuses a prefix that another user owns), made at the first run.
 run_windows() {
     local build=build/windows
+    bash scripts/windows-deps.sh
     build_tree "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENNAROC_WINDOWS_DEPS="$ROOT/build/windows-deps/prefix"
     export WINEPREFIX="$ROOT/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
         as_tester wineboot --init

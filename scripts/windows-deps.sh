@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the third-party libraries of the Windows build with the cross compiler, from Debian's
+# own source packages, into build/windows-deps/prefix (include/ and lib/), which the Windows
+# build finds through PENNAROC_WINDOWS_DEPS. A library already built there is kept. Fetching a
+# source needs Debian's source lists: as root this script adds them once
+# (/etc/apt/sources.list.d/pennaroc-sources.sources); otherwise it prints what to run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DEPS=$PWD/build/windows-deps
+PREFIX=$DEPS/prefix
+SOURCES_LIST=/etc/apt/sources.list.d/pennaroc-sources.sources
+mkdir -p "$DEPS/src" "$PREFIX/include" "$PREFIX/lib"
+
+# The suite of the binary packages the machine installs from, so the sources match them.
+debian_suite() {
+    . /etc/os-release
+    echo "$VERSION_CODENAME"
+}
+
+ensure_source_lists() {
+    [[ -f $SOURCES_LIST ]] && return
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Debian's source lists are missing. Run as root:" >&2
+        echo "  bash scripts/windows-deps.sh" >&2
+        exit 1
+    fi
+    local suite
+    suite=$(debian_suite)
+    cat >"$SOURCES_LIST" <<LIST
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+LIST
+    apt-get update -qq
+}
+
+# Unpacks a source package into $DEPS/src/<package> (once) and prints that folder.
+fetch_debian_source() {
+    local package=$1 target=$DEPS/src/$1
+    if [[ ! -d $target ]]; then
+        ensure_source_lists
+        local work
+        work=$(mktemp -d "$DEPS/src/.fetch.XXXXXX")
+        (cd "$work" && apt-get source -qq "$package" >/dev/null 2>&1) || {
+            rm -rf "$work"
+            echo "apt-get source $package failed" >&2
+            exit 1
+        }
+        mv "$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$target"
+        rm -rf "$work"
+    fi
+    echo "$target"
+}
+
+MINGW=x86_64-w64-mingw32
+export CC=$MINGW-gcc-posix CXX=$MINGW-g++-posix AR=$MINGW-ar RANLIB=$MINGW-ranlib
+
+# The libraries, each built once into $PREFIX.
