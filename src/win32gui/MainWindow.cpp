@@ -18,6 +18,7 @@ constexpr int LabelId = 101;
 constexpr int ComboId = 102;
 constexpr int ListId = 103;
 constexpr int StatusId = 104;
+constexpr int FilterBarId = 105;
 // The drop-down's list shows this many entries before it scrolls.
 constexpr int ComboListEntries = 12;
 
@@ -78,6 +79,8 @@ MainWindow::MainWindow(frmMain &form) : form_(form) {
     SetWindowTextW(label_, ShownText(form_.Label1.Caption).c_str());
     combo_ = Child(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, window_, ComboId);
     list_ = std::make_unique<DocumentListView>(form_, window_, ListId, scale_);
+    filterBar_ = std::make_unique<FilterBarWindow>(form_, window_, FilterBarId, scale_,
+                                                   [this] { FormResized(); });
     status_ = std::make_unique<StatusPanels>(form_, window_, StatusId, scale_);
     commands_ = std::make_unique<MenuCommands>(form_);
     commands_->AttachTo(window_);
@@ -120,6 +123,7 @@ void MainWindow::ApplyFonts() {
     // The heights the controls chose for the font, for the form's layout.
     form_.Combo1.Height = scale_.FromPixels(
         static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6));
+    form_.FilterBar1.Height = scale_.FromPixels(filterBar_->SetFont(font));
     status_->Resize();
     form_.StatusBar1.Height = scale_.FromPixels(status_->Height());
 }
@@ -261,6 +265,8 @@ void MainWindow::ApplyLayout() {
     place(combo_, form_.Combo1, 0, 0,
           scale_.ToPixels(form_.Combo1.Height) + entryHeight * ComboListEntries);
     const controls::Control &box = form_.PBoxRight;
+    place(filterBar_->Handle(), form_.FilterBar1, box.Left, box.Top,
+          scale_.ToPixels(form_.FilterBar1.Height));
     place(list_->Handle(), form_.ListViewFiles, box.Left, box.Top,
           scale_.ToPixels(form_.ListViewFiles.Height));
     status_->Resize();

@@ -9,6 +9,7 @@
 #include "form/RememberedWindow.h"
 #include "form/frmMain.h"
 #include "win32gui/DocumentListView.h"
+#include "win32gui/FilterBarWindow.h"
 #include "win32gui/MenuCommands.h"
 #include "win32gui/MessageLoop.h"
 #include "win32gui/PixelScale.h"
@@ -38,6 +39,7 @@ class MainWindow : public MessageFilter,
     HWND ProjectBox() const { return combo_; }
     const DocumentListView &List() const { return *list_; }
     const StatusPanels &Status() const { return *status_; }
+    const FilterBarWindow &FilterBar() const { return *filterBar_; }
     const MenuCommands &Commands() const { return *commands_; }
 
   private:
@@ -69,6 +71,7 @@ class MainWindow : public MessageFilter,
     HFONT boldFont_ = nullptr;
     std::unique_ptr<MenuCommands> commands_;
     std::unique_ptr<DocumentListView> list_;
+    std::unique_ptr<FilterBarWindow> filterBar_;
     std::unique_ptr<StatusPanels> status_;
     // Taken while the window still exists: once closed, its place is no longer known.
     std::optional<RememberedWindow> closedAs_;

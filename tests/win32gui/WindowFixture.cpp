@@ -37,6 +37,7 @@ void WindowFixture::Fill(const std::vector<Record> &records) {
         file->SetFilePath(record.Folder);
         file->SetFileName(record.Name);
         file->SetCheckedOutVersion(record.Version);
+        file->SetCheckedOutSince(record.Since);
         session.Files->Add(file);
     }
     ListRecords(*session.Files, form->ListViewFiles);

@@ -3,10 +3,12 @@
 // The native window over a form of the Windows test ports, with scripted dialogs, and what
 // the tests read back from it through the controls' own messages.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cad/ServerTime.h"
 #include "documents/DocumentStatus.h"
 #include "documents/clsFiles.h"
 #include "form/frmMain.h"
@@ -24,6 +26,7 @@ struct Record {
     std::string Name;
     std::string Holder;
     std::string Version;
+    std::optional<cad::DateTime> Since; // when the holder checked it out
 };
 
 struct WindowFixture {
