@@ -103,7 +103,7 @@ run_windows() {
     displays=$(mktemp)
     as_tester Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
     VIEW_DISPLAY_PID=$!
-    trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null; rm -rf "${TEST_HOME:-}"' EXIT
+    trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null || true; rm -rf "${TEST_HOME:-}"' EXIT
     local waited=0
     while [[ ! -s $displays ]] && ((waited++ < 100)); do
         sleep 0.1
@@ -112,6 +112,10 @@ run_windows() {
         echo "Xvfb did not start for the view's tests." >&2
         exit 1
     }
+    # With no window manager on it, Wine would wait two seconds at each window's unmapping for
+    # one to answer; unmanaged windows wait for none.
+    as_tester wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        >/dev/null
     DISPLAY=":$(head -n1 "$displays")" run_ctest "$build" -L view
     rm -f "$displays"
     as_tester wineserver --wait

@@ -129,11 +129,18 @@ void DocumentListView::ReadSelection() {
 
 void DocumentListView::ApplySelection() {
     const ListView &list = form_.ListViewFiles;
-    applying_ = true;
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    std::vector<int> selected;
     for (int position = 1; position <= list.ShownCount(); ++position) {
         if (list.ListItems(list.ShownRow(position)).Selected)
-            ListView_SetItemState(list_, position - 1, LVIS_SELECTED, LVIS_SELECTED);
+            selected.push_back(position - 1);
+    }
+    applying_ = true;
+    // Every row at once when all are selected, as after Select All of a long list.
+    const bool all = !selected.empty() && static_cast<int>(selected.size()) == list.ShownCount();
+    ListView_SetItemState(list_, -1, all ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    if (!all) {
+        for (int index : selected)
+            ListView_SetItemState(list_, index, LVIS_SELECTED, LVIS_SELECTED);
     }
     applying_ = false;
 }

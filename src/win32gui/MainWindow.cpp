@@ -185,6 +185,18 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends without a close and without the rest of the program's loop: what
+        // the run switched is given back and the window's place kept now. (A search still on
+        // the stack is only stopped: its records cannot go from under it.)
+        if (wParam && !closedAs_ && form_.Form_QueryUnload()) {
+            form_.Form_Unload();
+            closedAs_ = Current();
+            WriteRememberedWindow(*form_.ports.Registry, *closedAs_);
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -115,4 +115,21 @@ TEST_F(WindowPorts, TheWindowsPlaceAndColumnsComeBackFromTheUsersRegistry) {
     EXPECT_EQ(next.SearchFolder, "C:\\work group");
 }
 
+TEST_F(WindowPorts, TheEndOfTheSessionKeepsTheWindowsPlaceWithoutWaitingForAClose) {
+    platform::Win32RegistryHive registry;
+    RememberedWindow stale;
+    stale.Frame = TwipsRect{15, 15, 4000, 3000};
+    WriteRememberedWindow(registry, stale);
+    SetWindowPos(Window(), nullptr, 40, 30, 520, 310, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    EXPECT_EQ(SendMessageW(Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageW(Window(), WM_ENDSESSION, TRUE, 0);
+    const RememberedWindow kept = ReadRememberedWindow(registry);
+    ASSERT_TRUE(kept.Frame);
+    EXPECT_EQ(kept.Frame, window->Remembered().Frame);
+    const int dpi = WindowDpi(Window());
+    EXPECT_EQ(kept.Frame->Width, MulDiv(520, 1440, dpi));
+    EXPECT_EQ(kept.ColumnWidths.size(), form->ListViewFiles.ColumnHeaders().size());
+}
+
 } // namespace
