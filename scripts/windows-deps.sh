@@ -65,3 +65,28 @@ MINGW=x86_64-w64-mingw32
 export CC=$MINGW-gcc-posix CXX=$MINGW-g++-posix AR=$MINGW-ar RANLIB=$MINGW-ranlib
 
 # The libraries, each built once into $PREFIX.
+
+# libxlsxwriter, static, with its own minizip (and that one's Win32 file functions, which the
+# library calls for wide file names) over the cross compiler's zlib (libz-mingw-w64-dev).
+build_xlsxwriter() {
+    [[ -f $PREFIX/lib/libxlsxwriter.a && -f $PREFIX/include/xlsxwriter.h ]] && return
+    local source build
+    source=$(fetch_debian_source libxlsxwriter)
+    build=$DEPS/build/xlsxwriter
+    rm -rf "$build"
+    mkdir -p "$build"
+    local file objects=()
+    for file in "$source"/src/*.c "$source"/third_party/minizip/{ioapi,zip,iowin32}.c \
+        "$source"/third_party/tmpfileplus/tmpfileplus.c "$source"/third_party/md5/md5.c; do
+        local object
+        object=$build/$(basename "${file%.c}").o
+        $CC -O2 -DNOCRYPT -DNOUNCRYPT -I"$source/include" -c "$file" -o "$object"
+        objects+=("$object")
+    done
+    $AR rc "$build/libxlsxwriter.a" "${objects[@]}"
+    $RANLIB "$build/libxlsxwriter.a"
+    cp -r "$source/include/xlsxwriter" "$source/include/xlsxwriter.h" "$PREFIX/include/"
+    cp "$build/libxlsxwriter.a" "$PREFIX/lib/"
+}
+
+build_xlsxwriter
