@@ -18,9 +18,13 @@
 
 namespace {
 
-// {6B1F3C2E-9D47-4E0A-8C53-2A7E5B90D41F}, the tests' own.
-constexpr CLSID RecordingClass = {
-    0x6b1f3c2e, 0x9d47, 0x4e0a, {0x8c, 0x53, 0x2a, 0x7e, 0x5b, 0x90, 0xd4, 0x1f}};
+// {6B1Fnnnn-9D47-4E0A-8C53-2A7E5B90D41F}, the tests' own, one for each server of a process.
+CLSID ClassOfServer(unsigned number) {
+    return {0x6b1f0000u | (number & 0xffffu),
+            0x9d47,
+            0x4e0a,
+            {0x8c, 0x53, 0x2a, 0x7e, 0x5b, 0x90, 0xd4, 0x1f}};
+}
 
 constexpr HRESULT ServerUnavailable = static_cast<HRESULT>(0x800706BA);
 constexpr HRESULT ApplicationDefined = static_cast<HRESULT>(0x800A03EC); // 1004
@@ -248,9 +252,10 @@ class Object : public IDispatch {
             return DISP_E_MEMBERNOTFOUND;
         Call call;
         call.Member = platform::Narrow(members_[static_cast<std::size_t>(id - 1)]);
-        call.How = flags & DISPATCH_PROPERTYPUT ? Kind::Put
-                   : flags & DISPATCH_METHOD    ? Kind::Method
-                                                : Kind::Get;
+        // A get may come as a method too, as scripts call a property with arguments.
+        call.How = flags & DISPATCH_PROPERTYPUT   ? Kind::Put
+                   : flags & DISPATCH_PROPERTYGET ? Kind::Get
+                                                  : Kind::Method;
         for (UINT k = parameters->cArgs; k-- > parameters->cNamedArgs;)
             call.Arguments.push_back(&parameters->rgvarg[k]);
         if (call.How == Kind::Put && parameters->cNamedArgs == 1)
@@ -639,27 +644,30 @@ void SetClass(HKEY root, const std::wstring &key, const wchar_t *classId) {
     ::RegCloseKey(opened);
 }
 
-bool Registered(const std::string &progId) {
+bool Registered(const std::string &progId, const CLSID &server) {
     CLSID id;
-    return SUCCEEDED(::CLSIDFromProgID(platform::Wide(progId).c_str(), &id)) &&
-           id == RecordingClass;
+    return SUCCEEDED(::CLSIDFromProgID(platform::Wide(progId).c_str(), &id)) && id == server;
 }
 
 } // namespace
 
 RecordingSpreadsheet::RecordingSpreadsheet() : state_(std::make_shared<State>()) {
-    state_->ProgId = "Pennaroc.RecordingSpreadsheet." + std::to_string(::GetCurrentProcessId());
+    static std::atomic<unsigned> made{0};
+    const unsigned number = made.fetch_add(1);
+    const CLSID server = ClassOfServer(number);
+    state_->ProgId = "Pennaroc.RecordingSpreadsheet." + std::to_string(::GetCurrentProcessId()) +
+                     "." + std::to_string(number);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     wchar_t classId[64];
-    ::StringFromGUID2(RecordingClass, classId, 64);
+    ::StringFromGUID2(server, classId, 64);
     // The user's classes, as the platform merges them into its classes; Wine 8 does not, and
     // takes its classes as they are.
     SetClass(HKEY_CURRENT_USER, ClassKey(state_->ProgId), classId);
-    if (!Registered(state_->ProgId))
+    if (!Registered(state_->ProgId, server))
         SetClass(HKEY_CLASSES_ROOT, platform::Wide(state_->ProgId), classId);
-    EXPECT_TRUE(Registered(state_->ProgId)) << state_->ProgId;
+    EXPECT_TRUE(Registered(state_->ProgId, server)) << state_->ProgId;
     auto *factory = new Factory(state_);
-    const HRESULT result = ::CoRegisterClassObject(RecordingClass, factory, CLSCTX_LOCAL_SERVER,
+    const HRESULT result = ::CoRegisterClassObject(server, factory, CLSCTX_LOCAL_SERVER,
                                                    REGCLS_MULTIPLEUSE, &state_->Registration);
     factory->Release();
     EXPECT_TRUE(SUCCEEDED(result)) << std::hex << result;
