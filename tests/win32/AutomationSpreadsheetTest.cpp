@@ -174,6 +174,28 @@ TEST_F(Report, ACellThatFailsIsTheOnlyOneLeftEmpty) {
     ExpectAllGone();
 }
 
+// A user's own running application writes the report, keeps its visibility and stays open
+// with only the report's workbook closed.
+TEST_F(Report, ARunningApplicationIsUsedAndLeftRunning) {
+    server.StartRunning();
+    list.AddRows({Row("alice", "x")});
+    ASSERT_EQ(Save().Number(), 0);
+    const std::vector<std::string> calls = server.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "Application.Workbooks");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string &call) {
+                                return call.rfind("Application.Visible", 0) == 0 ||
+                                       call.rfind("Application.Quit", 0) == 0;
+                            }),
+              0);
+    EXPECT_EQ(calls.back(), "Workbook.Close(true, \"" + path + "\")");
+    EXPECT_TRUE(server.WasSaved(path));
+    EXPECT_EQ(server.ApplicationsMade(), 1);
+    EXPECT_EQ(server.RunningApplications(), 1);
+    EXPECT_EQ(server.LiveObjects(), 1); // the application alone, held by its own user
+}
+
 TEST_F(Report, WithoutAnApplicationToReachOrStartTheConnectionFails) {
     port = std::make_shared<platform::AutomationSpreadsheet>("Pennaroc.NoSuchApplication");
     list.AddRows({Row("alice", "x")});

@@ -142,6 +142,9 @@ struct RecordingSpreadsheet::State {
     int Running = 0;
     int Made = 0;
     DWORD Registration = 0;
+    CLSID Server{};
+    IUnknown *RunningApplication = nullptr;
+    DWORD RunningRegistration = 0;
 };
 
 namespace {
@@ -655,6 +658,7 @@ RecordingSpreadsheet::RecordingSpreadsheet() : state_(std::make_shared<State>())
     static std::atomic<unsigned> made{0};
     const unsigned number = made.fetch_add(1);
     const CLSID server = ClassOfServer(number);
+    state_->Server = server;
     state_->ProgId = "Pennaroc.RecordingSpreadsheet." + std::to_string(::GetCurrentProcessId()) +
                      "." + std::to_string(number);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -674,10 +678,23 @@ RecordingSpreadsheet::RecordingSpreadsheet() : state_(std::make_shared<State>())
 }
 
 RecordingSpreadsheet::~RecordingSpreadsheet() {
+    if (state_->RunningApplication) {
+        ::RevokeActiveObject(state_->RunningRegistration, nullptr);
+        state_->RunningApplication->Release();
+    }
     ::CoRevokeClassObject(state_->Registration);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, ClassKey(state_->ProgId).c_str());
     ::RegDeleteTreeW(HKEY_CLASSES_ROOT, platform::Wide(state_->ProgId).c_str());
     ::CoUninitialize();
+}
+
+void RecordingSpreadsheet::StartRunning() {
+    ASSERT_EQ(state_->RunningApplication, nullptr);
+    IUnknown *application = static_cast<IDispatch *>(new ApplicationObject(state_));
+    const HRESULT result = ::RegisterActiveObject(application, state_->Server, ACTIVEOBJECT_STRONG,
+                                                  &state_->RunningRegistration);
+    ASSERT_TRUE(SUCCEEDED(result)) << std::hex << result;
+    state_->RunningApplication = application;
 }
 
 const std::string &RecordingSpreadsheet::ProgId() const {

@@ -27,6 +27,10 @@ class RecordingSpreadsheet {
 
     const std::string &ProgId() const;
 
+    // An application running before the test, as a user's own would, in the running object
+    // table until the object goes.
+    void StartRunning();
+
     std::vector<std::string> Calls() const;
     // The first call from now on whose text begins with call fails after it is recorded:
     // DISP_E_EXCEPTION with EXCEPINFO's scode (and wCode when not 0) and description.
