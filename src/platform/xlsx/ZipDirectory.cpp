@@ -31,7 +31,7 @@ std::uint32_t Little(const std::string &bytes, std::size_t at, int width) {
 // The path as the platform names files: UTF-8 becomes the wide name on Windows, and stays
 // the bytes it is elsewhere.
 std::filesystem::path NativePath(const std::string &path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    return {std::u8string(path.begin(), path.end())};
 }
 
 class Archive {
