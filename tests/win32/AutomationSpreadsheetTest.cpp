@@ -66,11 +66,9 @@ struct Report : testing::Test {
 // The cell calls of one row of the report, column by column.
 std::vector<std::string> CellCalls(int row, const std::vector<std::string> &values) {
     std::vector<std::string> calls;
-    for (std::size_t column = 0; column < values.size(); ++column) {
-        calls.push_back("Range.Item(" + std::to_string(row) + ", " + std::to_string(column + 1) +
-                        ")");
-        calls.push_back("Range.Value = \"" + values[column] + "\"");
-    }
+    for (std::size_t column = 0; column < values.size(); ++column)
+        calls.push_back("Worksheet.Cells = " + std::to_string(row) + ", " +
+                        std::to_string(column + 1) + ", \"" + values[column] + "\"");
     return calls;
 }
 
@@ -84,8 +82,7 @@ TEST_F(Report, AWholeSaveCallsTheApplicationInTheReportsOrder) {
                                          "Workbook.Sheets",
                                          "Sheets.Add()",
                                          "Worksheet.Activate()",
-                                         "Worksheet.Name = \"Pennaroc Summary\"",
-                                         "Worksheet.Cells"};
+                                         "Worksheet.Name = \"Pennaroc Summary\""};
     const std::vector<std::vector<std::string>> rows = {
         {"Checked Out By", "Checked Out Time", "Checked Out Version", "Dirty", "Health",
          "Version first created", "Version last saved", "Browser Name", "File Name", "File Path"},
@@ -125,7 +122,7 @@ TEST_F(Report, AFailedCallKeepsTheServersErrorAndStillQuits) {
         std::int32_t Number; // of the save's failure; 0 when it saved
         std::string Text;
     } cases[] = {
-        {"a cell", "Range.Value = \"alice\"", ApplicationDefined, 0, "Cell refused", 0, ""},
+        {"a cell", "Worksheet.Cells = 2, 1,", ApplicationDefined, 0, "Cell refused", 0, ""},
         {"the sheet's name", "Worksheet.Name =", ApplicationDefined, 0, "Name refused", 0, ""},
         {"the filter", "Range.AutoFilter", ApplicationDefined, 0, "No table", 0, ""},
         {"the new workbook", "Workbooks.Add", ApplicationDefined, 0,
@@ -165,7 +162,7 @@ TEST_F(Report, AFailedCallKeepsTheServersErrorAndStillQuits) {
 
 TEST_F(Report, ACellThatFailsIsTheOnlyOneLeftEmpty) {
     list.AddRows({Row("alice", "first"), Row("bob", "second")});
-    server.Fail("Range.Value = \"first\"", ApplicationDefined, 0, "Cell refused");
+    server.Fail("Worksheet.Cells = 2, 2,", ApplicationDefined, 0, "Cell refused");
     ASSERT_EQ(Save().Number(), 0);
     const XlsxSheet sheet = server.Saved(path).Sheet("Pennaroc Summary");
     EXPECT_EQ(sheet.Text(2, 1), "alice");

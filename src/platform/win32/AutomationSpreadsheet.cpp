@@ -82,12 +82,10 @@ class Worksheet : public SpreadsheetWorksheet {
         object_.Call(L"Name", DispatchKind::Put, {Variant(name)});
     }
 
-    // Cells(row, column).Value: the sheet's Cells once, then the one cell of it.
+    // Cells(row, column) = value: one call for the cell, as a script writes it.
     void SetCell(int row, int column, const std::string &value) override {
-        if (!cells_)
-            cells_ = object_.Object(L"Cells", DispatchKind::Get);
-        cells_.Object(L"Item", DispatchKind::Get, {Variant(row), Variant(column)})
-            .Call(L"Value", DispatchKind::Put, {Variant(LiteralCellText(value))});
+        object_.Call(L"Cells", DispatchKind::Put,
+                     {Variant(row), Variant(column), Variant(LiteralCellText(value))});
     }
 
     std::shared_ptr<SpreadsheetRange> Columns(const std::string &columns) override {
@@ -98,7 +96,6 @@ class Worksheet : public SpreadsheetWorksheet {
   private:
     SharedApartment com_;
     DispatchObject object_;
-    DispatchObject cells_;
 };
 
 class Sheets : public SpreadsheetSheets {

@@ -373,29 +373,14 @@ class RangeObject : public AppObject {
     RangeObject(std::shared_ptr<State> state, std::shared_ptr<AppModel> app,
                 std::shared_ptr<BookModel> book, std::shared_ptr<SheetModel> sheet, Block block)
         : AppObject(std::move(state), std::move(app), "Range",
-                    {L"Item", L"Value", L"Select", L"AutoFilter", L"EntireColumn", L"AutoFit"}),
+                    {L"Select", L"AutoFilter", L"EntireColumn", L"AutoFit"}),
           book_(std::move(book)), sheet_(std::move(sheet)), block_(block) {}
 
   protected:
     std::optional<Failing> Answer(const Call &call, VARIANT *result) override {
         if (!book_->Open)
             Refuse("The workbook is closed");
-        if (call.Member == "Item") {
-            const Block cell{block_.FirstRow + call.Number(0) - 1,
-                             block_.FirstColumn + call.Number(1) - 1, 0, 0};
-            Return(result, new RangeObject(
-                               state_, app_, book_, sheet_,
-                               {cell.FirstRow, cell.FirstColumn, cell.FirstRow, cell.FirstColumn}));
-        } else if (call.Member == "Value") {
-            const XlsxCell typed = Typed(call.Text(0));
-            for (int row = block_.FirstRow; row <= block_.LastRow; ++row)
-                for (int column = block_.FirstColumn; column <= block_.LastColumn; ++column) {
-                    if (typed.Value.empty())
-                        sheet_->Cells.erase({row, column});
-                    else
-                        sheet_->Cells[{row, column}] = typed;
-                }
-        } else if (call.Member == "AutoFilter") {
+        if (call.Member == "AutoFilter") {
             if (sheet_->Cells.empty())
                 Refuse("AutoFilter method of Range class failed");
             int rows = 0, columns = 0;
@@ -450,8 +435,16 @@ class WorksheetObject : public AppObject {
             sheet_->Name = name;
         } else if (call.Member == "Name") {
             ReturnText(result, sheet_->Name);
-        } else if (call.Member == "Cells") {
-            Return(result, new RangeObject(state_, app_, book_, sheet_, {1, 1, MaxRows, 16384}));
+        } else if (call.Member == "Cells" && call.How == Kind::Put) {
+            const int row = call.Number(0);
+            const int column = call.Number(1);
+            if (row < 1 || row > MaxRows || column < 1 || column > 16384)
+                Refuse("Application-defined or object-defined error");
+            const XlsxCell typed = Typed(call.Text(2));
+            if (typed.Value.empty())
+                sheet_->Cells.erase({row, column});
+            else
+                sheet_->Cells[{row, column}] = typed;
         } else if (call.Member == "Columns") {
             const std::optional<Block> block = ParseReference(call.Text(0));
             if (!block)
