@@ -113,6 +113,10 @@ TEST_P(SpreadsheetContract, AWorkbookIsClosedAfterItsCloseWhetherOrNotItWasWritt
         bool Written;
     } cases[] = {
         {"a folder that is there", folder / "book.xlsx", true},
+        {"a name beyond ASCII",
+         folder / "\xC3\x9C"
+                  "bersicht \xE2\x80\x93 2026.xlsx",
+         true},
         {"a folder that is not", folder / "missing/book.xlsx", false},
     };
     for (const auto &c : cases) {
