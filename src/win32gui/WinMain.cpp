@@ -15,6 +15,7 @@
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32PrivateProfile.h"
 #include "platform/win32/Win32RegistryHive.h"
+#include "platform/win32/WindowsSpreadsheet.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
 #include "win32gui/MainWindow.h"
@@ -26,19 +27,6 @@
 namespace {
 
 constexpr const char *Title = "Corvane Pennaroc";
-
-// Until the automation port is composed here, a save as a workbook says so as a machine
-// without a spreadsheet application does.
-class NoSpreadsheet : public platform::SpreadsheetAutomation {
-  public:
-    std::shared_ptr<platform::SpreadsheetApplication> Attach() override { Refuse(); }
-    std::shared_ptr<platform::SpreadsheetApplication> Create() override { Refuse(); }
-
-  private:
-    [[noreturn]] static void Refuse() {
-        throw platform::Failure(429, "ActiveX component can't create object");
-    }
-};
 
 // Until the dialogs port is composed here: message boxes, and the other dialogs refusing so
 // that the user is told rather than seeing a Cancel nobody chose.
@@ -124,15 +112,16 @@ int Run(int show) {
     session.ProgramFolder = ProgramFolder();
     session.LogFolder = platform::LogFolderOf(session.PlatformHome);
     auto pump = std::make_shared<Win32MessagePump>();
+    auto files = std::make_shared<platform::Win32FileSystem>();
     const Ports ports{
-        .FileSystem = std::make_shared<platform::Win32FileSystem>(),
+        .FileSystem = files,
         .Registry = std::make_shared<platform::Win32RegistryHive>(),
         .Profile = std::make_shared<platform::Win32PrivateProfile>(),
         .Search = std::make_shared<platform::Win32FileSearch>(),
         .Dialogs = dialogs,
         .Pump = pump,
         .Pointer = std::make_shared<Win32MousePointer>(),
-        .Spreadsheet = std::make_shared<NoSpreadsheet>(),
+        .Spreadsheet = platform::MakeWindowsSpreadsheet(files, platform::DefaultSpreadsheetProgId),
         .Xml = std::make_shared<platform::MsxmlDom>(),
         // Until the COM client is composed here, start-up reports the server missing as it
         // does on a machine without one.
