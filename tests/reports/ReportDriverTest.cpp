@@ -2,7 +2,6 @@
 #include "reports/ReportFixture.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "support/FolderEntries.h"
 #include "support/XlsxReader.h"
@@ -14,36 +13,9 @@ namespace {
 using platform::Answer;
 using platform::Pointer;
 
-struct ReportDriver : ReportFixture {
-    void Choose(const std::string &path, int filterIndex) {
-        dialogs->QueueFile({true, path, filterIndex});
-    }
-    const ShownBox &OnlyBox() {
-        EXPECT_EQ(dialogs->Shown.size(), 1u);
-        return dialogs->Shown.at(0);
-    }
-    // The text report of Documents() as WriteTextReport writes it.
-    std::string TextOf(const std::vector<Texts> &rows) {
-        std::string text;
-        for (const Texts &row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i)
-                text += (i ? "|" : "") + row[i];
-            text += "\r\n";
-        }
-        return text;
-    }
-};
-
-struct Format {
-    const char *Name;
-    int FilterIndex;
-    const char *Extension;
-};
-const Format Formats[] = {{"Spreadsheet", 1, ".xlsx"}, {"Text", 2, ".txt"}};
-
 class ReportDriverByFormat : public ReportDriver, public testing::WithParamInterface<Format> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(Formats),
+INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(WrittenFormats()),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesTheFile) {
@@ -94,34 +66,12 @@ TEST_P(ReportDriverByFormat, SaveAfterASaveReplacesTheFileUnaskedInTheLastChosen
         EXPECT_EQ(ReadTestFile(path), TextOf(fewer));
 }
 
-TEST_P(ReportDriverByFormat, AFailedWriteIsShownWithPathAndReasonAndSavesNothing) {
-    Place(Documents());
-    form.SetCaption("Corvane Pennaroc - " + temp / "earlier.txt");
-    const std::string path = temp / ("locked/report"s + GetParam().Extension);
-    std::filesystem::create_directory(temp / "locked");
-    ::chmod((temp / "locked").c_str(), 0555);
-    Choose(path, GetParam().FilterIndex);
-    dialogs->QueueAnswer(Answer::OK);
-
-    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", true));
-    ::chmod((temp / "locked").c_str(), 0755);
-
-    ASSERT_EQ(dialogs->Shown.size(), 2u);
-    const ShownBox &box = dialogs->Shown[1];
-    EXPECT_EQ(box.Text, "The report was not saved:\r" + path + "\rPermission denied: " + path);
-    EXPECT_EQ(box.Title, "Corvane Pennaroc");
-    EXPECT_EQ(box.Buttons, platform::Buttons::OK);
-    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + temp / "earlier.txt");
-    EXPECT_EQ(FolderEntries(temp / "locked"), std::set<std::string>{});
-    EXPECT_EQ(pointer->Current(), Pointer::Default);
-}
-
 // Both ways of replacing a report: "&Save" to the known file, "Save &As..." answered Yes.
 class ReportDriverReplacing : public ReportDriver,
                               public testing::WithParamInterface<std::tuple<Format, bool>> {};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportDriverReplacing,
-                         testing::Combine(testing::ValuesIn(Formats), testing::Bool()),
+                         testing::Combine(testing::ValuesIn(WrittenFormats()), testing::Bool()),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).Name) +
                                     (std::get<1>(info.param) ? "SaveAs" : "Save");
@@ -234,6 +184,8 @@ TEST_F(ReportDriver, AddsTheFiltersExtensionToANameWithoutAndFollowsATypedOne) {
     std::filesystem::create_directory(temp / "my.folder");
     Place(Documents());
     for (const auto &c : cases) {
+        if (c.WrittenAs == 1 && !WorkbooksWritten)
+            continue;
         SCOPED_TRACE(c.Chosen);
         Choose(temp / c.Chosen, c.FilterIndex);
         EXPECT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", true));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A main window's report parts over a temporary folder, with every port composed: scripted
-// dialogs, a recorded pointer and a spreadsheet automation whose applications record what the
-// writer asks.
+// dialogs, a recorded pointer and a spreadsheet automation whose applications (the platform's
+// workbook writer) record what the report asks of them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,24 +11,24 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
+#include "reports/WorkbookWriter.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
+#include "support/PlatformFileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
 #include "support/TestPorts.h"
 
-// The stand-in application, with a record of the calls on it, its workbooks and its ranges in
-// their order.
+// The platform's application, with a record of the calls on it, its workbooks and its ranges
+// in their order.
 class RecordingApplication : public platform::SpreadsheetApplication {
   public:
     explicit RecordingApplication(std::shared_ptr<platform::FileSystem> files)
-        : Inner(std::make_shared<platform::XlsxApplication>(std::move(files))) {}
+        : Inner(NewWorkbookApplication(std::move(files))) {}
 
-    std::shared_ptr<platform::XlsxApplication> Inner;
+    std::shared_ptr<platform::SpreadsheetApplication> Inner;
     std::vector<std::string> Calls;
 
     void SetVisible(bool visible, int locale) override {
@@ -127,8 +127,8 @@ class ScriptedAutomation : public platform::SpreadsheetAutomation {
     std::shared_ptr<platform::FileSystem> files_;
 };
 
-// The local file system on a full disk: nothing new can be written.
-class FullDisk : public platform::LocalFileSystem {
+// The platform's file system on a full disk: nothing new can be written.
+class FullDisk : public PlatformFileSystem {
   public:
     void WriteFile(const std::string &path, const std::string &) override {
         platform::Raise(platform::ErrDiskFull, path);
@@ -152,7 +152,7 @@ struct ReportFixture : testing::Test {
     Ports ports = LocalTestPorts(temp / "home");
     Session session;
 
-    ReportFixture() { UseFileSystem(std::make_shared<platform::LocalFileSystem>()); }
+    ReportFixture() { UseFileSystem(std::make_shared<PlatformFileSystem>()); }
 
     void UseFileSystem(std::shared_ptr<platform::FileSystem> files) {
         ports.FileSystem = files;
@@ -194,3 +194,38 @@ struct ReportFixture : testing::Test {
         };
     }
 };
+
+// The save command's cases: a file chosen in the save dialog, and the report's format.
+struct ReportDriver : ReportFixture {
+    void Choose(const std::string &path, int filterIndex) {
+        dialogs->QueueFile({true, path, filterIndex});
+    }
+    const ShownBox &OnlyBox() {
+        EXPECT_EQ(dialogs->Shown.size(), 1u);
+        return dialogs->Shown.at(0);
+    }
+    // The text report of rows as WriteTextReport writes it.
+    static std::string TextOf(const std::vector<Texts> &rows) {
+        std::string text;
+        for (const Texts &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += (i ? "|" : "") + row[i];
+            text += "\r\n";
+        }
+        return text;
+    }
+};
+
+struct Format {
+    const char *Name;
+    int FilterIndex;
+    const char *Extension;
+};
+// The formats this platform's build writes: the workbook where its writer is built.
+inline std::vector<Format> WrittenFormats() {
+    std::vector<Format> formats;
+    if (WorkbooksWritten)
+        formats.push_back({"Spreadsheet", 1, ".xlsx"});
+    formats.push_back({"Text", 2, ".txt"});
+    return formats;
+}

@@ -3,10 +3,16 @@
 
 #include <sys/stat.h>
 
+#include "platform/posix/XlsxSpreadsheet.h"
 #include "support/FolderEntries.h"
 #include "support/XlsxReader.h"
 
 namespace {
+
+// What the workbook writer behind a recorded application holds open.
+const platform::XlsxApplication &Writer(const RecordingApplication &application) {
+    return dynamic_cast<const platform::XlsxApplication &>(*application.Inner);
+}
 
 using SpreadsheetReport = ReportFixture;
 
@@ -44,7 +50,7 @@ TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits)
     EXPECT_EQ(excel.Calls,
               (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1",
                                         "Select", "AutoFilter", "Close " + path, "Quit"}));
-    EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0);
+    EXPECT_EQ(Writer(excel).OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xlsx"});
 
     const XlsxBook book = ReadXlsx(path);
@@ -127,8 +133,8 @@ TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
     EXPECT_TRUE(automation->Created.empty());
     EXPECT_EQ(excel.Calls, (std::vector<std::string>{"Workbooks.Add 1033", "Range A1", "Select",
                                                      "AutoFilter", "Close " + path}));
-    EXPECT_TRUE(excel.Inner->Running());
-    EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0); // only the report's workbook, and it is closed
+    EXPECT_TRUE(Writer(excel).Running());
+    EXPECT_EQ(Writer(excel).OpenWorkbooks(), 0); // only the report's workbook, and it is closed
     EXPECT_EQ(RowsOf(ReadXlsx(path).Sheet("Pennaroc Summary")), Documents());
 }
 
@@ -164,7 +170,7 @@ TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
         automation->Created[0]->Calls,
         (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1", "Select",
                                   "AutoFilter", "Close " + path, "Close unsaved", "Quit"}));
-    EXPECT_EQ(automation->Created[0]->Inner->OpenWorkbooks(), 0);
+    EXPECT_EQ(Writer(*automation->Created[0]).OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
     EXPECT_FALSE(session.Err.Pending());
