@@ -30,6 +30,9 @@ class TempFolder {
 // A new folder in the platform's temporary folder that only this user can enter: its path, and
 // on Windows the port's private folder that holds it.
 std::string MakePrivateTempFolder(std::unique_ptr<platform::PrivateFolder> &holder);
+// Whether only this user can enter the folder at path: mode 0700, or an access list that lets
+// in nobody else (the system aside).
+bool OnlyThisUserCanEnter(const std::string &path);
 // The platform's form of a path written with "/".
 std::string NativePath(std::string path);
 

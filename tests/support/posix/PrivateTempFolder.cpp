@@ -22,3 +22,9 @@ std::string MakePrivateTempFolder(std::unique_ptr<platform::PrivateFolder> &) {
     }
     throw std::runtime_error("no temporary folder could be made");
 }
+
+bool OnlyThisUserCanEnter(const std::string &path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !ec && fs::is_directory(status) && status.permissions() == fs::perms::owner_all;
+}
