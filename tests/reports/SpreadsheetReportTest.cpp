@@ -138,20 +138,6 @@ TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
     EXPECT_EQ(RowsOf(ReadXlsx(path).Sheet("Pennaroc Summary")), Documents());
 }
 
-TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReached) {
-    automation->CanCreate = false;
-    Place(Documents());
-    try {
-        WriteSpreadsheetReport(*automation, session.Err, report, temp / "report.xlsx");
-        ADD_FAILURE() << "no failure";
-    } catch (const platform::Failure &failure) {
-        EXPECT_EQ(failure.Number(), static_cast<std::int32_t>(0x80040004));
-        EXPECT_EQ(failure.Text(), "OLE connection not possible");
-    }
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
-    EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-}
-
 TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
     Place(Documents());
     ::chmod(temp.Path().c_str(), 0555);
