@@ -15,7 +15,7 @@ using platform::Pointer;
 
 class ReportDriverByFormat : public ReportDriver, public testing::WithParamInterface<Format> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(WrittenFormats()),
+INSTANTIATE_TEST_SUITE_P(Formats, ReportDriverByFormat, testing::ValuesIn(Formats),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_P(ReportDriverByFormat, SaveOnAnUnnamedListAsksInTheProgramsFolderAndNamesTheFile) {
@@ -71,7 +71,7 @@ class ReportDriverReplacing : public ReportDriver,
                               public testing::WithParamInterface<std::tuple<Format, bool>> {};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportDriverReplacing,
-                         testing::Combine(testing::ValuesIn(WrittenFormats()), testing::Bool()),
+                         testing::Combine(testing::ValuesIn(Formats), testing::Bool()),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).Name) +
                                     (std::get<1>(info.param) ? "SaveAs" : "Save");
@@ -184,8 +184,6 @@ TEST_F(ReportDriver, AddsTheFiltersExtensionToANameWithoutAndFollowsATypedOne) {
     std::filesystem::create_directory(temp / "my.folder");
     Place(Documents());
     for (const auto &c : cases) {
-        if (c.WrittenAs == 1 && !WorkbooksWritten)
-            continue;
         SCOPED_TRACE(c.Chosen);
         Choose(temp / c.Chosen, c.FilterIndex);
         EXPECT_TRUE(SaveReport(ports, session, report, "Pennaroc Report", true));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A main window's report parts over a temporary folder, with every port composed: scripted
-// dialogs, a recorded pointer and a spreadsheet automation whose applications (the platform's
-// workbook writer) record what the report asks of them.
+// dialogs, a recorded pointer and a spreadsheet automation whose applications record what the
+// writer asks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
-#include "reports/WorkbookWriter.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
 #include "support/PlatformFileSystem.h"
@@ -21,14 +21,14 @@
 #include "support/TempFolder.h"
 #include "support/TestPorts.h"
 
-// The platform's application, with a record of the calls on it, its workbooks and its ranges
-// in their order.
+// The stand-in application, with a record of the calls on it, its workbooks and its ranges in
+// their order.
 class RecordingApplication : public platform::SpreadsheetApplication {
   public:
     explicit RecordingApplication(std::shared_ptr<platform::FileSystem> files)
-        : Inner(NewWorkbookApplication(std::move(files))) {}
+        : Inner(std::make_shared<platform::XlsxApplication>(std::move(files))) {}
 
-    std::shared_ptr<platform::SpreadsheetApplication> Inner;
+    std::shared_ptr<platform::XlsxApplication> Inner;
     std::vector<std::string> Calls;
 
     void SetVisible(bool visible, int locale) override {
@@ -221,11 +221,4 @@ struct Format {
     int FilterIndex;
     const char *Extension;
 };
-// The formats this platform's build writes: the workbook where its writer is built.
-inline std::vector<Format> WrittenFormats() {
-    std::vector<Format> formats;
-    if (WorkbooksWritten)
-        formats.push_back({"Spreadsheet", 1, ".xlsx"});
-    formats.push_back({"Text", 2, ".txt"});
-    return formats;
-}
+const Format Formats[] = {{"Spreadsheet", 1, ".xlsx"}, {"Text", 2, ".txt"}};

@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "reports/ReportFixture.h"
 
-#include <sys/stat.h>
-
-#include "platform/posix/XlsxSpreadsheet.h"
 #include "support/FolderEntries.h"
 #include "support/XlsxReader.h"
 
 namespace {
-
-// What the workbook writer behind a recorded application holds open.
-const platform::XlsxApplication &Writer(const RecordingApplication &application) {
-    return dynamic_cast<const platform::XlsxApplication &>(*application.Inner);
-}
 
 using SpreadsheetReport = ReportFixture;
 
@@ -50,7 +42,7 @@ TEST_F(SpreadsheetReport, WritesTheSummarySheetThroughAHiddenApplicationItQuits)
     EXPECT_EQ(excel.Calls,
               (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1",
                                         "Select", "AutoFilter", "Close " + path, "Quit"}));
-    EXPECT_EQ(Writer(excel).OpenWorkbooks(), 0);
+    EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"report.xlsx"});
 
     const XlsxBook book = ReadXlsx(path);
@@ -133,33 +125,23 @@ TEST_F(SpreadsheetReport, UsesARunningApplicationAndLeavesItRunningAsItWas) {
     EXPECT_TRUE(automation->Created.empty());
     EXPECT_EQ(excel.Calls, (std::vector<std::string>{"Workbooks.Add 1033", "Range A1", "Select",
                                                      "AutoFilter", "Close " + path}));
-    EXPECT_TRUE(Writer(excel).Running());
-    EXPECT_EQ(Writer(excel).OpenWorkbooks(), 0); // only the report's workbook, and it is closed
+    EXPECT_TRUE(excel.Inner->Running());
+    EXPECT_EQ(excel.Inner->OpenWorkbooks(), 0); // only the report's workbook, and it is closed
     EXPECT_EQ(RowsOf(ReadXlsx(path).Sheet("Pennaroc Summary")), Documents());
 }
 
-TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
+TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReached) {
+    automation->CanCreate = false;
     Place(Documents());
-    ::chmod(temp.Path().c_str(), 0555);
-    const std::string path = temp / "report.xlsx";
     try {
-        WriteSpreadsheetReport(*automation, session.Err, report, path);
-        ADD_FAILURE() << "saved into a folder without write rights";
+        WriteSpreadsheetReport(*automation, session.Err, report, temp / "report.xlsx");
+        ADD_FAILURE() << "no failure";
     } catch (const platform::Failure &failure) {
-        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
-        EXPECT_NE(failure.Text().find(path), std::string::npos) << failure.Text();
+        EXPECT_EQ(failure.Number(), static_cast<std::int32_t>(0x80040004));
+        EXPECT_EQ(failure.Text(), "OLE connection not possible");
     }
-    ::chmod(temp.Path().c_str(), 0755);
-
-    ASSERT_EQ(automation->Created.size(), 1u);
-    EXPECT_EQ(
-        automation->Created[0]->Calls,
-        (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1", "Select",
-                                  "AutoFilter", "Close " + path, "Close unsaved", "Quit"}));
-    EXPECT_EQ(Writer(*automation->Created[0]).OpenWorkbooks(), 0);
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-    EXPECT_FALSE(session.Err.Pending());
 }
 
 } // namespace
