@@ -6,6 +6,7 @@
 #include "win32gui/FileDialogs.h"
 #include "win32gui/FolderBrowser.h"
 #include "win32gui/InputBox.h"
+#include "win32gui/UnbrokenMessageBox.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -83,8 +84,8 @@ Answer Win32Dialogs::MessageBox(const std::string &text, const std::string &titl
     // Without an owner the box still keeps the thread's other windows from input.
     const UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
     const int result =
-        ::MessageBoxW(owner, ShownLines(text).c_str(), ShownText(title).c_str(),
-                      ButtonsStyle(buttons) | IconStyle(icon) | MB_DEFBUTTON1 | modality);
+        UnbrokenMessageBox(owner, ShownLines(text), ShownText(title),
+                           ButtonsStyle(buttons) | IconStyle(icon) | MB_DEFBUTTON1 | modality);
     return ToAnswer(result, buttons);
 }
 

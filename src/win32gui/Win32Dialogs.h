@@ -8,9 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/win32/WindowsApi.h"
 
-// <windows.h> names MessageBoxW so; the port's member keeps its own name.
-#undef MessageBox
-
 class Win32Dialogs : public platform::Dialogs {
   public:
     // Dialogs are owned by the main window while it shows; before, by nobody, so that a box
