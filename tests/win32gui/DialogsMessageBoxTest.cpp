@@ -194,3 +194,25 @@ TEST(Win32MessageBox, IsOwnedByTheMainWindowOnlyWhileItShows) {
     ShowAndAnswer(dialogs, "After", Buttons::OK, Icon::None, IDOK, gone);
     EXPECT_EQ(gone.Owner, nullptr);
 }
+
+// Only a line wider than the screen is broken, and the box then fills the work area's width.
+TEST(Win32MessageBox, WrapsOnlyWhatTheScreenCannotHold) {
+    std::string line;
+    for (int i = 0; i < 400; ++i)
+        line += "word ";
+    RECT box{}, work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    std::wstring shown;
+    DialogDriver driver(Titled(Title), [&](HWND window) {
+        ::GetWindowRect(window, &box);
+        shown = TextOf(TextControl(window));
+        Press(window, IDOK);
+    });
+    Win32Dialogs dialogs;
+    dialogs.MessageBox(line, "Corvane Pennaroc", Buttons::OK, Icon::None);
+    ASSERT_TRUE(driver.Answered());
+    EXPECT_EQ(shown, WideOf(line));
+    EXPECT_GE(box.left, work.left);
+    EXPECT_LE(box.right, work.right);
+    EXPECT_GT(box.right - box.left, (work.right - work.left) * 9 / 10);
+}
