@@ -61,44 +61,41 @@ platform::FileDialogResult ShowFileDialog(HWND owner, const platform::FileDialog
 
     platform::FileDialogResult result;
     result.FilterIndex = settings.FilterIndex;
-    std::vector<wchar_t> buffer(bufferUnits < 2 ? 2 : bufferUnits);
-    // A proposed name, then an initial folder, that the dialog refuses is left out: the
-    // dialog is shown all the same.
-    for (int attempt = 0;; ++attempt) {
-        std::fill(buffer.begin(), buffer.end(), L'\0');
-        if (attempt == 0 && proposal.size() < buffer.size())
-            std::copy(proposal.begin(), proposal.end(), buffer.begin());
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = owner;
-        dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-        dialog.nFilterIndex =
-            settings.FilterIndex >= 1 && settings.FilterIndex <= filters ? settings.FilterIndex : 1;
-        dialog.lpstrFile = buffer.data();
-        dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-        dialog.lpstrInitialDir = attempt < 2 && !folder.empty() ? folder.c_str() : nullptr;
-        dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-        dialog.lpstrDefExt =
-            kind == FileDialogKind::Open && !defaultExt.empty() ? defaultExt.c_str() : nullptr;
-        dialog.Flags = CommonFlags | (kind == FileDialogKind::Open ? OFN_FILEMUSTEXIST : 0);
-        const BOOL chosen = kind == FileDialogKind::Open ? ::GetOpenFileNameW(&dialog)
-                                                         : ::GetSaveFileNameW(&dialog);
-        if (chosen) {
-            result.Chosen = true;
-            result.FilterIndex = static_cast<int>(dialog.nFilterIndex);
-            result.FileName = platform::Narrow(buffer.data());
-            return result;
-        }
-        const DWORD error = ::CommDlgExtendedError();
-        if (error == 0)
-            return result; // cancelled
-        if (error == FNERR_BUFFERTOOSMALL)
-            platform::Raise(platform::ErrPathFileAccess, "the chosen name is longer than " +
-                                                             std::to_string(buffer.size() - 1) +
-                                                             " characters");
-        if (attempt == 2)
-            throw platform::Failure(platform::ErrInternal,
-                                    "The file dialog could not be shown (common dialog error " +
-                                        std::to_string(error) + ")");
+    std::vector<wchar_t> buffer(std::max<std::size_t>(bufferUnits, 2), L'\0');
+    // A proposal that cannot fit is left out rather than cut into another name.
+    if (proposal.size() < buffer.size())
+        std::copy(proposal.begin(), proposal.end(), buffer.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+    dialog.nFilterIndex =
+        settings.FilterIndex >= 1 && settings.FilterIndex <= filters ? settings.FilterIndex : 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    // Wine's dialog crashes on an initial folder of MAX_PATH or more; it then opens where it
+    // would without one.
+    dialog.lpstrInitialDir = !folder.empty() && folder.size() < MAX_PATH ? folder.c_str() : nullptr;
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrDefExt =
+        kind == FileDialogKind::Open && !defaultExt.empty() ? defaultExt.c_str() : nullptr;
+    dialog.Flags = CommonFlags;
+    const BOOL chosen =
+        kind == FileDialogKind::Open ? ::GetOpenFileNameW(&dialog) : ::GetSaveFileNameW(&dialog);
+    if (chosen) {
+        result.Chosen = true;
+        result.FilterIndex = static_cast<int>(dialog.nFilterIndex);
+        result.FileName = platform::Narrow(buffer.data());
+        return result;
     }
+    const DWORD error = ::CommDlgExtendedError();
+    if (error == 0)
+        return result; // cancelled
+    if (error == FNERR_BUFFERTOOSMALL)
+        platform::Raise(platform::ErrPathFileAccess, "the chosen name is longer than " +
+                                                         std::to_string(buffer.size() - 1) +
+                                                         " characters");
+    throw platform::Failure(platform::ErrInternal,
+                            "The file dialog could not be shown (common dialog error " +
+                                std::to_string(error) + ")");
 }

@@ -12,11 +12,12 @@
 
 enum class FileDialogKind { Open, Save };
 
-// An open dialog takes only a file that exists and completes a name typed without an extension
-// with the default one. A save dialog gives the name as typed, for the caller to complete from
-// the filter chosen (a fixed default would contradict it), and never asks before a file is
-// replaced: the caller asks, once. A name longer than bufferUnits fails with 75 rather than
-// come back cut.
+// An open dialog completes a name typed without an extension with the default one; it takes a
+// name of a file that does not exist (the caller reports what it cannot open), since Wine's
+// dialog completes no name when it must exist. A save dialog gives the name as typed, for the
+// caller to complete from the filter chosen (a fixed default would contradict it), and never asks
+// before a file is replaced: the caller asks, once. A name longer than bufferUnits fails with 75
+// rather than come back cut.
 platform::FileDialogResult ShowFileDialog(HWND owner, const platform::FileDialogSettings &settings,
                                           FileDialogKind kind,
                                           std::size_t bufferUnits = LongestPath);

@@ -63,36 +63,32 @@ std::vector<std::wstring> DialogDriver::Unexpected() {
 void DialogDriver::Run() {
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     HWND dialog = nullptr;
-    while (!returned_ && !dialog) {
-        for (HWND window : VisibleWindowsOf(testThread_))
-            if (IsDialog(window) && isTheDialog_(window))
-                dialog = window;
-        if (dialog)
-            break;
+    while (!returned_) {
+        const std::vector<HWND> windows = VisibleWindowsOf(testThread_);
         if (std::chrono::steady_clock::now() > giveUp) {
-            for (HWND window : VisibleWindowsOf(testThread_))
+            for (HWND window : windows) {
+                Press(window, IDCANCEL);
                 ::PostMessageW(window, WM_CLOSE, 0, 0);
-            std::this_thread::sleep_for(500ms);
+            }
+            std::this_thread::sleep_for(200ms);
             continue;
         }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (!dialog)
-        return;
-    answer_(dialog);
-    answered_ = true;
-    while (!returned_) {
-        for (HWND window : VisibleWindowsOf(testThread_)) {
-            if (window == dialog || !IsDialog(window))
+        for (HWND window : windows) {
+            if (!IsDialog(window) || window == dialog)
+                continue;
+            if (!dialog && isTheDialog_(window)) {
+                dialog = window;
+                answer_(dialog);
+                answered_ = true;
+                break;
+            }
+            if (!dialog)
                 continue;
             std::wstring texts = TextOf(window);
             for (HWND text : ChildrenOfClass(window, L"Static"))
                 texts += L" " + TextOf(text);
-            {
-                const std::lock_guard lock(mutex_);
-                if (std::find(unexpected_.begin(), unexpected_.end(), texts) == unexpected_.end())
-                    unexpected_.push_back(texts);
-            }
+            if (std::find(unexpected_.begin(), unexpected_.end(), texts) == unexpected_.end())
+                unexpected_.push_back(texts);
             Press(window, IDCANCEL);
             Press(window, IDNO);
         }

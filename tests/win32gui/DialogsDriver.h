@@ -3,11 +3,11 @@
 // A user for the dialogs under test, on a second thread: it waits until the dialog that the
 // test's thread opens shows, reads its controls and answers it through the controls' own
 // messages. Whatever box comes after the answer (a question the dialog should not have asked)
-// is noted and cancelled, and a dialog that never shows is given up after a minute with every
-// window of the test's thread closed, so that a fault fails the test instead of hanging it.
+// is noted and cancelled. A dialog that has not shown, or not closed, a minute after the driver
+// started is given up, every window of the test's thread closed, so that a fault fails the
+// test instead of hanging it.
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +25,7 @@ class DialogDriver {
 
     // Called when the dialog's call has returned: whether the dialog was found and answered.
     bool Answered();
-    // The texts of the boxes that showed after the answer.
+    // The texts of the boxes that showed after the answer (read once the driver has ended).
     std::vector<std::wstring> Unexpected();
 
   private:
@@ -37,7 +37,6 @@ class DialogDriver {
     std::function<void(HWND)> answer_;
     std::atomic<bool> returned_{false};
     bool answered_ = false;
-    std::mutex mutex_;
     std::vector<std::wstring> unexpected_;
     std::thread thread_;
 };
