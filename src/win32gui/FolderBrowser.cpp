@@ -72,19 +72,22 @@ int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startF
 
 } // namespace
 
-std::wstring PickFolder(HWND owner, const std::wstring &title, const std::wstring &startFolder) {
+std::wstring PickFolder(HWND owner, const std::wstring &title, const std::wstring &startFolder,
+                        REFCLSID itemDialog) {
     const Apartment apartment;
     const std::wstring start = IsFolder(startFolder) ? startFolder : ProfileFolder();
-    if (std::optional<std::wstring> picked = PickFolderWithItemDialog(owner, title, start))
+    if (std::optional<std::wstring> picked =
+            PickFolderWithItemDialog(owner, title, start, itemDialog))
         return *picked;
     return PickFolderWithShellBrowser(owner, title, start);
 }
 
 std::optional<std::wstring> PickFolderWithItemDialog(HWND owner, const std::wstring &title,
-                                                     const std::wstring &startFolder) {
+                                                     const std::wstring &startFolder,
+                                                     REFCLSID itemDialog) {
     ComPtr<IFileOpenDialog> dialog;
-    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IFileOpenDialog, dialog.OutVoid())))
+    if (FAILED(::CoCreateInstance(itemDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                  dialog.OutVoid())))
         return std::nullopt;
     FILEOPENDIALOGOPTIONS options = 0;
     if (FAILED(dialog->GetOptions(&options)) ||

@@ -7,13 +7,18 @@
 #include <string>
 
 #include "platform/win32/WindowsApi.h"
+// after windows.h, which it needs
+#include <shobjidl.h>
 
-// Opens at startFolder when that is a folder, else at the user's profile folder.
-std::wstring PickFolder(HWND owner, const std::wstring &title, const std::wstring &startFolder);
+// Opens at startFolder when that is a folder, else at the user's profile folder. itemDialog is
+// the item dialog's class, which a platform before Vista lacks.
+std::wstring PickFolder(HWND owner, const std::wstring &title, const std::wstring &startFolder,
+                        REFCLSID itemDialog = CLSID_FileOpenDialog);
 
-// nullopt when the item dialog cannot be made or shown (before Vista, or COM refuses).
+// nullopt when the item dialog cannot be made or shown (no such class, or COM refuses).
 std::optional<std::wstring> PickFolderWithItemDialog(HWND owner, const std::wstring &title,
-                                                     const std::wstring &startFolder);
+                                                     const std::wstring &startFolder,
+                                                     REFCLSID itemDialog = CLSID_FileOpenDialog);
 // The title is the text above the folder tree; the window keeps the browser's own caption.
 std::wstring PickFolderWithShellBrowser(HWND owner, const std::wstring &title,
                                         const std::wstring &startFolder);
