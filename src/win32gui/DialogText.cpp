@@ -3,12 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/Utf8Text.h"
-#include "platform/win32/WideText.h"
-
-std::wstring ShownText(std::string_view text) {
-    return platform::Wide(platform::ValidUtf8(text));
-}
+#include "win32gui/ShownText.h"
 
 std::wstring ShownLines(std::string_view text) {
     const std::wstring wide = ShownText(text);

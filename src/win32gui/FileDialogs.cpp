@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/win32/WideText.h"
 #include "win32gui/DialogText.h"
+#include "win32gui/ShownText.h"
 
 namespace {
 

@@ -64,9 +64,11 @@ std::wstring ProfileFolder() {
     return profile;
 }
 
-int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startFolder) {
-    if (message == BFFM_INITIALIZED && startFolder)
-        ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, startFolder);
+// The start folder is selected by its item, which Wine's browser finds every time, where a
+// path it parses only sometimes.
+int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startItem) {
+    if (message == BFFM_INITIALIZED && startItem)
+        ::SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, startItem);
     return 0;
 }
 
@@ -121,9 +123,14 @@ std::wstring PickFolderWithShellBrowser(HWND owner, const std::wstring &title,
     browse.hwndOwner = owner;
     browse.lpszTitle = title.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    PIDLIST_ABSOLUTE startItem = nullptr;
+    if (!startFolder.empty() &&
+        FAILED(::SHParseDisplayName(startFolder.c_str(), nullptr, &startItem, 0, nullptr)))
+        startItem = nullptr;
     browse.lpfn = SelectStartFolder;
-    browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
+    browse.lParam = reinterpret_cast<LPARAM>(startItem);
     PIDLIST_ABSOLUTE picked = ::SHBrowseForFolderW(&browse);
+    ::CoTaskMemFree(startItem);
     if (!picked)
         return {};
     std::vector<wchar_t> path(LongestPath, L'\0');

@@ -6,6 +6,7 @@
 #include "win32gui/FileDialogs.h"
 #include "win32gui/FolderBrowser.h"
 #include "win32gui/InputBox.h"
+#include "win32gui/ShownText.h"
 #include "win32gui/UnbrokenMessageBox.h"
 
 using platform::Answer;
@@ -93,7 +94,7 @@ std::string Win32Dialogs::InputBox(const std::string &prompt, const std::string 
                                    const std::string &proposal, int x, int y) {
     const std::optional<std::wstring> entered =
         ShowInputBox(Owner(), ShownLines(prompt), ShownText(title), ShownText(proposal), x, y);
-    return entered ? platform::Narrow(*entered) : std::string();
+    return entered ? TypedText(*entered) : std::string();
 }
 
 platform::FileDialogResult Win32Dialogs::OpenFile(const platform::FileDialogSettings &settings) {

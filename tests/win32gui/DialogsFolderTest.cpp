@@ -3,14 +3,15 @@
 // made, the shell's older browser where it cannot, the start folder and the folder picked.
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include <filesystem>
 
 #include "support/TempFolder.h"
 #include "win32gui/DialogsDriver.h"
 #include "win32gui/FolderBrowser.h"
 #include "win32gui/Win32Dialogs.h"
+// after windows.h, which they need
+#include <commctrl.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -24,6 +25,34 @@ std::function<bool(HWND)> ShowingTitle() {
             if (TextOf(text) == WideTitle)
                 return true;
         return false;
+    };
+}
+
+// The text of the folder selected in the shell browser's tree.
+std::wstring SelectedFolderName(HWND dialog) {
+    const std::vector<HWND> trees = ChildrenOfClass(dialog, L"SysTreeView32");
+    if (trees.empty())
+        return {};
+    const auto item =
+        reinterpret_cast<HTREEITEM>(::SendMessageW(trees.front(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    wchar_t name[MAX_PATH] = {};
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = name;
+    query.cchTextMax = MAX_PATH;
+    if (!item || !::SendMessageW(trees.front(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query)))
+        return {};
+    return name;
+}
+
+// Presses the button once the browser shows the folder selected (its tree fills as it opens),
+// or after ten seconds without.
+std::function<void(HWND)> PressWhenSelected(int press, const std::wstring &folderName) {
+    return [press, folderName](HWND dialog) {
+        for (int wait = 0; wait < 1000 && SelectedFolderName(dialog) != folderName; ++wait)
+            ::Sleep(10);
+        Press(dialog, press);
     };
 }
 
@@ -113,7 +142,7 @@ TEST(Win32FolderBrowser, TheShellBrowserPicksTheSelectedFolder) {
     std::filesystem::create_directories(std::filesystem::path(start));
     for (const int press : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(press);
-        DialogDriver driver(ShowingTitle(), [press](HWND dialog) { Press(dialog, press); });
+        DialogDriver driver(ShowingTitle(), PressWhenSelected(press, L"Parts"));
         EXPECT_EQ(PickFolderWithShellBrowser(nullptr, WideTitle, start),
                   press == IDOK ? start : L"");
         EXPECT_TRUE(driver.Answered());
@@ -127,16 +156,18 @@ TEST(Win32FolderBrowser, FallsBackOnTheShellBrowserWithoutTheItemDialog) {
     // A class that nothing registers.
     const CLSID missing = {
         0x5e1d2c3b, 0x7a4f, 0x4c1e, {0x9b, 0x2d, 0x61, 0x0f, 0x3a, 0x8c, 0x47, 0x15}};
+    const std::filesystem::path profile(ProfileFolder());
     const struct {
         std::wstring Start;
         std::wstring Expected;
     } cases[] = {
         {WideOf(BackslashPath(folder.Path())), WideOf(BackslashPath(folder.Path()))},
-        {L"", WideOf(ProfileFolder())},
+        {L"", profile.wstring()},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Expected);
-        DialogDriver driver(ShowingTitle(), [](HWND dialog) { Press(dialog, IDOK); });
+        SCOPED_TRACE(WideOf(BackslashPath(folder.Path())) == c.Expected ? "start" : "profile");
+        DialogDriver driver(ShowingTitle(),
+                            PressWhenSelected(IDOK, std::filesystem::path(c.Expected).filename()));
         EXPECT_EQ(PickFolder(nullptr, WideTitle, c.Start, missing), c.Expected);
         EXPECT_TRUE(driver.Answered());
     }
