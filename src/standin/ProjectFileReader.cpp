@@ -37,10 +37,11 @@ std::string ResolveFolder(const std::string &projectPath, std::string folder) {
     std::filesystem::path resolved(folder);
     if (resolved.is_relative())
         resolved = std::filesystem::path(projectPath).parent_path() / resolved;
-    std::string text = resolved.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    // Without a trailing separator, whichever the platform's is; a root keeps its own.
+    resolved = resolved.lexically_normal();
+    if (!resolved.has_filename() && resolved.has_relative_path())
+        resolved = resolved.parent_path();
+    return resolved.string();
 }
 
 } // namespace
