@@ -76,38 +76,57 @@ TEST(Win32FileDialogs, FilterListsBecomeTheDialogsPairs) {
         EXPECT_EQ(DialogFilter(c.Filter), c.List) << c.Filter;
 }
 
-// The open dialog shows the filter at the index given, opens in the initial folder and
-// completes a name typed without an extension with the default one.
-TEST(Win32FileDialogs, OpenCompletesTheDefaultExtensionInTheInitialFolder) {
+// Each dialog opens in the initial folder with the filter at the index given and the name
+// proposed. The open dialog completes a name typed without an extension with the default one;
+// the save dialog gives the name as typed (the caller completes it from the filter chosen) and
+// never asks before a file is replaced: the caller asks, once.
+TEST(Win32FileDialogs, GiveThePathTypedAndTheFilterChosen) {
     const TempFolder folder;
     WriteTestFile(folder / "Gearbox.kam", "CorvaneDocument 1\n");
     WriteTestFile(folder / "Shaft.kpt", "CorvaneDocument 1\n");
+    WriteTestFile(folder / "old.txt", "old\n");
+    struct Dialog {
+        FileDialogKind Kind;
+        platform::FileDialogSettings Settings;
+        std::wstring ShownFilter, ShownName;
+    };
+    Dialog open{FileDialogKind::Open,
+                Settings("Corvane File Selection", DocumentFilter, 2, folder.Path()),
+                L"Assembly File (*.kam)", L""};
+    open.Settings.DefaultExt = ".kam";
+    Dialog save{FileDialogKind::Save, Settings("Save the list", ReportFilter, 1, folder.Path()),
+                L"Excel Format (*.xls)", L"Pennaroc Report"};
+    save.Settings.FileName = "Pennaroc Report";
+    save.Settings.DefaultExt = "xls";
     const struct {
+        const Dialog &Which;
         int Pick;
         std::wstring Typed;
         std::string Expected;
         int Index;
     } cases[] = {
-        {0, L"Gearbox", "Gearbox.kam", 2},
-        {1, L"Shaft.kpt", "Shaft.kpt", 1},
-        {4, L"Gearbox.kam", "Gearbox.kam", 4},
+        {open, 0, L"Gearbox", "Gearbox.kam", 2},
+        {open, 1, L"Shaft.kpt", "Shaft.kpt", 1},
+        {open, 4, L"Gearbox.kam", "Gearbox.kam", 4},
+        {save, 0, L"Pennaroc Report", "Pennaroc Report", 1},
+        {save, 2, L"list", "list", 2},
+        {save, 2, L"old.txt", "old.txt", 2},
+        {save, 1, L"list.txt", "list.txt", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Expected);
-        platform::FileDialogSettings settings =
-            Settings("Corvane File Selection", DocumentFilter, 2, folder.Path());
-        settings.DefaultExt = ".kam";
         Seen seen;
-        DialogDriver driver(Titled(L"Corvane File Selection"), Choose(c.Pick, c.Typed, seen));
-        Win32Dialogs dialogs;
-        const platform::FileDialogResult result = dialogs.OpenFile(settings);
+        DialogDriver driver(Titled(WideOf(c.Which.Settings.Title)), Choose(c.Pick, c.Typed, seen));
+        const platform::FileDialogResult result =
+            ShowFileDialog(nullptr, c.Which.Settings, c.Which.Kind);
         ASSERT_TRUE(driver.Answered());
         EXPECT_TRUE(driver.Unexpected().empty());
-        EXPECT_EQ(seen.Filter, L"Assembly File (*.kam)");
-        EXPECT_EQ(seen.Name, L"");
+        EXPECT_EQ(seen.Filter, c.Which.ShownFilter);
+        EXPECT_EQ(seen.Name, c.Which.ShownName);
         EXPECT_TRUE(result.Chosen);
         EXPECT_EQ(result.FileName, BackslashPath(folder / c.Expected));
         EXPECT_EQ(result.FilterIndex, c.Index);
+        EXPECT_EQ(ReadTestFile(folder / "old.txt"), "old\n");
     }
 }
 
@@ -125,44 +144,6 @@ TEST(Win32FileDialogs, CancelChoosesNothing) {
         ASSERT_TRUE(driver.Answered());
         EXPECT_FALSE(result.Chosen);
         EXPECT_EQ(result.FilterIndex, 2);
-    }
-}
-
-// The save dialog proposes the name given, gives the name as typed with the filter chosen
-// (the caller completes the extension from it) and never asks before replacing a file: the
-// caller asks, once.
-TEST(Win32FileDialogs, SaveGivesTheNameAsTypedAndTheFilterChosen) {
-    const TempFolder folder;
-    WriteTestFile(folder / "old.txt", "old\n");
-    const struct {
-        int Pick;
-        std::wstring Typed;
-        std::string Expected;
-        int Index;
-    } cases[] = {
-        {0, L"Pennaroc Report", "Pennaroc Report", 1},
-        {2, L"list", "list", 2},
-        {2, L"old.txt", "old.txt", 2},
-        {1, L"list.txt", "list.txt", 1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Expected);
-        platform::FileDialogSettings settings =
-            Settings("Save the list", ReportFilter, 1, folder.Path());
-        settings.FileName = "Pennaroc Report";
-        settings.DefaultExt = "xls";
-        Seen seen;
-        DialogDriver driver(Titled(L"Save the list"), Choose(c.Pick, c.Typed, seen));
-        Win32Dialogs dialogs;
-        const platform::FileDialogResult result = dialogs.SaveFile(settings);
-        ASSERT_TRUE(driver.Answered());
-        EXPECT_TRUE(driver.Unexpected().empty());
-        EXPECT_EQ(seen.Name, L"Pennaroc Report");
-        EXPECT_EQ(seen.Filter, L"Excel Format (*.xls)");
-        EXPECT_TRUE(result.Chosen);
-        EXPECT_EQ(result.FileName, BackslashPath(folder / c.Expected));
-        EXPECT_EQ(result.FilterIndex, c.Index);
-        EXPECT_EQ(ReadTestFile(folder / "old.txt"), "old\n");
     }
 }
 
