@@ -14,3 +14,4 @@
 
 #undef CopyFile
 #undef DeleteFile
+#undef MessageBox
