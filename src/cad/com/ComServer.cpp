@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "cad/com/ComServer.h"
+
+#include <array>
+
+#include "cad/com/ComApartment.h"
+#include "cad/com/ComDocument.h"
+#include "cad/com/ComFailure.h"
+#include "cad/com/ComProjectManager.h"
+#include "cad/com/ComReleaseRecord.h"
+#include "cad/com/LateBound.h"
+#include "cad/com/VariantValues.h"
+#include "platform/Error.h"
+#include "platform/win32/WideText.h"
+
+namespace cad {
+
+namespace {
+
+constexpr std::int32_t ErrCannotCreateObject = 429;
+
+class ComServer : public Server {
+  public:
+    explicit ComServer(LateBound server) : server_(std::move(server)) {}
+
+    std::shared_ptr<ServerDocument> OpenDocument(const std::string &path) override {
+        platform::Bstr text(path);
+        std::array<VARIANT, 1> arguments{};
+        arguments[0].vt = VT_BSTR;
+        arguments[0].bstrVal = text.Get();
+        platform::Variant document;
+        server_.Call("OpenDocument", arguments, document);
+        Microsoft::WRL::ComPtr<IDispatch> object = ObjectOf(*document, "OpenDocument");
+        if (!object)
+            platform::Raise(platform::ErrObjectNotSet, "OpenDocument");
+        return std::make_shared<ComDocument>(LateBound(std::move(object), server_.Apartment()));
+    }
+    ReleaseRecord ReleaseInfo() override {
+        return ReadReleaseRecord(server_.Object("ReleaseInfo"));
+    }
+    std::shared_ptr<cad::ProjectManager> ProjectManager() override {
+        return std::make_shared<ComProjectManager>(server_.Object("ProjectManager"));
+    }
+    std::string ReservationUser() override { return server_.Text("ReservationUser"); }
+    void SetReservationUser(const std::string &user) override {
+        server_.PutText("ReservationUser", user);
+    }
+    std::int32_t ProjectKind() override { return server_.Int32("ProjectKind"); }
+    bool ServerSwitch() override { return server_.Bool("ServerSwitch"); }
+    void SetServerSwitch(bool on) override { server_.PutBool("ServerSwitch", on); }
+
+  private:
+    LateBound server_;
+};
+
+[[noreturn]] void RaiseCannotCreate(const std::string &progId, HRESULT result) {
+    // A component that refused to start says why through the thread's error object.
+    Microsoft::WRL::ComPtr<IErrorInfo> info;
+    if (::GetErrorInfo(0, info.GetAddressOf()) == S_OK && info) {
+        platform::Bstr description;
+        if (SUCCEEDED(info->GetDescription(description.Out())) &&
+            ::SysStringLen(description.Get()) > 0)
+            throw platform::Failure(ComponentNumber(result), platform::Utf8Of(description.Get()));
+    }
+    throw platform::Failure(ErrCannotCreateObject, "ActiveX component can't create object: " +
+                                                       progId + " (" + SystemText(result) + ")");
+}
+
+} // namespace
+
+std::shared_ptr<Server> ConnectComServer(const std::string &progId) {
+    std::shared_ptr<ComApartment> apartment = ComApartment::Enter();
+    ::SetErrorInfo(0, nullptr);
+    CLSID classId{};
+    HRESULT result = ::CLSIDFromProgID(platform::Wide(progId).c_str(), &classId);
+    if (FAILED(result))
+        RaiseCannotCreate(progId, result);
+    Microsoft::WRL::ComPtr<IDispatch> object;
+    result = ::CoCreateInstance(classId, nullptr, CLSCTX_SERVER, IID_PPV_ARGS(&object));
+    if (FAILED(result))
+        RaiseCannotCreate(progId, result);
+    return std::make_shared<ComServer>(LateBound(std::move(object), std::move(apartment)));
+}
+
+} // namespace cad
