@@ -2,6 +2,7 @@
 #include "cad/com/ComServer.h"
 
 #include <array>
+#include <optional>
 
 #include "cad/com/ComApartment.h"
 #include "cad/com/ComDocument.h"
@@ -9,6 +10,7 @@
 #include "cad/com/ComProjectManager.h"
 #include "cad/com/ComReleaseRecord.h"
 #include "cad/com/LateBound.h"
+#include "cad/com/PerUserClass.h"
 #include "cad/com/VariantValues.h"
 #include "platform/Error.h"
 #include "platform/win32/WideText.h"
@@ -70,13 +72,24 @@ class ComServer : public Server {
 
 std::shared_ptr<Server> ConnectComServer(const std::string &progId) {
     std::shared_ptr<ComApartment> apartment = ComApartment::Enter();
+    const std::wstring name = platform::Wide(progId);
     ::SetErrorInfo(0, nullptr);
     CLSID classId{};
-    HRESULT result = ::CLSIDFromProgID(platform::Wide(progId).c_str(), &classId);
-    if (FAILED(result))
-        RaiseCannotCreate(progId, result);
+    HRESULT result = ::CLSIDFromProgID(name.c_str(), &classId);
+    if (FAILED(result)) {
+        const std::optional<CLSID> perUser = PerUserClassId(name);
+        if (!perUser)
+            RaiseCannotCreate(progId, result);
+        classId = *perUser;
+    }
     Microsoft::WRL::ComPtr<IDispatch> object;
     result = ::CoCreateInstance(classId, nullptr, CLSCTX_SERVER, IID_PPV_ARGS(&object));
+    if (result == REGDB_E_CLASSNOTREG) {
+        HMODULE module = nullptr;
+        result = CreatePerUserInstance(classId, module, object);
+        if (SUCCEEDED(result))
+            apartment->HoldModule(module);
+    }
     if (FAILED(result))
         RaiseCannotCreate(progId, result);
     return std::make_shared<ComServer>(LateBound(std::move(object), std::move(apartment)));
