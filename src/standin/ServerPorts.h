@@ -4,6 +4,7 @@
 // stand-ins of platform/posix, on Windows the platform's own functions (posix/ServerPorts.cpp,
 // win32/ServerPorts.cpp).
 #include <memory>
+#include <string>
 
 namespace platform {
 class FileSystem;
@@ -20,5 +21,10 @@ struct ServerPorts {
 };
 
 ServerPorts PlatformServerPorts();
+
+// What a new settings file starts with: nothing on Linux, whose profile files are UTF-8; on
+// Windows the UTF-16 byte order mark, so that the platform's profile functions keep every
+// character of a value instead of what the code page can hold.
+std::string NewProfileFileText();
 
 } // namespace cad

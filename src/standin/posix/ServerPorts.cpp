@@ -13,4 +13,8 @@ ServerPorts PlatformServerPorts() {
             std::make_shared<platform::PugiXmlDom>()};
 }
 
+std::string NewProfileFileText() {
+    return {};
+}
+
 } // namespace cad

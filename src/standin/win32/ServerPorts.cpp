@@ -13,4 +13,8 @@ ServerPorts PlatformServerPorts() {
             std::make_shared<platform::MsxmlDom>()};
 }
 
+std::string NewProfileFileText() {
+    return "\xFF\xFE";
+}
+
 } // namespace cad
