@@ -37,6 +37,7 @@ class FolderVisit {
     const std::string &Canonical() const { return folder_.Canonical(); }
     // Whether the document name of the folder is itself a link (false when it is not there).
     bool IsLink(const std::string &name) const { return folder_.IsLink(name); }
+    std::string NameOnDisk(const std::string &name) const { return folder_.NameOnDisk(name); }
     // Closes the folder, once another visit is the current one: documents may keep a visit
     // long after (an assembly's references), and open folders are a scarce resource.
     void CloseFolder() { folder_.Close(); }

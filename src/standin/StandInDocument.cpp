@@ -32,7 +32,7 @@ std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState>
             canonical = visit->Canonical();
             if (!canonical.ends_with(separator))
                 canonical += separator;
-            canonical += name;
+            canonical += visit->NameOnDisk(name);
         }
     }
     if (!visit)

@@ -22,6 +22,9 @@ class VisitedFolder {
     const std::string &Canonical() const { return canonical_; }
     // Whether name in the folder is itself a link (false when it is not there).
     bool IsLink(const std::string &name) const;
+    // name as the folder holds it: as given on Linux; on Windows in the case it has on the
+    // disk (and long for a short name), as given when it is not there.
+    std::string NameOnDisk(const std::string &name) const;
     // Lets the folder go; names are then looked up by path.
     void Close();
 

@@ -34,4 +34,8 @@ bool VisitedFolder::IsLink(const std::string &name) const {
     return found == 0 && S_ISLNK(st.st_mode);
 }
 
+std::string VisitedFolder::NameOnDisk(const std::string &name) const {
+    return name;
+}
+
 } // namespace cad

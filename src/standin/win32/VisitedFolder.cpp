@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/PathParts.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Files.h"
 #include "standin/ServerPaths.h"
 
@@ -23,6 +24,20 @@ bool VisitedFolder::IsLink(const std::string &name) const {
     } catch (const platform::Failure &) { // a name no file can have
     }
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::string VisitedFolder::NameOnDisk(const std::string &name) const {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = INVALID_HANDLE_VALUE;
+    try {
+        search = ::FindFirstFileW(
+            platform::WidePath(platform::JoinPath(folder_, name, '\\')).c_str(), &found);
+    } catch (const platform::Failure &) { // a name no file can have
+    }
+    if (search == INVALID_HANDLE_VALUE)
+        return name;
+    ::FindClose(search);
+    return platform::Narrow(found.cFileName);
 }
 
 } // namespace cad
