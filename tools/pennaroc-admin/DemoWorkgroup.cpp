@@ -124,9 +124,10 @@ std::string DocumentText(const DemoDocument &document) {
 
 bool IsMissingOrEmpty(const std::string &folder) {
     std::error_code error;
-    if (!std::filesystem::exists(folder, error))
+    const std::filesystem::path path = cad::FilesystemPath(folder);
+    if (!std::filesystem::exists(path, error))
         return true;
-    return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error);
+    return std::filesystem::is_directory(path, error) && std::filesystem::is_empty(path, error);
 }
 
 } // namespace
@@ -140,7 +141,8 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
         std::string path = files.BuildPath(folder, relative);
         cad::CreateFolderTree(files, files.GetParentFolderName(path));
         files.WriteFile(path, bytes);
-        return path;
+        // In the platform's own form, as the projects are registered and named in each other.
+        return cad::AbsolutePath(path);
     };
 
     for (const DemoDocument &document : Documents)
