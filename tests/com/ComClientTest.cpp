@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "ExpectFailure.h"
 #include "ScriptedComClass.h"
 #include "cad/ServerErrors.h"
 #include "cad/com/ComFailure.h"
@@ -42,17 +43,6 @@ class ComClient : public ::testing::Test {
     std::shared_ptr<ScriptedServerState> state = std::make_shared<ScriptedServerState>();
     ScriptedComClass comClass{state};
 };
-
-void ExpectFailure(const std::function<void()> &call, std::int32_t number, const std::string &text,
-                   const std::string &label) {
-    try {
-        call();
-        ADD_FAILURE() << label << ": no failure";
-    } catch (const platform::Failure &failure) {
-        EXPECT_EQ(failure.Number(), number) << label;
-        EXPECT_EQ(failure.Text(), text) << label;
-    }
-}
 
 // A small number travels in the exception's wCode, an HRESULT-like one in its scode.
 const platform::Failure SmallFailure{53, "File not found: C:\\gone.kpt"};

@@ -20,9 +20,8 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID id, void **object) {
         return CLASS_E_CLASSNOTAVAILABLE;
     IClassFactory *factory = nullptr;
     try {
-        factory = cad::NewServerClassFactory([] {
-            return std::make_shared<cad::StandInServer>(platform::PlatformHomeFolder());
-        });
+        factory = cad::NewServerClassFactory(
+            [] { return std::make_shared<cad::StandInServer>(platform::PlatformHomeFolder()); });
     } catch (...) {
         return E_OUTOFMEMORY;
     }
