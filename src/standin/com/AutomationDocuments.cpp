@@ -10,33 +10,11 @@ namespace cad {
 
 namespace {
 
-class DocumentEnumerator : public IEnumVARIANT {
+class DocumentEnumerator : public UnknownObject<IEnumVARIANT> {
   public:
     DocumentEnumerator(std::shared_ptr<const DocumentList> documents,
                        std::shared_ptr<TypeLibrary> types, std::size_t next = 0)
         : documents_(std::move(documents)), types_(std::move(types)), next_(next) {}
-    DocumentEnumerator(const DocumentEnumerator &) = delete;
-    DocumentEnumerator &operator=(const DocumentEnumerator &) = delete;
-    virtual ~DocumentEnumerator() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override {
-        if (!object)
-            return E_POINTER;
-        if (id != __uuidof(IUnknown) && id != __uuidof(IEnumVARIANT)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IEnumVARIANT *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG wanted, VARIANT *members, ULONG *fetched) override {
         if (!members)
@@ -76,8 +54,6 @@ class DocumentEnumerator : public IEnumVARIANT {
     }
 
   private:
-    LiveAutomationObject live_;
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<const DocumentList> documents_;
     std::shared_ptr<TypeLibrary> types_;
     std::size_t next_;

@@ -3,28 +3,17 @@
 // The common part of the automation objects: reference counting, IDispatch answered by the
 // interface's type information, and a failure of the C++ server raised to the caller as an
 // exception with the failure's number and text.
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/Error.h"
 #include "standin/com/TypeLibrary.h"
+#include "standin/com/UnknownObject.h"
 // after windows.h, which it needs
 #include <StandInServerTypes.h>
 
 namespace cad {
-
-// The objects alive in this module, for DllCanUnloadNow.
-long LiveAutomationObjects();
-
-class LiveAutomationObject {
-  public:
-    LiveAutomationObject();
-    LiveAutomationObject(const LiveAutomationObject &) = delete;
-    LiveAutomationObject &operator=(const LiveAutomationObject &) = delete;
-    ~LiveAutomationObject();
-};
 
 // The result a failed method returns: the number itself when it is an HRESULT, else the
 // number in the control facility (53 as 0x800A0035), as automation callers read it back.
@@ -34,35 +23,18 @@ void FillException(EXCEPINFO &info, const platform::Failure &failure);
 // The thread's error object, for callers that bind to the interfaces themselves.
 void SetThreadError(const platform::Failure &failure);
 
-template <class Interface> class DispatchObject : public Interface, public ISupportErrorInfo {
+template <class Interface>
+class DispatchObject : public UnknownObject<Interface>, public ISupportErrorInfo {
   public:
     explicit DispatchObject(std::shared_ptr<TypeLibrary> types)
         : types_(std::move(types)), typeInfo_(types_->InfoOf(__uuidof(Interface))) {}
-    DispatchObject(const DispatchObject &) = delete;
-    DispatchObject &operator=(const DispatchObject &) = delete;
-    virtual ~DispatchObject() = default;
 
+    // One object: ISupportErrorInfo's IUnknown is the interface's.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override {
-        if (!object)
-            return E_POINTER;
-        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(Interface))
-            *object = static_cast<Interface *>(this);
-        else if (id == __uuidof(ISupportErrorInfo))
-            *object = static_cast<ISupportErrorInfo *>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return UnknownObject<Interface>::QueryInterface(id, object);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return UnknownObject<Interface>::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return UnknownObject<Interface>::Release(); }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
         if (!count)
@@ -109,6 +81,14 @@ template <class Interface> class DispatchObject : public Interface, public ISupp
     }
 
   protected:
+    void *OtherInterface(REFIID id) override {
+        if (id == __uuidof(IDispatch))
+            return static_cast<Interface *>(this);
+        if (id == __uuidof(ISupportErrorInfo))
+            return static_cast<ISupportErrorInfo *>(this);
+        return nullptr;
+    }
+
     // Runs one method's work; a failure is kept for Invoke and set as the thread's error.
     template <class Work> HRESULT Guarded(Work &&work) noexcept {
         try {
@@ -137,8 +117,6 @@ template <class Interface> class DispatchObject : public Interface, public ISupp
         info = EXCEPINFO{};
     }
 
-    LiveAutomationObject live_;
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<TypeLibrary> types_;
     Microsoft::WRL::ComPtr<ITypeInfo> typeInfo_;
     std::optional<platform::Failure> failure_;

@@ -12,31 +12,9 @@ namespace {
 
 std::atomic<long> locks{0};
 
-class ServerClassFactory : public IClassFactory {
+class ServerClassFactory : public UnknownObject<IClassFactory> {
   public:
     explicit ServerClassFactory(ServerMaker maker) : maker_(std::move(maker)) {}
-    ServerClassFactory(const ServerClassFactory &) = delete;
-    ServerClassFactory &operator=(const ServerClassFactory &) = delete;
-    virtual ~ServerClassFactory() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override {
-        if (!object)
-            return E_POINTER;
-        if (id != __uuidof(IUnknown) && id != __uuidof(IClassFactory)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IClassFactory *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID id, void **object) override {
         if (!object)
@@ -62,8 +40,6 @@ class ServerClassFactory : public IClassFactory {
     }
 
   private:
-    LiveAutomationObject live_;
-    std::atomic<ULONG> references_{1};
     ServerMaker maker_;
 };
 
