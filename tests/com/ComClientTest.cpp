@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "ExpectFailure.h"
 #include "ScriptedComClass.h"
@@ -315,6 +316,19 @@ TEST_F(ComClient, ConnectingFailsWithTheReasonWhenThereIsNoServer) {
     state->Failures.emplace("Start", SmallFailure);
     ExpectFailure([this] { Connect(); }, SmallFailure.Number(), SmallFailure.Text(),
                   "a server that cannot start, small number");
+}
+
+TEST_F(ComClient, RefusesAThreadOfTheMultiThreadedApartment) {
+    std::thread other([] {
+        ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+        ExpectFailure([] { cad::ConnectComServer(ScriptedComClass::ProgId); },
+                      static_cast<std::int32_t>(RPC_E_CHANGED_MODE),
+                      cad::SystemText(RPC_E_CHANGED_MODE) +
+                          " (entering a single-threaded apartment)",
+                      "a multi-threaded apartment");
+        ::CoUninitialize();
+    });
+    other.join();
 }
 
 } // namespace
