@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "cad/Server.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32PrivateProfile.h"
 #include "standin/ServerPaths.h"
 #include "standin/StandInServer.h"
 #include "support/TempFolder.h"
@@ -118,6 +120,17 @@ TEST_F(AdminRoundTripTest, TheDemoIsServedAndReservationsMadeOnEitherSideAreRead
     server.ProjectManager()->ListSearchPaths(count, names, folders);
     EXPECT_EQ(folders, (std::vector<std::string>{workgroup + "Gearbox", workgroup + "Pump",
                                                  workgroup + "Conveyor"}));
+
+    // The INI project as the platform's profile functions read it, every character kept.
+    server.ProjectManager()->SetActiveProjectPath(projects[2]);
+    EXPECT_EQ(server.ProjectKind(), cad::KindSemiIsolated);
+    EXPECT_EQ(platform::Win32PrivateProfile().GetString("Included Path File", "Included Pathfile",
+                                                        "", 1000, projects[2]),
+              demo + "\\Projects\\Library\\LibraryIni.kpj");
+    server.ProjectManager()->ListSearchPaths(count, names, folders);
+    EXPECT_EQ(folders, (std::vector<std::string>{workgroup + "Gearbox", workgroup + "Pump",
+                                                 workgroup + "Conveyor"}));
+    server.ProjectManager()->SetActiveProjectPath(projects[1]);
 
     // The demo's reservations, made by the tool, as the server reads them.
     auto gearbox = server.OpenDocument(workgroup + "Gearbox\\Gearbox.kam");
