@@ -9,12 +9,12 @@
 namespace cad {
 
 std::filesystem::path FilesystemPath(const std::string &path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    return {std::u8string(path.begin(), path.end())};
 }
 
 std::string Utf8Path(const std::filesystem::path &path) {
     const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return {text.begin(), text.end()};
 }
 
 bool PathExists(const std::string &path) {

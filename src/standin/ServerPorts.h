@@ -22,9 +22,9 @@ struct ServerPorts {
 
 ServerPorts PlatformServerPorts();
 
-// What a new settings file starts with: nothing on Linux, whose profile files are UTF-8; on
-// Windows the UTF-16 byte order mark, so that the platform's profile functions keep every
-// character of a value instead of what the code page can hold.
-std::string NewProfileFileText();
+// The bytes of a profile file (the settings, an INI project) that holds text: UTF-8 on Linux,
+// whose profile files are that; on Windows UTF-16 after its byte order mark, so that the
+// platform's profile functions keep every character instead of what the code page can hold.
+std::string ProfileFileBytes(const std::string &text);
 
 } // namespace cad

@@ -69,8 +69,8 @@ void ServerSettings::EnsureInitialised() {
     auto lock = LockSettings();
 
     if (!files_->FileExists(SettingsPath()))
-        if (const std::string text = NewProfileFileText(); !text.empty())
-            files_->WriteFile(SettingsPath(), text);
+        if (const std::string empty = ProfileFileBytes(""); !empty.empty())
+            files_->WriteFile(SettingsPath(), empty);
     std::vector<std::string> present;
     for (const auto &entry : ReadProfileSection(*profile_, ServerSection, SettingsPath()))
         present.push_back(platform::LowerCase(entry.first));

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "standin/ServerPaths.h"
+#include "standin/ServerPorts.h"
 #include "standin/ServerState.h"
 
 namespace {
@@ -158,8 +159,9 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
                        XmlProjectPath("Workgroup", "Fixtures", "..\\..\\Workgroup\\Fixtures")));
     const std::string libraryIni =
         write("Projects/Library/LibraryIni.kpj",
-              IniLines({"[Project Defaults]", "MultiUser=Single User", "",
-                        "[Workgroup Search Paths]", "Library=..\\..\\Workgroup\\Library"}));
+              cad::ProfileFileBytes(
+                  IniLines({"[Project Defaults]", "MultiUser=Single User", "",
+                            "[Workgroup Search Paths]", "Library=..\\..\\Workgroup\\Library"})));
     const std::string projects[] = {
         write("Projects/Shared.kpj",
               XmlProject("Shared", library,
@@ -168,12 +170,12 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
                              XmlProjectPath("Workgroup", "Pump", "..\\Workgroup\\Pump") +
                              XmlProjectPath("Workgroup", "Conveyor", "../Workgroup/Conveyor"))),
         write("Projects/SemiIsolated.kpj",
-              IniLines({"; Semi-isolated: each user works on a local workspace.",
-                        "[Project Defaults]", "MultiUser=Semi-Isolated", "", "[Included Path File]",
-                        "Included Pathfile=" + libraryIni, "", "[Workspace]",
-                        "Workspace=..\\Workspace", "", "[Workgroup Search Paths]",
-                        "Gearbox=..\\Workgroup\\Gearbox", "Pump=..\\Workgroup\\Pump",
-                        "Conveyor=..\\Workgroup\\Conveyor"})),
+              cad::ProfileFileBytes(IniLines(
+                  {"; Semi-isolated: each user works on a local workspace.", "[Project Defaults]",
+                   "MultiUser=Semi-Isolated", "", "[Included Path File]",
+                   "Included Pathfile=" + libraryIni, "", "[Workspace]", "Workspace=..\\Workspace",
+                   "", "[Workgroup Search Paths]", "Gearbox=..\\Workgroup\\Gearbox",
+                   "Pump=..\\Workgroup\\Pump", "Conveyor=..\\Workgroup\\Conveyor"}))),
         write("Projects/SingleUser.kpj",
               XmlProject("Single User", "",
                          XmlProjectPath("Workspace", "Workspace", ".\\..\\Workspace") +

@@ -13,8 +13,8 @@ ServerPorts PlatformServerPorts() {
             std::make_shared<platform::PugiXmlDom>()};
 }
 
-std::string NewProfileFileText() {
-    return {};
+std::string ProfileFileBytes(const std::string &text) {
+    return text;
 }
 
 } // namespace cad

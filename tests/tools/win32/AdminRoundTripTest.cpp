@@ -4,11 +4,15 @@
 // server serves, and what either reserves or releases the other reads back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cad/Server.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32PrivateProfile.h"
 #include "standin/ServerPaths.h"
 #include "standin/StandInServer.h"
 #include "support/TempFolder.h"
@@ -28,43 +32,72 @@ platform::Handle StreamFile(const std::string &path, DWORD access, DWORD disposi
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// The tool's standard streams are text, whose lines end in CR LF here.
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// One run of the tool, its standard output and error going to files of their own.
+class AdminProcess {
+  public:
+    AdminProcess(std::wstring line, std::string out, std::string err)
+        : out_(std::move(out)), err_(std::move(err)) {
+        platform::Handle input = StreamFile("NUL", GENERIC_READ, OPEN_EXISTING);
+        platform::Handle output = StreamFile(out_, GENERIC_WRITE, CREATE_ALWAYS);
+        platform::Handle error = StreamFile(err_, GENERIC_WRITE, CREATE_ALWAYS);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input.Get();
+        startup.hStdOutput = output.Get();
+        startup.hStdError = error.Get();
+        PROCESS_INFORMATION process{};
+        if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                              &startup, &process)) {
+            ADD_FAILURE() << "pennaroc-admin.exe cannot be started: " << ::GetLastError();
+            return;
+        }
+        ::CloseHandle(process.hThread);
+        process_ = process.hProcess;
+    }
+    ~AdminProcess() { Wait(); }
+    AdminProcess(const AdminProcess &) = delete;
+    AdminProcess &operator=(const AdminProcess &) = delete;
+
+    AdminRun Wait() {
+        AdminRun run;
+        if (process_) {
+            ::WaitForSingleObject(process_, INFINITE);
+            ::GetExitCodeProcess(process_, &run.Exit);
+            ::CloseHandle(process_);
+            process_ = nullptr;
+        }
+        run.Out = WithoutCarriageReturns(ReadTestFile(out_));
+        run.Err = WithoutCarriageReturns(ReadTestFile(err_));
+        return run;
+    }
+
+  private:
+    std::string out_, err_;
+    HANDLE process_ = nullptr;
+};
+
 class AdminRoundTripTest : public ::testing::Test {
   protected:
     std::string In(const std::string &relative) const { return cad::AbsolutePath(temp / relative); }
 
-    // Runs the tool (beside the test's working folder, see tests/CMakeLists.txt) on home.
-    AdminRun Admin(const std::vector<std::string> &arguments) {
+    // Starts the tool (beside the test's working folder, see tests/CMakeLists.txt) on home;
+    // tag names its output files.
+    std::unique_ptr<AdminProcess> Start(const std::vector<std::string> &arguments,
+                                        const std::string &tag = "admin") {
         std::wstring line = L"\"" + platform::FullPathOf(PENNAROC_ADMIN) + L"\" --home \"" +
                             platform::Wide(home) + L"\"";
         for (const std::string &argument : arguments)
             line += L" \"" + platform::Wide(argument) + L"\"";
-        const std::string out = In("stdout"), err = In("stderr");
-        AdminRun run;
-        {
-            platform::Handle input = StreamFile("NUL", GENERIC_READ, OPEN_EXISTING);
-            platform::Handle output = StreamFile(out, GENERIC_WRITE, CREATE_ALWAYS);
-            platform::Handle error = StreamFile(err, GENERIC_WRITE, CREATE_ALWAYS);
-            STARTUPINFOW startup{};
-            startup.cb = sizeof startup;
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = input.Get();
-            startup.hStdOutput = output.Get();
-            startup.hStdError = error.Get();
-            PROCESS_INFORMATION process{};
-            if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process)) {
-                ADD_FAILURE() << "pennaroc-admin.exe cannot be started: " << ::GetLastError();
-                return run;
-            }
-            ::WaitForSingleObject(process.hProcess, INFINITE);
-            ::GetExitCodeProcess(process.hProcess, &run.Exit);
-            ::CloseHandle(process.hThread);
-            ::CloseHandle(process.hProcess);
-        }
-        run.Out = ReadTestFile(temp / "stdout");
-        run.Err = ReadTestFile(temp / "stderr");
-        return run;
+        return std::make_unique<AdminProcess>(line, In(tag + ".out"), In(tag + ".err"));
     }
+    AdminRun Admin(const std::vector<std::string> &arguments) { return Start(arguments)->Wait(); }
 
     TempFolder temp;
     const std::string home = In("home");
@@ -87,6 +120,17 @@ TEST_F(AdminRoundTripTest, TheDemoIsServedAndReservationsMadeOnEitherSideAreRead
     server.ProjectManager()->ListSearchPaths(count, names, folders);
     EXPECT_EQ(folders, (std::vector<std::string>{workgroup + "Gearbox", workgroup + "Pump",
                                                  workgroup + "Conveyor"}));
+
+    // The INI project as the platform's profile functions read it, every character kept.
+    server.ProjectManager()->SetActiveProjectPath(projects[2]);
+    EXPECT_EQ(server.ProjectKind(), cad::KindSemiIsolated);
+    EXPECT_EQ(platform::Win32PrivateProfile().GetString("Included Path File", "Included Pathfile",
+                                                        "", 1000, projects[2]),
+              demo + "\\Projects\\Library\\LibraryIni.kpj");
+    server.ProjectManager()->ListSearchPaths(count, names, folders);
+    EXPECT_EQ(folders, (std::vector<std::string>{workgroup + "Gearbox", workgroup + "Pump",
+                                                 workgroup + "Conveyor"}));
+    server.ProjectManager()->SetActiveProjectPath(projects[1]);
 
     // The demo's reservations, made by the tool, as the server reads them.
     auto gearbox = server.OpenDocument(workgroup + "Gearbox\\Gearbox.kam");
@@ -113,6 +157,33 @@ TEST_F(AdminRoundTripTest, TheDemoIsServedAndReservationsMadeOnEitherSideAreRead
     EXPECT_FALSE(server.OpenDocument(cover)->IsReserved());
     const AdminRun after = Admin({"reservations"});
     EXPECT_EQ(after.Out.find(cover), std::string::npos) << after.Out;
+}
+
+// Each run is its own process with its own connection to the store: exactly one of them gets
+// the document, whoever comes first; every other one is told who holds it.
+TEST_F(AdminRoundTripTest, OfRunsReservingOneDocumentAtOnceExactlyOneWins) {
+    const std::string document = In("data\\Doc.kpt");
+    WriteTestFile(temp / "data/Doc.kpt", "CorvaneDocument 1\nVersion=2\n");
+    ASSERT_EQ(Admin({"init"}).Exit, 0u);
+
+    const std::vector<std::string> users = {"ada", "bo", "cy", "dee"};
+    std::vector<std::unique_ptr<AdminProcess>> runs;
+    for (const std::string &user : users)
+        runs.push_back(Start({"reserve", "--user", user, document}, user));
+    std::vector<std::string> winners;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const AdminRun run = runs[i]->Wait();
+        if (run.Exit == 0) {
+            EXPECT_EQ(run.Out, document + "\treserved\n");
+            winners.push_back(users[i]);
+        } else {
+            EXPECT_EQ(run.Exit, 1u) << run.Err;
+            EXPECT_EQ(run.Out.rfind(document + "\theld by another: ", 0), 0u) << run.Out;
+        }
+    }
+    ASSERT_EQ(winners.size(), 1u);
+    const AdminRun listed = Admin({"reservations"});
+    EXPECT_EQ(listed.Out.rfind(document + "\t" + winners.front() + "\t", 0), 0u) << listed.Out;
 }
 
 } // namespace
