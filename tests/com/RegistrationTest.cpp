@@ -61,7 +61,7 @@ class Registration : public ::testing::Test {
 
     const std::wstring progId = platform::Wide(cad::StandInServerProgId);
     const std::wstring classId = GuidText(cad::StandInServerClassId());
-    const std::wstring module = L"C:\\Program Files\\Pennaroc\\PennarocStandIn.dll";
+    const std::wstring module = L"C:\\Program Files\\Pennaroc\\pennaroc-standin.dll";
 };
 
 TEST_F(Registration, WritesTheClassForTheUserAlone) {
