@@ -9,9 +9,9 @@
 #include "ExpectFailure.h"
 #include "ScriptedComClass.h"
 #include "cad/ServerErrors.h"
-#include "cad/com/ComFailure.h"
 #include "cad/com/ComServer.h"
-#include "standin/com/DispatchObject.h"
+#include "platform/win32/Dispatch.h"
+#include "standin/com/AutomationObject.h"
 
 namespace {
 
@@ -250,10 +250,14 @@ TEST_F(ComClient, DocumentFailuresArriveWithTheirNumberAndText) {
         for (const auto &[name, call] : operations) {
             state->Failures.clear();
             state->Failures.emplace(name, failure);
-            // A failure without a text of its own gets the platform's text for its number.
-            const std::string text = failure.Text().empty()
-                                         ? cad::SystemText(static_cast<HRESULT>(failure.Number()))
-                                         : failure.Text();
+            // A failure without a text of its own gets the platform's text for its number and
+            // the member called (SetReservationFlag puts ReservationFlag).
+            const std::string member = name == "SetReservationFlag" ? "ReservationFlag" : name;
+            const std::string text =
+                failure.Text().empty()
+                    ? platform::SystemText(static_cast<HRESULT>(failure.Number())) + " (" + member +
+                          ")"
+                    : failure.Text();
             ExpectFailure(call, failure.Number(), text, name);
         }
     }
@@ -307,7 +311,7 @@ TEST_F(ComClient, EveryObjectIsReleasedWithItsLastHolder) {
 TEST_F(ComClient, ConnectingFailsWithTheReasonWhenThereIsNoServer) {
     ExpectFailure([] { cad::ConnectComServer("Pennaroc.NoSuchServer"); }, 429,
                   "ActiveX component can't create object: Pennaroc.NoSuchServer (" +
-                      cad::SystemText(CO_E_CLASSSTRING) + ")",
+                      platform::SystemText(CO_E_CLASSSTRING) + ")",
                   "an unknown ProgID");
     state->Failures.emplace("Start", ComponentFailure);
     ExpectFailure([this] { Connect(); }, ComponentFailure.Number(), ComponentFailure.Text(),
@@ -323,7 +327,7 @@ TEST_F(ComClient, RefusesAThreadOfTheMultiThreadedApartment) {
         ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
         ExpectFailure([] { cad::ConnectComServer(ScriptedComClass::ProgId); },
                       static_cast<std::int32_t>(RPC_E_CHANGED_MODE),
-                      cad::SystemText(RPC_E_CHANGED_MODE) +
+                      platform::SystemText(RPC_E_CHANGED_MODE) +
                           " (entering a single-threaded apartment)",
                       "a multi-threaded apartment");
         ::CoUninitialize();

@@ -3,7 +3,7 @@
 // members at once, skipping, starting again and copying its place.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <optional>
 
 #include "ScriptedComClass.h"
 #include "cad/com/LateBound.h"
@@ -32,20 +32,15 @@ class DocumentEnumerator : public ::testing::Test {
         EXPECT_EQ(
             ::CoCreateInstance(*classId, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)),
             S_OK);
-        const cad::LateBound server(object, apartment);
-        platform::Bstr path("C:\\top.kam");
-        std::array<VARIANT, 1> arguments{};
-        arguments[0].vt = VT_BSTR;
-        arguments[0].bstrVal = path.Get();
-        platform::Variant document;
-        server.Call("OpenDocument", arguments, document);
-        const cad::LateBound collection =
-            cad::LateBound(cad::ObjectOf(*document, "OpenDocument"), apartment)
-                .Object("ReferencedDocuments");
-        platform::Variant unknown;
-        collection.Invoke(DISPID_NEWENUM, "_NewEnum", unknown);
+        const cad::LateBound server(platform::DispatchObject(object), apartment);
+        const platform::Variant document =
+            server.Call(L"OpenDocument", {cad::TextArgument("C:\\top.kam")});
+        const platform::Variant unknown =
+            server.Sibling(platform::ObjectOf(document, L"OpenDocument"))
+                .Object(L"ReferencedDocuments")
+                .Get(L"_NewEnum");
         Microsoft::WRL::ComPtr<IEnumVARIANT> enumerator;
-        EXPECT_EQ((*unknown).punkVal->QueryInterface(IID_PPV_ARGS(&enumerator)), S_OK);
+        EXPECT_EQ(unknown.Value().punkVal->QueryInterface(IID_PPV_ARGS(&enumerator)), S_OK);
         return enumerator;
     }
 
@@ -56,8 +51,10 @@ class DocumentEnumerator : public ::testing::Test {
         const HRESULT result = enumerator.Next(wanted, members.data(), &fetched);
         std::vector<std::string> paths;
         for (ULONG index = 0; index < fetched; ++index) {
-            Microsoft::WRL::ComPtr<IDispatch> member = cad::ObjectOf(members[index], "member");
-            paths.push_back(member ? cad::LateBound(member, apartment).Text("FullPath") : "");
+            std::optional<platform::DispatchObject> member =
+                cad::ObjectOrNothing(members[index], L"member");
+            paths.push_back(member ? cad::LateBound(std::move(*member), apartment).Text(L"FullPath")
+                                   : "");
             ::VariantClear(&members[index]);
         }
         return {result, paths};

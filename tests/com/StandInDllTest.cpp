@@ -7,9 +7,9 @@
 #include "ExpectFailure.h"
 #include "cad/ServerErrors.h"
 #include "cad/ServerProgId.h"
-#include "cad/com/ComFailure.h"
 #include "cad/com/ComServer.h"
 #include "cad/com/PerUserClass.h"
+#include "platform/win32/Dispatch.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Files.h"
 #include "support/TempFolder.h"
@@ -113,7 +113,8 @@ TEST_F(StandInDll, RegistersForTheUserAndUnregistersWhole) {
     EXPECT_FALSE(cad::PerUserClassId(platform::Wide(cad::StandInServerProgId)));
     ExpectFailure([] { cad::ConnectComServer(cad::StandInServerProgId); }, 429,
                   std::string("ActiveX component can't create object: ") +
-                      cad::StandInServerProgId + " (" + cad::SystemText(CO_E_CLASSSTRING) + ")",
+                      cad::StandInServerProgId + " (" + platform::SystemText(CO_E_CLASSSTRING) +
+                      ")",
                   "an unregistered server");
 }
 

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "cad/com/ComProjectManager.h"
 
-#include <array>
-
 #include "cad/com/VariantValues.h"
 
 namespace cad {
 
 namespace {
 
-// An array of texts as a by-reference argument; destroys what the component left in it.
+// An array of texts passed by reference; destroys what the component left in it.
 class TextArrayArgument {
   public:
     TextArrayArgument() = default;
@@ -17,42 +15,43 @@ class TextArrayArgument {
     TextArrayArgument &operator=(const TextArrayArgument &) = delete;
     ~TextArrayArgument() { ::SafeArrayDestroy(array_); }
 
-    VARIANT Reference() {
-        VARIANT argument;
-        argument.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
-        argument.pparray = &array_;
+    platform::Variant Reference() {
+        platform::Variant argument;
+        VARIANT *raw = argument.Out();
+        raw->vt = VT_ARRAY | VT_BSTR | VT_BYREF;
+        raw->pparray = &array_;
         return argument;
     }
-    std::vector<std::string> Texts(const char *member) const { return TextsOf(array_, member); }
+    std::vector<std::string> Texts(const wchar_t *member) const { return TextsOf(array_, member); }
 
   private:
     SAFEARRAY *array_ = nullptr;
 };
 
-VARIANT CountReference(LONG &count) {
-    VARIANT argument;
-    argument.vt = VT_I4 | VT_BYREF;
-    argument.plVal = &count;
+// Clearing a by-reference VARIANT leaves what it points to alone.
+platform::Variant CountReference(LONG &count) {
+    platform::Variant argument;
+    VARIANT *raw = argument.Out();
+    raw->vt = VT_I4 | VT_BYREF;
+    raw->plVal = &count;
     return argument;
 }
 
 } // namespace
 
 std::string ComProjectManager::ActiveProjectPath() {
-    return manager_.Text("ActiveProjectPath");
+    return manager_.Text(L"ActiveProjectPath");
 }
 
 void ComProjectManager::SetActiveProjectPath(const std::string &path) {
-    manager_.PutText("ActiveProjectPath", path);
+    manager_.PutText(L"ActiveProjectPath", path);
 }
 
 void ComProjectManager::ListProjects(std::int32_t &count, std::vector<std::string> &paths) {
     LONG found = 0;
     TextArrayArgument list;
-    std::array<VARIANT, 2> arguments{CountReference(found), list.Reference()};
-    platform::Variant ignored;
-    manager_.Call("ListProjects", arguments, ignored);
-    paths = list.Texts("ListProjects");
+    manager_.Call(L"ListProjects", {CountReference(found), list.Reference()});
+    paths = list.Texts(L"ListProjects");
     count = found;
 }
 
@@ -60,17 +59,16 @@ void ComProjectManager::ListSearchPaths(std::int32_t &count, std::vector<std::st
                                         std::vector<std::string> &folders) {
     LONG found = 0;
     TextArrayArgument nameList, folderList;
-    std::array<VARIANT, 3> arguments{CountReference(found), nameList.Reference(),
-                                     folderList.Reference()};
-    platform::Variant ignored;
-    manager_.Call("ListSearchPaths", arguments, ignored);
-    names = nameList.Texts("ListSearchPaths");
-    folders = folderList.Texts("ListSearchPaths");
+    manager_.Call(L"ListSearchPaths",
+                  {CountReference(found), nameList.Reference(), folderList.Reference()});
+    std::vector<std::string> givenNames = nameList.Texts(L"ListSearchPaths");
+    folders = folderList.Texts(L"ListSearchPaths");
+    names = std::move(givenNames);
     count = found;
 }
 
 std::string ComProjectManager::WorkspacePath() {
-    return manager_.Text("WorkspacePath");
+    return manager_.Text(L"WorkspacePath");
 }
 
 } // namespace cad

@@ -4,7 +4,7 @@
 namespace cad {
 
 ReleaseRecord ReadReleaseRecord(const LateBound &record) {
-    return ReleaseRecord{record.Int32("MajorNumber"), record.Text("ReleaseText")};
+    return ReleaseRecord{record.Int32(L"MajorNumber"), record.Text(L"ReleaseText")};
 }
 
 } // namespace cad

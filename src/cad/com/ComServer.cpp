@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cad/com/ComServer.h"
 
-#include <array>
 #include <optional>
 
 #include "cad/com/ComApartment.h"
 #include "cad/com/ComDocument.h"
-#include "cad/com/ComFailure.h"
 #include "cad/com/ComProjectManager.h"
 #include "cad/com/ComReleaseRecord.h"
 #include "cad/com/LateBound.h"
 #include "cad/com/PerUserClass.h"
-#include "cad/com/VariantValues.h"
 #include "platform/Error.h"
+#include "platform/win32/ComValues.h"
 #include "platform/win32/WideText.h"
 
 namespace cad {
@@ -26,30 +24,23 @@ class ComServer : public Server {
     explicit ComServer(LateBound server) : server_(std::move(server)) {}
 
     std::shared_ptr<ServerDocument> OpenDocument(const std::string &path) override {
-        platform::Bstr text(path);
-        std::array<VARIANT, 1> arguments{};
-        arguments[0].vt = VT_BSTR;
-        arguments[0].bstrVal = text.Get();
-        platform::Variant document;
-        server_.Call("OpenDocument", arguments, document);
-        Microsoft::WRL::ComPtr<IDispatch> object = ObjectOf(*document, "OpenDocument");
-        if (!object)
-            platform::Raise(platform::ErrObjectNotSet, "OpenDocument");
-        return std::make_shared<ComDocument>(LateBound(std::move(object), server_.Apartment()));
+        const platform::Variant document = server_.Call(L"OpenDocument", {TextArgument(path)});
+        return std::make_shared<ComDocument>(
+            server_.Sibling(platform::ObjectOf(document, L"OpenDocument")));
     }
     ReleaseRecord ReleaseInfo() override {
-        return ReadReleaseRecord(server_.Object("ReleaseInfo"));
+        return ReadReleaseRecord(server_.Object(L"ReleaseInfo"));
     }
     std::shared_ptr<cad::ProjectManager> ProjectManager() override {
-        return std::make_shared<ComProjectManager>(server_.Object("ProjectManager"));
+        return std::make_shared<ComProjectManager>(server_.Object(L"ProjectManager"));
     }
-    std::string ReservationUser() override { return server_.Text("ReservationUser"); }
+    std::string ReservationUser() override { return server_.Text(L"ReservationUser"); }
     void SetReservationUser(const std::string &user) override {
-        server_.PutText("ReservationUser", user);
+        server_.PutText(L"ReservationUser", user);
     }
-    std::int32_t ProjectKind() override { return server_.Int32("ProjectKind"); }
-    bool ServerSwitch() override { return server_.Bool("ServerSwitch"); }
-    void SetServerSwitch(bool on) override { server_.PutBool("ServerSwitch", on); }
+    std::int32_t ProjectKind() override { return server_.Int32(L"ProjectKind"); }
+    bool ServerSwitch() override { return server_.Bool(L"ServerSwitch"); }
+    void SetServerSwitch(bool on) override { server_.PutBool(L"ServerSwitch", on); }
 
   private:
     LateBound server_;
@@ -62,10 +53,12 @@ class ComServer : public Server {
         platform::Bstr description;
         if (SUCCEEDED(info->GetDescription(description.Out())) &&
             ::SysStringLen(description.Get()) > 0)
-            throw platform::Failure(ComponentNumber(result), platform::Utf8Of(description.Get()));
+            throw platform::Failure(platform::AutomationFailure(result, nullptr, L"").Number(),
+                                    platform::Utf8Of(description.Get()));
     }
-    throw platform::Failure(ErrCannotCreateObject, "ActiveX component can't create object: " +
-                                                       progId + " (" + SystemText(result) + ")");
+    throw platform::Failure(ErrCannotCreateObject,
+                            "ActiveX component can't create object: " + progId + " (" +
+                                platform::SystemText(result) + ")");
 }
 
 } // namespace
@@ -92,7 +85,8 @@ std::shared_ptr<Server> ConnectComServer(const std::string &progId) {
     }
     if (FAILED(result))
         RaiseCannotCreate(progId, result);
-    return std::make_shared<ComServer>(LateBound(std::move(object), std::move(apartment)));
+    return std::make_shared<ComServer>(
+        LateBound(platform::DispatchObject(std::move(object)), std::move(apartment)));
 }
 
 } // namespace cad

@@ -1,113 +1,55 @@
 // SPDX-License-Identifier: MIT
 #include "cad/com/LateBound.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "cad/com/ComFailure.h"
 #include "cad/com/VariantValues.h"
-#include "platform/Error.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/ComValues.h"
 
 namespace cad {
 
-LateBound::LateBound(Microsoft::WRL::ComPtr<IDispatch> object,
-                     std::shared_ptr<ComApartment> apartment)
-    : apartment_(std::move(apartment)), object_(std::move(object)) {}
-
-DISPID LateBound::IdOf(const char *member) const {
-    std::wstring name = platform::Wide(member);
-    LPOLESTR names[] = {name.data()};
-    DISPID id = DISPID_UNKNOWN;
-    const HRESULT result = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(result))
-        RaiseComFailure(result, member);
-    return id;
+platform::Variant LateBound::Get(const wchar_t *member) const {
+    return object_.Call(member, platform::DispatchKind::Get);
 }
 
-void LateBound::Invoke(DISPID member, const char *name, WORD flags, DISPPARAMS &parameters,
-                       VARIANT *result) const {
-    EXCEPINFO exception{};
-    UINT badArgument = 0;
-    const HRESULT outcome = object_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags,
-                                            &parameters, result, &exception, &badArgument);
-    if (outcome == DISP_E_EXCEPTION)
-        RaiseComponentException(exception);
-    if (FAILED(outcome))
-        RaiseComFailure(outcome, name);
+platform::Variant LateBound::Call(const wchar_t *member,
+                                  const std::vector<platform::Variant> &arguments) const {
+    return object_.Call(member, platform::DispatchKind::Method, arguments);
 }
 
-void LateBound::Get(const char *member, platform::Variant &result) const {
-    DISPPARAMS none{};
-    Invoke(IdOf(member), member, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result.Get());
+LateBound LateBound::Object(const wchar_t *member) const {
+    return Sibling(object_.Object(member, platform::DispatchKind::Get));
 }
 
-void LateBound::Put(const char *member, VARIANT value) const {
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS parameters{&value, &named, 1, 1};
-    Invoke(IdOf(member), member, DISPATCH_PROPERTYPUT, parameters, nullptr);
+std::string LateBound::Text(const wchar_t *member) const {
+    return TextOf(Get(member).Value(), member);
 }
 
-void LateBound::Call(const char *member, std::span<VARIANT> arguments,
-                     platform::Variant &result) const {
-    // DISPPARAMS holds the arguments last first.
-    std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
-    DISPPARAMS parameters{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    Invoke(IdOf(member), member, DISPATCH_METHOD, parameters, result.Get());
+std::int32_t LateBound::Int32(const wchar_t *member) const {
+    return Int32Of(Get(member).Value(), member);
 }
 
-void LateBound::Invoke(DISPID member, const char *name, platform::Variant &result) const {
-    DISPPARAMS none{};
-    Invoke(member, name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result.Get());
+bool LateBound::Bool(const wchar_t *member) const {
+    return BoolOf(Get(member).Value(), member);
 }
 
-LateBound LateBound::Object(const char *member) const {
-    platform::Variant value;
-    Get(member, value);
-    Microsoft::WRL::ComPtr<IDispatch> object = ObjectOf(*value, member);
-    if (!object)
-        platform::Raise(platform::ErrObjectNotSet, member);
-    return LateBound(std::move(object), apartment_);
+DateTime LateBound::Date(const wchar_t *member) const {
+    return DateTimeOf(Get(member).Value(), member);
 }
 
-std::string LateBound::Text(const char *member) const {
-    platform::Variant value;
-    Get(member, value);
-    return TextOf(*value, member);
+void LateBound::PutText(const wchar_t *member, const std::string &text) const {
+    object_.Call(member, platform::DispatchKind::Put, {TextArgument(text)});
 }
 
-std::int32_t LateBound::Int32(const char *member) const {
-    platform::Variant value;
-    Get(member, value);
-    return Int32Of(*value, member);
+void LateBound::PutBool(const wchar_t *member, bool flag) const {
+    object_.Call(member, platform::DispatchKind::Put, {platform::Variant(flag)});
 }
 
-bool LateBound::Bool(const char *member) const {
-    platform::Variant value;
-    Get(member, value);
-    return BoolOf(*value, member);
-}
-
-DateTime LateBound::Date(const char *member) const {
-    platform::Variant value;
-    Get(member, value);
-    return DateTimeOf(*value, member);
-}
-
-void LateBound::PutText(const char *member, const std::string &text) const {
+platform::Variant TextArgument(const std::string &text) {
     platform::Bstr value(text);
-    VARIANT argument;
-    argument.vt = VT_BSTR;
-    argument.bstrVal = value.Get();
-    Put(member, argument);
-}
-
-void LateBound::PutBool(const char *member, bool flag) const {
-    VARIANT argument;
-    argument.vt = VT_BOOL;
-    argument.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-    Put(member, argument);
+    platform::Variant argument;
+    VARIANT *raw = argument.Out();
+    raw->vt = VT_BSTR;
+    raw->bstrVal = value.Detach();
+    return argument;
 }
 
 } // namespace cad

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Owned automation values at the COM boundary: a BSTR and a VARIANT that free what they hold,
-// with text converted between UTF-8 inside and UTF-16 outside.
+// An owned BSTR at the COM boundary, with text converted between UTF-8 inside and UTF-16
+// outside (the owned VARIANT is in Dispatch.h).
 #include <string>
 #include <string_view>
 
@@ -31,19 +31,5 @@ class Bstr {
 
 // A null BSTR is the empty text.
 std::string Utf8Of(BSTR text);
-
-class Variant {
-  public:
-    Variant() { ::VariantInit(&value_); }
-    Variant(const Variant &) = delete;
-    Variant &operator=(const Variant &) = delete;
-    ~Variant() { ::VariantClear(&value_); }
-
-    VARIANT *Get() { return &value_; }
-    const VARIANT &operator*() const { return value_; }
-
-  private:
-    VARIANT value_;
-};
 
 } // namespace platform

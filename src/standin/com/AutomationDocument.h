@@ -2,14 +2,14 @@
 #pragma once
 // A document of the C++ server as an automation object.
 #include "cad/Server.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 namespace cad {
 
-class AutomationDocument : public DispatchObject<IServerDocument> {
+class AutomationDocument : public AutomationObject<IServerDocument> {
   public:
     AutomationDocument(std::shared_ptr<ServerDocument> document, std::shared_ptr<TypeLibrary> types)
-        : DispatchObject(std::move(types)), document_(std::move(document)) {}
+        : AutomationObject(std::move(types)), document_(std::move(document)) {}
 
     HRESULT STDMETHODCALLTYPE get_IsReserved(VARIANT_BOOL *value) override;
     HRESULT STDMETHODCALLTYPE get_ReservedByName(BSTR *value) override;

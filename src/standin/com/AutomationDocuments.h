@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "cad/Server.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 namespace cad {
 
 using DocumentList = std::vector<std::shared_ptr<ServerDocument>>;
 
-class AutomationDocuments : public DispatchObject<IDocumentCollection> {
+class AutomationDocuments : public AutomationObject<IDocumentCollection> {
   public:
     AutomationDocuments(DocumentList documents, std::shared_ptr<TypeLibrary> types)
-        : DispatchObject(std::move(types)),
+        : AutomationObject(std::move(types)),
           documents_(std::make_shared<const DocumentList>(std::move(documents))) {}
 
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown **value) override;

@@ -2,15 +2,15 @@
 #pragma once
 // The project manager of the C++ server as an automation object.
 #include "cad/Server.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 namespace cad {
 
-class AutomationProjectManager : public DispatchObject<IProjectManager> {
+class AutomationProjectManager : public AutomationObject<IProjectManager> {
   public:
     AutomationProjectManager(std::shared_ptr<ProjectManager> manager,
                              std::shared_ptr<TypeLibrary> types)
-        : DispatchObject(std::move(types)), manager_(std::move(manager)) {}
+        : AutomationObject(std::move(types)), manager_(std::move(manager)) {}
 
     HRESULT STDMETHODCALLTYPE get_ActiveProjectPath(BSTR *value) override;
     HRESULT STDMETHODCALLTYPE put_ActiveProjectPath(BSTR value) override;

@@ -2,14 +2,14 @@
 #pragma once
 // A release record as an automation object.
 #include "cad/Server.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 namespace cad {
 
-class AutomationReleaseRecord : public DispatchObject<IReleaseRecord> {
+class AutomationReleaseRecord : public AutomationObject<IReleaseRecord> {
   public:
     AutomationReleaseRecord(ReleaseRecord record, std::shared_ptr<TypeLibrary> types)
-        : DispatchObject(std::move(types)), record_(std::move(record)) {}
+        : AutomationObject(std::move(types)), record_(std::move(record)) {}
 
     HRESULT STDMETHODCALLTYPE get_MajorNumber(long *value) override;
     HRESULT STDMETHODCALLTYPE get_ReleaseText(BSTR *value) override;

@@ -2,14 +2,14 @@
 #pragma once
 // The C++ document server as the automation server object.
 #include "cad/Server.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 namespace cad {
 
-class AutomationServer : public DispatchObject<IDocumentServer> {
+class AutomationServer : public AutomationObject<IDocumentServer> {
   public:
     AutomationServer(std::shared_ptr<Server> server, std::shared_ptr<TypeLibrary> types)
-        : DispatchObject(std::move(types)), server_(std::move(server)) {}
+        : AutomationObject(std::move(types)), server_(std::move(server)) {}
 
     HRESULT STDMETHODCALLTYPE OpenDocument(BSTR path, IServerDocument **value) override;
     HRESULT STDMETHODCALLTYPE get_ReleaseInfo(IReleaseRecord **value) override;

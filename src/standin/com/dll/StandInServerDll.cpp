@@ -5,7 +5,7 @@
 
 #include "platform/PlatformHome.h"
 #include "standin/StandInServer.h"
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 #include "standin/com/Registration.h"
 #include "standin/com/ServerClassFactory.h"
 #include "standin/com/TypeLibrary.h"

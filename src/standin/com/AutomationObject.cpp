@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "standin/com/DispatchObject.h"
+#include "standin/com/AutomationObject.h"
 
 #include "cad/ServerProgId.h"
 #include "platform/Utf8Text.h"

@@ -24,9 +24,9 @@ void FillException(EXCEPINFO &info, const platform::Failure &failure);
 void SetThreadError(const platform::Failure &failure);
 
 template <class Interface>
-class DispatchObject : public UnknownObject<Interface>, public ISupportErrorInfo {
+class AutomationObject : public UnknownObject<Interface>, public ISupportErrorInfo {
   public:
-    explicit DispatchObject(std::shared_ptr<TypeLibrary> types)
+    explicit AutomationObject(std::shared_ptr<TypeLibrary> types)
         : types_(std::move(types)), typeInfo_(types_->InfoOf(__uuidof(Interface))) {}
 
     // One object: ISupportErrorInfo's IUnknown is the interface's.
