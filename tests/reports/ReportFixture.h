@@ -12,7 +12,7 @@
 
 #include "platform/Error.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
