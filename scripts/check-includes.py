@@ -6,7 +6,8 @@ Each folder of src/ is one library, declared in CMakeLists.txt by pennaroc_area(
 <folder> DEPS ...). A file may include headers of its own folder and of the libraries its
 target names, and a target must name only libraries that its files include: so the link
 lines say exactly what the code uses, and a new include across layers fails here first.
-src/gui/main.cpp is the composition and is held to the pennaroc executable's libraries.
+src/gui/main.cpp and src/win32gui/WinMain.cpp are the compositions, held to the pennaroc
+executable's libraries.
 A library's own platform forms (src/<folder>/posix, src/<folder>/win32, built for that platform
 alone) may also include that platform's implementations (src/platform/posix, .../win32).
 The port interfaces (src/platform itself) include nothing outside the C++ standard library.
@@ -81,7 +82,7 @@ def main():
             failures.append(f"{path.relative_to(ROOT)}: in no library's folder")
             continue
         name, deps = folders[folder]
-        is_composition = path == SRC / "gui" / "main.cpp"
+        is_composition = path in (SRC / "gui" / "main.cpp", SRC / "win32gui" / "WinMain.cpp")
         allowed = deps | {name} | ({"gui"} | composition if is_composition else set())
         form = path.relative_to(SRC / folder).parts[0]
         if form in PLATFORM_FORMS and f"platform/{form}" in folders:

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "cad/com/ComServer.h"
+#include "cad/com/ServerProgIdSetting.h"
 #include "form/RememberedWindow.h"
 #include "form/frmMain.h"
 #include "platform/Error.h"
@@ -20,6 +22,7 @@
 #include "shell/Session.h"
 #include "win32gui/MainWindow.h"
 #include "win32gui/ShownText.h"
+#include "win32gui/Win32Dialogs.h"
 #include "win32gui/Win32Gui.h"
 #include "win32gui/Win32MessagePump.h"
 #include "win32gui/Win32MousePointer.h"
@@ -27,51 +30,6 @@
 namespace {
 
 constexpr const char *Title = "Corvane Pennaroc";
-
-// Until the dialogs port is composed here: message boxes, and the other dialogs refusing so
-// that the user is told rather than seeing a Cancel nobody chose.
-class PlaceholderDialogs : public platform::Dialogs {
-  public:
-    void SetOwner(HWND owner) { owner_ = owner; }
-
-    platform::Answer MessageBox(const std::string &text, const std::string &title,
-                                platform::Buttons buttons, platform::Icon icon) override {
-        std::wstring lines;
-        for (wchar_t c : ShownText(text)) {
-            lines += c;
-            if (c == L'\r')
-                lines += L'\n';
-        }
-        const UINT kinds[] = {MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL};
-        const UINT icons[] = {0, MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING, MB_ICONINFORMATION};
-        const int answer = MessageBoxW(
-            IsWindow(owner_) ? owner_ : nullptr, lines.c_str(), ShownText(title).c_str(),
-            kinds[static_cast<int>(buttons)] | icons[static_cast<int>(icon)]);
-        switch (answer) {
-        case IDCANCEL:
-            return platform::Answer::Cancel;
-        case IDYES:
-            return platform::Answer::Yes;
-        case IDNO:
-            return platform::Answer::No;
-        default:
-            return platform::Answer::OK;
-        }
-    }
-    std::string InputBox(const std::string &, const std::string &, const std::string &, int,
-                         int) override {
-        Refuse();
-    }
-    platform::FileDialogResult OpenFile(const platform::FileDialogSettings &) override { Refuse(); }
-    platform::FileDialogResult SaveFile(const platform::FileDialogSettings &) override { Refuse(); }
-    std::string BrowseForFolder(const std::string &, const std::string &) override { Refuse(); }
-
-  private:
-    [[noreturn]] static void Refuse() {
-        throw platform::Failure(445, "This dialog is not in this build of the program yet");
-    }
-    HWND owner_ = nullptr;
-};
 
 std::string ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -92,7 +50,7 @@ int Run(int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    auto dialogs = std::make_shared<PlaceholderDialogs>();
+    auto dialogs = std::make_shared<Win32Dialogs>();
     Session session;
     session.PlatformHome = platform::PlatformHomeFolder();
     // Before anything is read or switched: a second instance would restore the wrong values.
@@ -113,9 +71,10 @@ int Run(int show) {
     session.LogFolder = platform::LogFolderOf(session.PlatformHome);
     auto pump = std::make_shared<Win32MessagePump>();
     auto files = std::make_shared<platform::Win32FileSystem>();
+    auto registry = std::make_shared<platform::Win32RegistryHive>();
     const Ports ports{
         .FileSystem = files,
-        .Registry = std::make_shared<platform::Win32RegistryHive>(),
+        .Registry = registry,
         .Profile = std::make_shared<platform::Win32PrivateProfile>(),
         .Search = std::make_shared<platform::Win32FileSearch>(),
         .Dialogs = dialogs,
@@ -123,17 +82,14 @@ int Run(int show) {
         .Pointer = std::make_shared<Win32MousePointer>(),
         .Spreadsheet = platform::MakeWindowsSpreadsheet(files, platform::DefaultSpreadsheetProgId),
         .Xml = std::make_shared<platform::MsxmlDom>(),
-        // Until the COM client is composed here, start-up reports the server missing as it
-        // does on a machine without one.
-        .CreateServer = []() -> std::shared_ptr<cad::Server> {
-            throw platform::Failure(429, "ActiveX component can't create object");
-        },
+        .CreateServer =
+            [registry] { return cad::ConnectComServer(cad::ServerProgIdSetting(*registry)); },
         .AuditFolder = [](const std::string &logFolder) { return logFolder; },
     };
 
     frmMain form(ports, session);
     MainWindow window(form);
-    dialogs->SetOwner(window.Handle());
+    dialogs->SetParent(window.Handle());
     pump->SetFilter(&window);
     form.Form_Load();
     if (form.EndProgram)
@@ -154,9 +110,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
         // What escapes the window's entries (each shows its own failures) ends the program
         // with its reason shown, once the window is gone.
         const platform::Failure failure = platform::CurrentFailure(std::current_exception());
-        PlaceholderDialogs().MessageBox(failure.Text() + "\r(error " +
-                                            std::to_string(failure.Number()) + ")",
-                                        Title, platform::Buttons::OK, platform::Icon::Critical);
+        Win32Dialogs().MessageBox(failure.Text() + "\r(error " + std::to_string(failure.Number()) +
+                                      ")",
+                                  Title, platform::Buttons::OK, platform::Icon::Critical);
         return 1;
     }
 }
