@@ -3,10 +3,11 @@
 # Checks the code (formatting, includes, clang-tidy), then builds everything and passes every
 # test: the normal build, then the whole suite again in the sanitizer build, then every
 # benchmark once at a tiny size. Fails on a skipped or disabled test. Then the Windows build
-# (MinGW-w64) and its tests under Wine, in a private prefix in the build folder. Started as
-# root, it builds as root and runs every test as an unprivileged user, since root passes
-# permission checks that the tests rely on being refused. With --windows it runs only the
-# Windows part.
+# (MinGW-w64) and its tests under Wine, in a private prefix in the build folder, the installer
+# and the zip with a silent install and uninstall, and one user's journey through the
+# installed program (scripts/windows-journey.sh). Started as root, it builds as root and runs
+# every test as an unprivileged user, since root passes permission checks that the tests rely
+# on being refused. With --windows it runs only the Windows part.
 set -euo pipefail
 WINDOWS_ONLY=
 case ${1:-} in
@@ -121,6 +122,14 @@ run_windows() {
     as_tester wineserver --wait
     kill "$VIEW_DISPLAY_PID"
     wait "$VIEW_DISPLAY_PID" 2>/dev/null || true
+
+    echo "== Windows installer and portable zip; silent install and uninstall under Wine"
+    bash scripts/package-windows.sh "$build"
+    local setup
+    setup=$(compgen -G "$build/package/Pennaroc-*-setup.exe")
+    as_tester bash scripts/check-installer.sh "$setup" "$ROOT/$build/installer-prefix"
+    echo "== Windows journey: the installed program driven on a display of its own"
+    as_tester bash scripts/windows-journey.sh "$build"
 }
 
 if [[ -n $WINDOWS_ONLY ]]; then

@@ -129,7 +129,8 @@ displays=$WORK/displays
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
 DISPLAY_PID=$!
 wait_for 10 "display from Xvfb" test -s "$displays"
-export DISPLAY=":$(head -n1 "$displays")"
+DISPLAY=":$(head -n1 "$displays")"
+export DISPLAY
 openbox >/dev/null 2>&1 &
 WM_PID=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
