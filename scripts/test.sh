@@ -20,6 +20,8 @@ case ${1:-} in
 esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+# shellcheck source=scripts/private-display.sh
+source scripts/private-display.sh
 bash scripts/install-deps.sh
 
 JOBS=$(nproc)
@@ -100,25 +102,17 @@ run_windows() {
     fi
     run_ctest "$build" -LE view
     # The native view's tests make real windows: a display of their own, for them only.
-    local displays
-    displays=$(mktemp)
-    as_tester Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
-    VIEW_DISPLAY_PID=$!
-    trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null || true; rm -rf "${TEST_HOME:-}"' EXIT
-    local waited=0
-    while [[ ! -s $displays ]] && ((waited++ < 100)); do
-        sleep 0.1
-    done
-    [[ -s $displays ]] || {
+    start_private_display as_tester || {
         echo "Xvfb did not start for the view's tests." >&2
         exit 1
     }
+    VIEW_DISPLAY_PID=$PRIVATE_DISPLAY_PID
+    trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null || true; rm -rf "${TEST_HOME:-}"' EXIT
     # With no window manager on it, Wine would wait two seconds at each window's unmapping for
     # one to answer; unmanaged windows wait for none.
     as_tester wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
         >/dev/null
-    DISPLAY=":$(head -n1 "$displays")" run_ctest "$build" -L view
-    rm -f "$displays"
+    DISPLAY=$PRIVATE_DISPLAY run_ctest "$build" -L view
     as_tester wineserver --wait
     kill "$VIEW_DISPLAY_PID"
     wait "$VIEW_DISPLAY_PID" 2>/dev/null || true

@@ -12,6 +12,8 @@
 # windows-journey.sh [build folder, default build/windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/private-display.sh
+source scripts/private-display.sh
 BUILD=$(realpath "${1:-build/windows}")
 SETUP=$(compgen -G "$BUILD/package/Pennaroc-*-setup.exe" | head -n1 || true)
 [[ -n $SETUP ]] || {
@@ -125,12 +127,10 @@ wineboot --init >/dev/null 2>&1
 wineserver --wait
 
 step "display"
-displays=$WORK/displays
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
-DISPLAY_PID=$!
-wait_for 10 "display from Xvfb" test -s "$displays"
-DISPLAY=":$(head -n1 "$displays")"
-export DISPLAY
+# shellcheck disable=SC2119 # as this user
+start_private_display || fail "no display"
+DISPLAY_PID=$PRIVATE_DISPLAY_PID
+export DISPLAY=$PRIVATE_DISPLAY
 openbox >/dev/null 2>&1 &
 WM_PID=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
