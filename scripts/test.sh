@@ -114,7 +114,7 @@ run_windows() {
         >/dev/null
     DISPLAY=$PRIVATE_DISPLAY run_ctest "$build" -L view
     as_tester wineserver --wait
-    kill "$VIEW_DISPLAY_PID"
+    kill "$VIEW_DISPLAY_PID" 2>/dev/null || true
     wait "$VIEW_DISPLAY_PID" 2>/dev/null || true
 
     echo "== Windows installer and portable zip; silent install and uninstall under Wine"
