@@ -97,6 +97,11 @@ run_windows() {
         as_tester wineboot --init
         as_tester wineserver --wait
     fi
+    # Wine links the user's folders of a new prefix (Desktop, Documents, ...) into the home of
+    # the run that made it, which is gone at the next run, and the shell's dialogs crash on such
+    # a link: they become folders of the prefix's own.
+    as_tester find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l \
+        -exec sh -c 'rm "$1" && mkdir "$1"' _ {} \;
     run_ctest "$build" -LE view
     # The native view's tests make real windows: a display of their own, for them only.
     local displays
@@ -116,6 +121,8 @@ run_windows() {
     # one to answer; unmanaged windows wait for none.
     as_tester wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
         >/dev/null
+    # A Wine session still running from the tests above has its desktop without a display.
+    as_tester wineserver --wait
     DISPLAY=":$(head -n1 "$displays")" run_ctest "$build" -L view
     rm -f "$displays"
     as_tester wineserver --wait
