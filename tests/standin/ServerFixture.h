@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "standin/ServerPaths.h"
 #include "standin/StandInServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 inline std::string DocumentText(const std::string &lines = "") {
@@ -41,18 +42,12 @@ inline platform::Failure FailureOf(const std::function<void()> &step) {
 class ServerFixture : public ::testing::Test {
   protected:
     ServerFixture() {
-#ifdef _WIN32
-        ::_putenv_s("PENNAROC_PLATFORM_HOME", Home().c_str());
-#else
-        ::setenv("PENNAROC_PLATFORM_HOME", Home().c_str(), 1);
-#endif
+        SetEnvironment("PENNAROC_PLATFORM_HOME", Home());
         server = std::make_unique<cad::StandInServer>(Home());
     }
 
     // In the platform's own form, as the server gives paths back.
-    std::string Home() const {
-        return cad::AbsolutePath(temp / "home");
-    }
+    std::string Home() const { return cad::AbsolutePath(temp / "home"); }
     std::string Data(const std::string &relative) const {
         return cad::AbsolutePath(temp / ("data/" + relative));
     }
