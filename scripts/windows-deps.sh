@@ -93,4 +93,30 @@ build_xlsxwriter() {
     cp "$build/libxlsxwriter.a" "$PREFIX/lib/"
 }
 
+# SQLite: the source package's own make target, run with the host's tools (tclsh), makes the
+# single-file amalgamation; the cross compiler builds the static library from it.
+build_sqlite() {
+    [[ -f $PREFIX/lib/libsqlite3.a && -f $PREFIX/include/sqlite3.h ]] && return
+    local source build
+    source=$(fetch_debian_source sqlite3)
+    build=$DEPS/build/sqlite3
+    rm -rf "$build"
+    mkdir -p "$build"
+    (
+        cd "$build"
+        env -u CC -u CXX -u AR -u RANLIB "$source/configure" --disable-tcl >configure.log 2>&1
+        make sqlite3.c >amalgamation.log 2>&1
+        "$CC" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_SECURE_DELETE -DSQLITE_OMIT_LOAD_EXTENSION \
+            -c sqlite3.c -o sqlite3.o
+        "$AR" rcs libsqlite3.a sqlite3.o
+    ) || {
+        echo "building SQLite failed; the logs are in $build" >&2
+        exit 1
+    }
+    install -m 644 "$build/libsqlite3.a" "$PREFIX/lib/"
+    install -m 644 "$build/sqlite3.h" "$build/sqlite3ext.h" "$PREFIX/include/"
+    rm -rf "$build"
+}
+
 build_xlsxwriter
+build_sqlite

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Utf8Text.h"
+#include "platform/win32/ComValues.h"
 #include "platform/win32/WideText.h"
 
 namespace platform {
@@ -12,6 +13,15 @@ namespace platform {
 namespace {
 
 constexpr std::int32_t ErrTypeMismatch = 13;
+
+// A script sees an error of the server's own by its code, as the server raised it.
+std::int32_t ScriptNumber(HRESULT result) {
+    if (FAILED(result) && HRESULT_FACILITY(result) == FACILITY_CONTROL)
+        return HRESULT_CODE(result);
+    return static_cast<std::int32_t>(result);
+}
+
+} // namespace
 
 std::string SystemText(HRESULT result) {
     wchar_t *buffer = nullptr;
@@ -24,19 +34,6 @@ std::string SystemText(HRESULT result) {
         text.pop_back();
     return text.empty() ? "Automation error" : Narrow(text);
 }
-
-// A script sees an error of the server's own by its code, as the server raised it.
-std::int32_t ScriptNumber(HRESULT result) {
-    if (FAILED(result) && HRESULT_FACILITY(result) == FACILITY_CONTROL)
-        return HRESULT_CODE(result);
-    return static_cast<std::int32_t>(result);
-}
-
-std::string Utf8(BSTR text) {
-    return text ? Narrow(std::wstring_view(text, ::SysStringLen(text))) : std::string();
-}
-
-} // namespace
 
 Variant::Variant() {
     ::VariantInit(&value_);
@@ -84,7 +81,7 @@ std::string Variant::Text() const {
     ::VariantInit(&text);
     if (FAILED(::VariantChangeType(&text, const_cast<VARIANT *>(&value_), 0, VT_BSTR)))
         Raise(ErrTypeMismatch, "Type mismatch");
-    std::string utf8 = Utf8(text.bstrVal);
+    std::string utf8 = Utf8Of(text.bstrVal);
     ::VariantClear(&text);
     return utf8;
 }
@@ -145,7 +142,7 @@ Failure AutomationFailure(HRESULT result, EXCEPINFO *exception, const wchar_t *m
             number = exception->wCode;
         else if (FAILED(exception->scode))
             number = ScriptNumber(exception->scode);
-        text = Utf8(exception->bstrDescription);
+        text = Utf8Of(exception->bstrDescription);
         if (text.empty() && FAILED(exception->scode))
             result = exception->scode;
         ::SysFreeString(exception->bstrSource);

@@ -62,6 +62,10 @@ class DispatchObject {
 
 constexpr std::int32_t ErrObjectRequired = 424;
 
+// The system's message for an HRESULT, without its line break; "Automation error" where the
+// system has none.
+std::string SystemText(HRESULT result);
+
 // The program's error for a failed call: an error of the server's own (the code of an
 // HRESULT in FACILITY_CONTROL, e.g. 1004, or EXCEPINFO's wCode) as that number, any other
 // HRESULT as itself; the server's description, else the system's text for the HRESULT, with
