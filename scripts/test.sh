@@ -45,15 +45,16 @@ if [[ $(id -u) -eq 0 ]]; then
     fi
 fi
 
-# Runs a command as the test user when started as root, as is otherwise.
+# Runs a command as the test user when started as root, as is otherwise. The prefix execs the
+# command, so a command started in the background is $! itself.
+AS_TESTER=()
+if [[ -n $TEST_USER && $(id -u) -eq 0 ]]; then
+    AS_TESTER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups
+        env HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share"
+        XDG_STATE_HOME="$TEST_HOME/.local/state")
+fi
 as_tester() {
-    if [[ -z $TEST_USER || $(id -u) -ne 0 ]]; then
-        "$@"
-        return
-    fi
-    setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups \
-        env HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" \
-        XDG_STATE_HOME="$TEST_HOME/.local/state" "$@"
+    "${AS_TESTER[@]}" "$@"
 }
 
 build_tree() {
@@ -106,7 +107,8 @@ run_windows() {
     # The native view's tests make real windows: a display of their own, for them only.
     local displays
     displays=$(mktemp)
-    as_tester Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
+    "${AS_TESTER[@]}" Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" \
+        2>/dev/null &
     VIEW_DISPLAY_PID=$!
     trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null || true; rm -rf "${TEST_HOME:-}"' EXIT
     local waited=0
