@@ -25,8 +25,8 @@ class JournalledDocuments {
     void Clear();
 
     // Rows per durable write of the journal: each write is an append and a sync, about a
-    // row's own commit (bench_reserve, BM_JournalWrite against the commit limit of
-    // BM_CheckOutCheckIn), so 128 rows a write keep it near 1 % of a row.
+    // quarter of a row's own commit (bench_reserve, BM_JournalWrite against the commit limit
+    // of BM_CheckOutCheckIn), so 128 rows a write keep it near 0.2 % of a row.
     static constexpr int BatchSize = 128;
 
   private:
