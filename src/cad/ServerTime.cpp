@@ -61,7 +61,11 @@ std::optional<DateTime> ParseServerTime(const std::string &text) {
 DateTime LocalNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     DateTime time;
     time.Year = local.tm_year + 1900;
     time.Month = local.tm_mon + 1;

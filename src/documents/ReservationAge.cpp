@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "documents/ReservationAge.h"
 
-#include <ctime>
-
-#include "cad/ServerTime.h"
+#include <chrono>
 
 namespace {
 
-constexpr std::int64_t Hour = 3600;
+constexpr std::int64_t Minute = 60;
+constexpr std::int64_t Hour = 60 * Minute;
 constexpr std::int64_t Day = 24 * Hour;
 constexpr std::int64_t DaysPerYear = 365;
 
-// Both times are read the same way, so the gap between them is right whatever the zone.
+// Both times are read the same way (as UTC, which has no gaps), so the gap between them is
+// right whatever the zone.
 std::int64_t SecondsOf(const cad::DateTime &time) {
-    std::tm tm = cad::BrokenDownTime(time);
-    return static_cast<std::int64_t>(::timegm(&tm));
+    using namespace std::chrono;
+    const sys_days date = year{time.Year} / time.Month / time.Day;
+    return date.time_since_epoch().count() * Day + time.Hour * Hour + time.Minute * Minute +
+           time.Second;
 }
 
 } // namespace
@@ -24,10 +26,17 @@ std::int64_t SecondsBetween(const cad::DateTime &since, const cad::DateTime &now
 }
 
 cad::DateTime SecondsBefore(const cad::DateTime &time, std::int64_t seconds) {
-    const auto at = static_cast<std::time_t>(SecondsOf(time) - seconds);
-    std::tm tm{};
-    ::gmtime_r(&at, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    using namespace std::chrono;
+    const std::chrono::seconds at{SecondsOf(time) - seconds};
+    const sys_days date = floor<days>(sys_seconds{at});
+    const year_month_day civil{date};
+    const auto rest = static_cast<int>((sys_seconds{at} - date).count());
+    return {static_cast<int>(civil.year()),
+            static_cast<int>(static_cast<unsigned>(civil.month())),
+            static_cast<int>(static_cast<unsigned>(civil.day())),
+            rest / 3600,
+            rest / 60 % 60,
+            rest % 60};
 }
 
 std::string AgeText(std::int64_t seconds) {

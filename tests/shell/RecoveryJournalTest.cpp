@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "platform/Error.h"
-#include "platform/posix/LocalFileSystem.h"
 #include "shell/RecoveryJournal.h"
 #include "support/TempFolder.h"
+#include "support/TestPorts.h"
 
 using platform::JournalAction;
 using platform::JournalContent;
@@ -21,7 +24,8 @@ namespace {
 
 struct JournalFixture : ::testing::Test {
     TempFolder home;
-    platform::LocalFileSystem files;
+    Ports ports = LocalTestPorts(home / "platform");
+    platform::FileSystem &files = *ports.FileSystem;
     RecoveryJournal journal{files, home.Path()};
 
     // Texts that a line-based file could mistake for its own structure.
@@ -47,7 +51,9 @@ void ExpectSameStart(const JournalStartValues &a, const JournalStartValues &b) {
 } // namespace
 
 TEST_F(JournalFixture, LivesInThePlatformHome) {
-    EXPECT_EQ(journal.Path(), home / "pennaroc.journal");
+    // Either separator on Windows: the path is compared by its parts.
+    EXPECT_EQ(std::filesystem::path(journal.Path()),
+              std::filesystem::path(home / "pennaroc.journal"));
     EXPECT_FALSE(journal.Exists());
     journal.WriteStart({});
     EXPECT_TRUE(journal.Exists());
@@ -491,6 +497,7 @@ TEST_F(JournalFixture, AValueThatDoesNotFitMakesTheJournalUnreadable) {
     }
 }
 
+#ifndef _WIN32 // a read-only folder refuses no new file on Windows
 TEST_F(JournalFixture, AHomeThatRefusesWritingKeepsTheOldJournal) {
     journal.WriteStart(Awkward());
     ::chmod(home.Path().c_str(), 0555);
@@ -506,3 +513,4 @@ TEST_F(JournalFixture, AHomeThatRefusesWritingKeepsTheOldJournal) {
     ASSERT_TRUE(content.Start);
     ExpectSameStart(*content.Start, Awkward());
 }
+#endif

@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "support/TempFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
+// A name nobody holds yet, made as the folder is created (as mkdtemp does, which Windows lacks).
 TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pennaroc-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::mt19937_64 random{std::random_device{}()};
+    const fs::path parent = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = parent / ("pennaroc-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
 }
 
 TempFolder::~TempFolder() {
