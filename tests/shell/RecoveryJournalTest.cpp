@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -241,6 +242,170 @@ JournalStartValues Complete() {
 
 } // namespace
 
+// A batch is appended after the journal's end line with its own, which seals all the file
+// before it: what was there stays byte for byte, and every batch comes back in order.
+TEST_F(JournalFixture, BatchesAreAppendedAndEachSealsTheWholeJournal) {
+    journal.WriteStart(Awkward());
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    const std::vector<JournalDocument> first{{JournalAction::CheckedOut, "alice", "/d/1"},
+                                             {JournalAction::CheckedIn, "b\tob", "/d/2\n"}};
+    const JournalDocument second{JournalAction::CheckedOut, "carl", "/d/3"};
+    std::string before = ReadTestFile(journal.Path());
+    journal.AddDocuments(first, 4);
+    EXPECT_EQ(ReadTestFile(journal.Path()).substr(0, before.size()), before);
+    before = ReadTestFile(journal.Path());
+    journal.AddDocuments({second}, 0);
+    EXPECT_EQ(ReadTestFile(journal.Path()).substr(0, before.size()), before);
+
+    const JournalContent content = journal.Read();
+    EXPECT_EQ(content.Documents, (std::vector<JournalDocument>{first[0], first[1], second}));
+    EXPECT_EQ(content.UnrecordedRows, 0);
+    EXPECT_EQ(content.TemporaryFiles, std::vector<std::string>{"/w/Temp$$$00.kpj"});
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Awkward());
+
+    // A rewrite takes the batches into one sealed journal.
+    journal.RemoveDocuments(1, 2);
+    const std::string rewritten = ReadTestFile(journal.Path());
+    EXPECT_EQ(rewritten.find("End="), rewritten.rfind("End="));
+    EXPECT_EQ(journal.Read().Documents, std::vector<JournalDocument>{first[0]});
+    EXPECT_EQ(journal.Read().UnrecordedRows, 2);
+}
+
+// A journal cut anywhere, as a kill or a lost write leaves it, is either the complete
+// journal of a finished write or damaged, and what is read of it is always true: the
+// documents recorded so far, never a cut value, and rows that may be missing counted.
+TEST_F(JournalFixture, AJournalCutInAnAppendedBatchIsDamagedAndGivesOnlyWhatItHeld) {
+    journal.WriteStart(Complete());
+    platform::JournalDocumentBatch batch(journal, 2);
+    batch.Begin();
+    std::vector<JournalDocument> all;
+    for (int i = 0; i < 5; ++i) {
+        all.push_back({JournalAction::CheckedOut, "alice", "/d/" + std::to_string(i)});
+        batch.Add(all.back());
+    }
+    batch.Flush();
+    const std::string whole = ReadTestFile(journal.Path());
+    const JournalContent complete = journal.Read();
+    ASSERT_EQ(complete.Documents, all);
+
+    std::vector<JournalContent> seals; // what each finished write left, in order
+    for (std::size_t length = 1; length < whole.size(); ++length) {
+        const std::string cut = whole.substr(0, length);
+        WriteTestFile(journal.Path(), cut);
+        const platform::JournalReading reading = journal.ReadWhatItCan();
+        const JournalContent &read = reading.Content;
+        ASSERT_LE(read.Documents.size(), all.size()) << length;
+        EXPECT_TRUE(std::equal(read.Documents.begin(), read.Documents.end(), all.begin()))
+            << length;
+        if (read.Start && read.Start->StartProjectPath) {
+            EXPECT_EQ(*read.Start->StartProjectPath, "/p/Design.kpj") << length;
+        }
+        const std::size_t lastEnd = cut.rfind("End=");
+        const bool atSeal = lastEnd != std::string::npos && cut.back() == '\n' &&
+                            cut.find('\n', lastEnd) == cut.size() - 1;
+        EXPECT_EQ(reading.Damage.has_value(), !atSeal) << length;
+        if (!reading.Damage) {
+            seals.push_back(read);
+            continue;
+        }
+        EXPECT_EQ(reading.Damage->Number(), RecoveryJournal::ErrJournalDamaged) << length;
+        if (!seals.empty()) {
+            EXPECT_GE(read.Documents.size(), seals.back().Documents.size()) << length;
+        }
+        // A batch is never appended to a damaged journal.
+        EXPECT_THROW(journal.AddDocuments({}, 0), platform::Failure) << length;
+        EXPECT_EQ(ReadTestFile(journal.Path()), cut) << length;
+    }
+    seals.push_back(complete);
+    // The start's write, Begin's and three batches'.
+    ASSERT_EQ(seals.size(), 5u);
+    // The rows recorded by a write were counted as possibly missing by the write before.
+    for (std::size_t i = 0; i + 1 < seals.size(); ++i) {
+        EXPECT_LE(seals[i + 1].Documents.size(),
+                  seals[i].Documents.size() + static_cast<std::size_t>(seals[i].UnrecordedRows))
+            << i;
+    }
+    EXPECT_EQ(complete.UnrecordedRows, 0);
+}
+
+// Appended batches that do not fit are damage even under a matching end line.
+TEST_F(JournalFixture, ADamagedAppendedBatchMakesTheJournalUnreadable) {
+    journal.WriteStart(Complete());
+    journal.AddDocuments({{JournalAction::CheckedOut, "alice", "/d/1"}}, 3);
+    const std::string one = ReadTestFile(journal.Path());
+    journal.AddDocuments({{JournalAction::CheckedIn, "bob", "/d/2"}}, 0);
+    const std::string two = ReadTestFile(journal.Path());
+    const std::string firstBatch = "CheckedOut=alice\t/d/1\nUnrecordedRows=3\n";
+    const std::string secondBatch = "CheckedIn=bob\t/d/2\nUnrecordedRows=0\n";
+    const std::string base = one.substr(0, one.find(firstBatch));
+    auto sealed = [](const std::string &text) { return RecoveryJournal::Sealed(text); };
+    auto changed = [&](const std::string &from, const std::string &to) {
+        std::string text = two;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char *Name;
+        std::string Text;
+        bool Damaged = true;
+    };
+    const Case cases[] = {
+        {"as written", two, false},
+        {"each batch sealed again", sealed(sealed(base + firstBatch) + secondBatch), false},
+        {"a document changed", changed("/d/1", "/d/7")},
+        {"a count changed", changed("UnrecordedRows=3", "UnrecordedRows=0")},
+        {"the first batch dropped", base + two.substr(one.size())},
+        {"the batches swapped",
+         two.substr(0, base.size()) + two.substr(one.size()) + one.substr(base.size())},
+        {"a batch without its count", sealed(one + "CheckedIn=bob\t/d/2\n")},
+        {"a document after the count", sealed(one + "UnrecordedRows=0\nCheckedIn=bob\t/d/2\n")},
+        {"two counts", sealed(one + "UnrecordedRows=1\nUnrecordedRows=0\n")},
+        {"a negative count", sealed(one + "UnrecordedRows=-1\n")},
+        {"a start value appended", sealed(one + "StartReservationUser=eve\nUnrecordedRows=0\n")},
+        {"a temporary file appended",
+         sealed(one + "TemporaryFile=/etc/passwd\nUnrecordedRows=0\n")},
+        {"an empty batch", sealed(one)},
+        {"an unsealed last batch", one + secondBatch},
+        {"a batch after a version 2 journal",
+         sealed(sealed("PennarocJournal 2\nServerSwitch=1\n") + secondBatch)},
+    };
+    for (const Case &c : cases) {
+        WriteTestFile(journal.Path(), c.Text);
+        const platform::JournalReading reading = journal.ReadWhatItCan();
+        EXPECT_EQ(reading.Damage.has_value(), c.Damaged) << c.Name;
+        if (!c.Damaged) {
+            EXPECT_EQ(reading.Content.Documents.size(), 2u) << c.Name;
+            EXPECT_EQ(reading.Content.UnrecordedRows, 0) << c.Name;
+        }
+    }
+}
+
+// A journal left by the version that sealed it once is read, and its first batch of
+// documents rewrites it whole in this version, keeping all it held.
+TEST_F(JournalFixture, AVersion2JournalIsReadAndKept) {
+    const std::string old = RecoveryJournal::Sealed(
+        "PennarocJournal 2\nServerSwitch=1\nRegistryKey=Software\\\\K\nSemiIsolatedCreate=7\n"
+        "StartProjectPath=/p/Design.kpj\nStartReservationUser=erin\nUnrecordedRows=2\n"
+        "CheckedOut=alice\t/d/1\n");
+    WriteTestFile(journal.Path(), old);
+    JournalContent content = journal.Read();
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Complete());
+    const JournalDocument alice{JournalAction::CheckedOut, "alice", "/d/1"};
+    const JournalDocument bob{JournalAction::CheckedIn, "bob", "/d/2"};
+    EXPECT_EQ(content.Documents, std::vector<JournalDocument>{alice});
+    EXPECT_EQ(content.UnrecordedRows, 2);
+
+    journal.AddDocuments({bob}, 1);
+    EXPECT_EQ(ReadTestFile(journal.Path()).rfind("PennarocJournal 3\n", 0), 0u);
+    content = journal.Read();
+    ASSERT_TRUE(content.Start);
+    ExpectSameStart(*content.Start, Complete());
+    EXPECT_EQ(content.Documents, (std::vector<JournalDocument>{alice, bob}));
+    EXPECT_EQ(content.UnrecordedRows, 1);
+}
+
 // Every prefix of a journal, a changed byte, and a value that does not fit are unreadable;
 // what could be read before the damage is given, never a cut line.
 TEST_F(JournalFixture, ACutOrDamagedJournalIsUnreadableWithWhatCouldBeRead) {
@@ -293,7 +458,7 @@ TEST_F(JournalFixture, ACutOrDamagedJournalIsUnreadableWithWhatCouldBeRead) {
         {"text after the end", whole + "TemporaryFile=/etc/passwd\n"},
         {"two end lines", whole + end},
         {"the end line alone", "PennarocJournal 2\n" + end},
-        {"another version", changed("PennarocJournal 2", "PennarocJournal 1")},
+        {"another version", changed("PennarocJournal 3", "PennarocJournal 1")},
         {"empty", ""},
     };
     for (const Case &c : cases) {

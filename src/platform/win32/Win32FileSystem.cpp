@@ -278,7 +278,9 @@ void Win32FileSystem::WriteFile(const std::string &path, const std::string &byte
         CarriedAttributes(path), Placing::Replace);
 }
 
-void Win32FileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+namespace {
+
+void Append(const std::string &path, const std::string &bytes, bool durable) {
     // Only a file of its own is appended to: never through a link, never a device.
     const DWORD attributes = AttributesOf(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -296,6 +298,18 @@ void Win32FileSystem::AppendFile(const std::string &path, const std::string &byt
     if (::GetFileType(out.Get()) != FILE_TYPE_DISK)
         Raise(ErrPermissionDenied, path);
     WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+    if (durable && !::FlushFileBuffers(out.Get()))
+        RaiseLastError(path);
+}
+
+} // namespace
+
+void Win32FileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, false);
+}
+
+void Win32FileSystem::AppendFileDurably(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, true);
 }
 
 void Win32FileSystem::CopyFile(const std::string &source, const std::string &target,
