@@ -112,10 +112,20 @@ class Parser {
   public:
     Parser(const std::string &path, const std::string &text) : path_(path), text_(text) {}
 
+    // Only what the last complete end line seals is proven. What follows it holds no end
+    // line: an append that was cut, by a kill or a lost write, whose rows the count before
+    // it covers. It is left out; in a journal that is never appended to it is damage.
     JournalReading Parse() {
         JournalReading reading;
         try {
-            ParseInto(reading.Content);
+            const std::size_t sealed = SealedLength();
+            ParseInto(reading.Content, sealed == 0 ? text_.size() : sealed);
+            if (sealed != 0 && sealed < text_.size()) {
+                if (!appendable_) {
+                    Damaged("there is text after its end line");
+                }
+                reading.TornTail = true;
+            }
         } catch (const Failure &damage) {
             reading.Damage = damage;
         }
@@ -123,6 +133,16 @@ class Parser {
     }
 
   private:
+    // The length up to the end of the last end line that is complete; 0 when there is none.
+    std::size_t SealedLength() const {
+        const std::string key = "\n" + std::string(EndKey) + "=";
+        std::size_t line = text_.rfind(key);
+        if (line != std::string::npos && text_.find('\n', line + 1) == std::string::npos) {
+            line = line == 0 ? std::string::npos : text_.rfind(key, line - 1);
+        }
+        return line == std::string::npos ? 0 : text_.find('\n', line + 1) + 1;
+    }
+
     [[noreturn]] void Damaged(const std::string &why) const {
         throw Failure(RecoveryJournal::ErrJournalDamaged,
                       "The recovery journal " + path_ + " cannot be read: " + why);
@@ -216,10 +236,9 @@ class Parser {
         return rows;
     }
 
-    void ParseInto(JournalContent &content) {
+    void ParseInto(JournalContent &content, std::size_t length) {
         std::size_t start = 0;
         bool first = true;
-        bool appendable = false;
         int seals = 0;
         bool sealed = false;
         std::optional<std::string> registryKey;
@@ -230,7 +249,7 @@ class Parser {
             }
             return *content.Start;
         };
-        while (start < text_.size()) {
+        while (start < length) {
             const std::size_t newline = text_.find('\n', start);
             if (newline == std::string::npos) {
                 Damaged("its last line is cut");
@@ -238,14 +257,14 @@ class Parser {
             const std::string line = text_.substr(start, newline - start);
             const std::size_t lineStart = start;
             start = newline + 1;
-            if (sealed && !appendable) {
+            if (sealed && !appendable_) {
                 Damaged("there is text after its end line");
             }
             if (first) {
                 if (line != FirstLine && line != SealedOnceFirstLine) {
                     Damaged("it does not start with \"" + std::string(FirstLine) + "\"");
                 }
-                appendable = line == FirstLine;
+                appendable_ = line == FirstLine;
                 first = false;
                 continue;
             }
@@ -312,9 +331,6 @@ class Parser {
         if (seals == 0) {
             Damaged("it has no end line: it was cut");
         }
-        if (!sealed) {
-            Damaged("its last batch of documents has no end line: it was cut");
-        }
         if (registryKey.has_value() != registryValue.has_value()) {
             Damaged("it holds the registry key or its value, not both");
         }
@@ -326,6 +342,7 @@ class Parser {
     std::uint64_t checksum_ = ChecksumStart;
     std::size_t hashed_ = 0;
     bool batchRows_ = false;
+    bool appendable_ = false;
 };
 
 } // namespace
@@ -448,8 +465,9 @@ void RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &documents
     const std::optional<std::uint64_t> checksum =
         text.empty() ? std::nullopt : SealedChecksum(text);
     if (!checksum) {
-        // No journal, one of the previous version, or one whose end does not seal it (which
-        // the read raises): the batch goes in by a whole write.
+        // No journal, one of the previous version, or one whose end does not seal it: the
+        // batch goes in by a whole write, which leaves out an append that was cut (never
+        // appended after, where a later seal would take it in) and raises for damage.
         JournalContent content = ReadOrEmpty();
         content.Documents.insert(content.Documents.end(), documents.begin(), documents.end());
         content.UnrecordedRows = unrecordedRows;

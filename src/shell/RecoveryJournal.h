@@ -7,7 +7,8 @@
 // Every change rewrites the whole file atomically through the file-system port, except a run's
 // batch of documents, which is appended durably; the file and each appended batch end in a
 // line with the length and checksum of all the file before it: a cut or damaged journal is
-// never taken for a complete one.
+// never taken for a complete one. An append that was cut leaves the journal as its last
+// complete end line proves it, and the next change rewrites that.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ struct JournalContent {
 struct JournalReading {
     JournalContent Content; // the complete lines before the damage
     std::optional<Failure> Damage;
+    // A last batch whose append was cut was left out: its rows are among the unrecorded ones.
+    bool TornTail = false;
 };
 
 class RecoveryJournal {

@@ -272,61 +272,82 @@ TEST_F(JournalFixture, BatchesAreAppendedAndEachSealsTheWholeJournal) {
     EXPECT_EQ(journal.Read().UnrecordedRows, 2);
 }
 
-// A journal cut anywhere, as a kill or a lost write leaves it, is either the complete
-// journal of a finished write or damaged, and what is read of it is always true: the
-// documents recorded so far, never a cut value, and rows that may be missing counted.
-TEST_F(JournalFixture, AJournalCutInAnAppendedBatchIsDamagedAndGivesOnlyWhatItHeld) {
+void ExpectSameContent(const JournalContent &read, const JournalContent &expected) {
+    ASSERT_EQ(read.Start.has_value(), expected.Start.has_value());
+    if (read.Start) {
+        ExpectSameStart(*read.Start, *expected.Start);
+    }
+    EXPECT_EQ(read.TemporaryFiles, expected.TemporaryFiles);
+    EXPECT_EQ(read.Documents, expected.Documents);
+    EXPECT_EQ(read.UnrecordedRows, expected.UnrecordedRows);
+}
+
+// A kill or a lost write may cut an append at any length. The journal is then what its last
+// complete end line proves: nothing of the cut batch, whose rows the write before counted as
+// possibly missing. The next write rewrites that, never appending after the cut, where its
+// seal would take the cut bytes in.
+TEST_F(JournalFixture, AnAppendCutAtAnyLengthLeavesWhatTheLastSealProves) {
     journal.WriteStart(Complete());
+    journal.AddTemporaryFile("/w/Temp$$$00.kpj");
+    std::vector<std::string> sealed{ReadTestFile(journal.Path())}; // each write's file
     platform::JournalDocumentBatch batch(journal, 2);
     batch.Begin();
+    sealed.push_back(ReadTestFile(journal.Path()));
     std::vector<JournalDocument> all;
     for (int i = 0; i < 5; ++i) {
         all.push_back({JournalAction::CheckedOut, "alice", "/d/" + std::to_string(i)});
         batch.Add(all.back());
+        if (ReadTestFile(journal.Path()) != sealed.back()) {
+            sealed.push_back(ReadTestFile(journal.Path()));
+        }
     }
     batch.Flush();
-    const std::string whole = ReadTestFile(journal.Path());
-    const JournalContent complete = journal.Read();
-    ASSERT_EQ(complete.Documents, all);
+    sealed.push_back(ReadTestFile(journal.Path()));
+    // The start's write, Begin's and three batches', each appended to the one before.
+    ASSERT_EQ(sealed.size(), 5u);
+    std::vector<JournalContent> proven;
+    for (const std::string &text : sealed) {
+        ASSERT_EQ(sealed.back().rfind(text, 0), 0u);
+        WriteTestFile(journal.Path(), text);
+        proven.push_back(journal.Read());
+    }
+    ASSERT_EQ(proven.back().Documents, all);
+    EXPECT_EQ(proven.back().UnrecordedRows, 0);
+    // The rows recorded by a write were counted as possibly missing by the write before.
+    for (std::size_t i = 0; i + 1 < proven.size(); ++i) {
+        EXPECT_LE(proven[i + 1].Documents.size(),
+                  proven[i].Documents.size() + static_cast<std::size_t>(proven[i].UnrecordedRows))
+            << i;
+    }
 
-    std::vector<JournalContent> seals; // what each finished write left, in order
-    for (std::size_t length = 1; length < whole.size(); ++length) {
+    const std::string &whole = sealed.back();
+    const JournalDocument next{JournalAction::CheckedIn, "bob", "/d/next"};
+    std::size_t seal = 0;
+    for (std::size_t length = sealed.front().size(); length <= whole.size(); ++length) {
+        while (seal + 1 < sealed.size() && sealed[seal + 1].size() <= length) {
+            ++seal;
+        }
         const std::string cut = whole.substr(0, length);
         WriteTestFile(journal.Path(), cut);
         const platform::JournalReading reading = journal.ReadWhatItCan();
-        const JournalContent &read = reading.Content;
-        ASSERT_LE(read.Documents.size(), all.size()) << length;
-        EXPECT_TRUE(std::equal(read.Documents.begin(), read.Documents.end(), all.begin()))
-            << length;
-        if (read.Start && read.Start->StartProjectPath) {
-            EXPECT_EQ(*read.Start->StartProjectPath, "/p/Design.kpj") << length;
+        ASSERT_FALSE(reading.Damage) << length << ": " << reading.Damage->Text();
+        EXPECT_EQ(reading.TornTail, length != sealed[seal].size()) << length;
+        ExpectSameContent(reading.Content, proven[seal]);
+
+        journal.AddDocuments({next}, 0);
+        const std::string written = ReadTestFile(journal.Path());
+        if (reading.TornTail) {
+            EXPECT_EQ(written.find("End="), written.rfind("End=")) << length; // rewritten
+        } else {
+            EXPECT_EQ(written.rfind(cut, 0), 0u) << length; // appended
         }
-        const std::size_t lastEnd = cut.rfind("End=");
-        const bool atSeal = lastEnd != std::string::npos && cut.back() == '\n' &&
-                            cut.find('\n', lastEnd) == cut.size() - 1;
-        EXPECT_EQ(reading.Damage.has_value(), !atSeal) << length;
-        if (!reading.Damage) {
-            seals.push_back(read);
-            continue;
-        }
-        EXPECT_EQ(reading.Damage->Number(), RecoveryJournal::ErrJournalDamaged) << length;
-        if (!seals.empty()) {
-            EXPECT_GE(read.Documents.size(), seals.back().Documents.size()) << length;
-        }
-        // A batch is never appended to a damaged journal.
-        EXPECT_THROW(journal.AddDocuments({}, 0), platform::Failure) << length;
-        EXPECT_EQ(ReadTestFile(journal.Path()), cut) << length;
+        JournalContent expected = proven[seal];
+        expected.Documents.push_back(next);
+        expected.UnrecordedRows = 0;
+        const platform::JournalReading after = journal.ReadWhatItCan();
+        EXPECT_FALSE(after.Damage || after.TornTail) << length;
+        ExpectSameContent(after.Content, expected);
     }
-    seals.push_back(complete);
-    // The start's write, Begin's and three batches'.
-    ASSERT_EQ(seals.size(), 5u);
-    // The rows recorded by a write were counted as possibly missing by the write before.
-    for (std::size_t i = 0; i + 1 < seals.size(); ++i) {
-        EXPECT_LE(seals[i + 1].Documents.size(),
-                  seals[i].Documents.size() + static_cast<std::size_t>(seals[i].UnrecordedRows))
-            << i;
-    }
-    EXPECT_EQ(complete.UnrecordedRows, 0);
 }
 
 // Appended batches that do not fit are damage even under a matching end line.
@@ -345,14 +366,19 @@ TEST_F(JournalFixture, ADamagedAppendedBatchMakesTheJournalUnreadable) {
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    enum class Is { Damaged, Complete, Torn };
     struct Case {
         const char *Name;
         std::string Text;
-        bool Damaged = true;
+        Is Read = Is::Damaged;
     };
     const Case cases[] = {
-        {"as written", two, false},
-        {"each batch sealed again", sealed(sealed(base + firstBatch) + secondBatch), false},
+        {"as written", two, Is::Complete},
+        {"each batch sealed again", sealed(sealed(base + firstBatch) + secondBatch), Is::Complete},
+        {"an unsealed last batch", one + secondBatch, Is::Torn},
+        {"a last batch cut in its end line", two.substr(0, two.size() - 1), Is::Torn},
+        {"an unsealed line that no batch holds", one + "TemporaryFile=/etc/passwd\n", Is::Torn},
+        {"a wrong last end line", changed("CheckedIn=bob", "CheckedIn=bot")},
         {"a document changed", changed("/d/1", "/d/7")},
         {"a count changed", changed("UnrecordedRows=3", "UnrecordedRows=0")},
         {"the first batch dropped", base + two.substr(one.size())},
@@ -366,17 +392,31 @@ TEST_F(JournalFixture, ADamagedAppendedBatchMakesTheJournalUnreadable) {
         {"a temporary file appended",
          sealed(one + "TemporaryFile=/etc/passwd\nUnrecordedRows=0\n")},
         {"an empty batch", sealed(one)},
-        {"an unsealed last batch", one + secondBatch},
         {"a batch after a version 2 journal",
          sealed(sealed("PennarocJournal 2\nServerSwitch=1\n") + secondBatch)},
+        // Never appended to, so nothing after its end line is a cut append.
+        {"an unsealed batch after a version 2 journal",
+         sealed("PennarocJournal 2\nServerSwitch=1\n") + secondBatch},
     };
     for (const Case &c : cases) {
         WriteTestFile(journal.Path(), c.Text);
         const platform::JournalReading reading = journal.ReadWhatItCan();
-        EXPECT_EQ(reading.Damage.has_value(), c.Damaged) << c.Name;
-        if (!c.Damaged) {
+        EXPECT_EQ(reading.Damage.has_value(), c.Read == Is::Damaged) << c.Name;
+        EXPECT_EQ(reading.TornTail, c.Read == Is::Torn) << c.Name;
+        if (c.Read == Is::Complete) {
             EXPECT_EQ(reading.Content.Documents.size(), 2u) << c.Name;
             EXPECT_EQ(reading.Content.UnrecordedRows, 0) << c.Name;
+        } else if (c.Read == Is::Torn) {
+            EXPECT_EQ(reading.Content.Documents.size(), 1u) << c.Name;
+            EXPECT_EQ(reading.Content.UnrecordedRows, 3) << c.Name;
+        } else {
+            // Damage is never sealed over: a batch added next leaves it damaged.
+            try {
+                journal.AddDocuments({{JournalAction::CheckedIn, "carl", "/d/3"}}, 0);
+            } catch (const platform::Failure &failure) {
+                EXPECT_EQ(failure.Number(), RecoveryJournal::ErrJournalDamaged) << c.Name;
+            }
+            EXPECT_TRUE(journal.ReadWhatItCan().Damage) << c.Name;
         }
     }
 }
@@ -455,7 +495,11 @@ TEST_F(JournalFixture, ACutOrDamagedJournalIsUnreadableWithWhatCouldBeRead) {
         {"a letter changed", changed("erin", "erik")},
         {"a line dropped", changed("ServerSwitch=1\n", "")},
         {"CR LF line ends", changed("\n", "\r\n")},
-        {"text after the end", whole + "TemporaryFile=/etc/passwd\n"},
+        {"text after the end of a version 2 journal",
+         RecoveryJournal::Sealed("PennarocJournal 2" + body.substr(body.find('\n'))) +
+             "TemporaryFile=/etc/passwd\n"},
+        // What follows the last end line of this version is a cut append, left out.
+        {"text after the end", whole + "TemporaryFile=/etc/passwd\n", false},
         {"two end lines", whole + end},
         {"the end line alone", "PennarocJournal 2\n" + end},
         {"another version", changed("PennarocJournal 3", "PennarocJournal 1")},
