@@ -33,10 +33,14 @@ void AuditRun(const Ports &ports, Session &session, const RunResults &results) {
     if (results.Rows.empty())
         return;
     const AuditAction action = ActionOf(session, results);
+    // The time and the login are the run's: looking the login up for each row cost the run
+    // about as much as its rows' journal.
+    const AuditEntry common = NewAuditEntry(action, "");
     std::vector<AuditEntry> entries;
     entries.reserve(results.Rows.size());
     for (const RowOutcome &row : results.Rows) {
-        AuditEntry entry = NewAuditEntry(action, row.Path);
+        AuditEntry entry = common;
+        entry.Path = row.Path;
         entry.HolderBefore = row.HolderBefore;
         entry.HolderAfter = row.Holder;
         entry.Version = row.Version;
