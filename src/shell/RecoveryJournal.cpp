@@ -448,12 +448,15 @@ void RecoveryJournal::AddTemporaryFile(const std::string &path) {
     Write(content);
 }
 
-void RecoveryJournal::RemoveTemporaryFile(const std::string &path) {
+void RecoveryJournal::RemoveTemporaryFiles(const std::vector<std::string> &paths) {
     if (!Exists()) {
         return;
     }
     JournalContent content = Read();
-    if (std::erase(content.TemporaryFiles, path) == 0) {
+    const std::size_t erased = std::erase_if(content.TemporaryFiles, [&](const std::string &file) {
+        return std::find(paths.begin(), paths.end(), file) != paths.end();
+    });
+    if (erased == 0) {
         return;
     }
     Write(content);

@@ -81,7 +81,8 @@ class RecoveryJournal {
     void KeepOnly(const JournalStartValues &owed);
     // Kept once however often it is added.
     void AddTemporaryFile(const std::string &path);
-    void RemoveTemporaryFile(const std::string &path);
+    // One rewrite for them all: the journal holds the run's documents by then.
+    void RemoveTemporaryFiles(const std::vector<std::string> &paths);
     // Adds the run's documents and replaces the count of rows it may handle unrecorded, at the
     // cost of the batch: appended after the journal's end line, not rewritten with it.
     void AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);

@@ -76,8 +76,7 @@ TEST_F(JournalFixture, TemporaryFilesAreAddedOnceAndRemovedWithoutTouchingTheSta
     EXPECT_EQ(content.TemporaryFiles,
               (std::vector<std::string>{"/w/Temp$$$00.kpj", "/w/inc/Temp$$$01.kpj"}));
 
-    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
-    journal.RemoveTemporaryFile("/never/added.kpj");
+    journal.RemoveTemporaryFiles({"/w/Temp$$$00.kpj", "/never/added.kpj"});
     content = journal.Read();
     EXPECT_EQ(content.TemporaryFiles, (std::vector<std::string>{"/w/inc/Temp$$$01.kpj"}));
     ASSERT_TRUE(content.Start);
@@ -89,7 +88,7 @@ TEST_F(JournalFixture, ARunWithoutStartUpRecordsOnlyItsFiles) {
     const JournalContent content = journal.Read();
     EXPECT_FALSE(content.Start);
     EXPECT_EQ(content.TemporaryFiles, (std::vector<std::string>{"/w/Temp$$$00.kpj"}));
-    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
+    journal.RemoveTemporaryFiles({"/w/Temp$$$00.kpj"});
     EXPECT_TRUE(journal.Read().TemporaryFiles.empty());
 }
 
@@ -98,7 +97,7 @@ TEST_F(JournalFixture, RemoveDeletesItAndIsQuietWhenThereIsNone) {
     journal.Remove();
     EXPECT_FALSE(journal.Exists());
     journal.Remove();
-    journal.RemoveTemporaryFile("/w/Temp$$$00.kpj");
+    journal.RemoveTemporaryFiles({"/w/Temp$$$00.kpj"});
     EXPECT_FALSE(journal.Exists());
 }
 
