@@ -290,16 +290,33 @@ void Append(const std::string &path, const std::string &bytes, bool durable) {
     } else {
         ExistingFolderOf(path);
     }
-    Handle out(::CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                             nullptr));
+    // The durable form may cut the file back, which needs write access beside append.
+    Handle out(::CreateFileW(WidePath(path).c_str(),
+                             durable ? FILE_APPEND_DATA | FILE_WRITE_DATA : FILE_APPEND_DATA,
+                             FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!out.Valid())
         RaiseLastError(path);
     if (::GetFileType(out.Get()) != FILE_TYPE_DISK)
         Raise(ErrPermissionDenied, path);
-    WriteAll(out.Get(), bytes.data(), bytes.size(), path);
-    if (durable && !::FlushFileBuffers(out.Get()))
+    if (!durable) {
+        WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+        return;
+    }
+    LARGE_INTEGER end{};
+    if (!::GetFileSizeEx(out.Get(), &end) ||
+        !::SetFilePointerEx(out.Get(), end, nullptr, FILE_BEGIN))
         RaiseLastError(path);
+    try {
+        WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+        if (!::FlushFileBuffers(out.Get()))
+            RaiseLastError(path);
+    } catch (...) {
+        // What a failed write left would be taken for the start of the next append.
+        if (::SetFilePointerEx(out.Get(), end, nullptr, FILE_BEGIN))
+            static_cast<void>(::SetEndOfFile(out.Get()));
+        throw;
+    }
 }
 
 } // namespace
