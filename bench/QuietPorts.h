@@ -18,6 +18,7 @@
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "shell/Ports.h"
+#include "standin/ServerSettings.h"
 #include "standin/StandInServer.h"
 
 class NoPump : public platform::MessagePump {
@@ -53,11 +54,12 @@ class NoDialogs : public platform::Dialogs {
 
 inline Ports QuietPorts(const std::string &platformHome) {
     auto files = std::make_shared<platform::LocalFileSystem>();
+    auto profile = std::make_shared<platform::ProfileFile>(files);
     return Ports{
         .FileSystem = files,
         .Registry =
             std::make_shared<platform::RegFileHive>(platformHome + "/registry/HKCU.reg", files),
-        .Profile = std::make_shared<platform::ProfileFile>(files),
+        .Profile = profile,
         .Search = std::make_shared<platform::DirFileSearch>(),
         .Dialogs = std::make_shared<NoDialogs>(),
         .Pump = std::make_shared<NoPump>(),
@@ -66,5 +68,6 @@ inline Ports QuietPorts(const std::string &platformHome) {
         .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [platformHome] { return std::make_shared<cad::StandInServer>(platformHome); },
+        .AuditFolder = cad::AuditFolderLookup(platformHome, files, profile),
     };
 }

@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev libpugixml-dev libxlsxwriter-dev libsqlite3-dev
     fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev unzip
     python3-openpyxl clang-format clang-tidy
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest nsis zip
 )
 
 missing=()

@@ -88,8 +88,7 @@ AuditAction ActionOf(const JournalDocument &document, const std::string &startUs
 
 // The run's own audit lines were to be appended at its end, which it never reached.
 void AuditKilledRun(const Ports &ports, const Session &session, const JournalContent &content) {
-    const std::string folder =
-        AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile, session.LogFolder);
+    const std::string folder = ports.AuditFolder(session.LogFolder);
     // Without a setting or a log folder there is no trail to keep (a bare composition).
     if (folder.empty()) {
         return;

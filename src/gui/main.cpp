@@ -31,6 +31,7 @@
 #include "platform/posix/XlsxSpreadsheet.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
+#include "standin/ServerSettings.h"
 #include "standin/StandInServer.h"
 
 namespace {
@@ -77,11 +78,12 @@ int main(int argc, char *argv[]) try {
     session.ProgramFolder = PlatformFileName(QCoreApplication::applicationDirPath());
     session.LogFolder = platform::LogFolderOf(session.PlatformHome);
     auto files = std::make_shared<platform::LocalFileSystem>();
+    auto profile = std::make_shared<platform::ProfileFile>(files);
     const Ports ports{
         .FileSystem = files,
         .Registry = std::make_shared<platform::RegFileHive>(
             session.PlatformHome + "/registry/HKCU.reg", files),
-        .Profile = std::make_shared<platform::ProfileFile>(files),
+        .Profile = profile,
         .Search = std::make_shared<platform::DirFileSearch>(),
         .Dialogs = dialogs,
         .Pump = std::make_shared<QtMessagePump>(),
@@ -90,6 +92,7 @@ int main(int argc, char *argv[]) try {
         .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [home = session.PlatformHome] { return std::make_shared<cad::StandInServer>(home); },
+        .AuditFolder = cad::AuditFolderLookup(session.PlatformHome, files, profile),
     };
 
     application.ReportFailuresTo(*ports.Dialogs);

@@ -9,7 +9,6 @@
 #include "platform/Error.h"
 #include "platform/JsonText.h"
 #include "platform/PlatformHome.h"
-#include "standin/ServerSettings.h"
 
 namespace {
 
@@ -178,14 +177,6 @@ std::optional<std::int64_t> ParseAuditTime(const std::string &text) {
 std::int64_t LocalTimeSeconds(const cad::DateTime &local) {
     std::tm tm = cad::BrokenDownTime(local);
     return static_cast<std::int64_t>(std::mktime(&tm));
-}
-
-std::string AuditFolder(const std::string &platformHome,
-                        std::shared_ptr<platform::FileSystem> files,
-                        std::shared_ptr<platform::PrivateProfile> profile,
-                        const std::string &logFolder) {
-    return cad::ServerSettings(platformHome, std::move(files), std::move(profile))
-        .AuditFolder(logFolder);
 }
 
 std::string AuditLogPath(const std::string &folder) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The audit trail: one JSON line per reservation change attempted by the program's runs and
-// by pennaroc-admin, in "Audit.jsonl" of the audit folder. The folder is the stand-in
-// server's setting AuditFolder (server.ini of the platform home, beside Store), else the log
-// folder; a team shares one trail by pointing every administrator's AuditFolder at one
-// shared folder, as it shares one store.
+// by pennaroc-admin, in "Audit.jsonl" of the audit folder. The composition says which folder
+// (Ports::AuditFolder): with the stand-in server, its setting AuditFolder (server.ini of the
+// platform home, beside Store), else the log folder; a team shares one trail by pointing
+// every administrator's AuditFolder at one shared folder, as it shares one store.
 //
 // A caller collects the rows of one run (or one admin command) and appends them with one call
 // to AppendAuditEntries: one write under a lock on the log, synced once, never rewritten, so
@@ -16,25 +16,18 @@
 //   row.Result = AuditDone();          // or AuditSkippedHeldBy(holder) / AuditFailed(text)
 //   rows.push_back(row);
 //   ...
-//   AppendAuditEntries(AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile,
-//                                  session.LogFolder), rows);
+//   AppendAuditEntries(ports.AuditFolder(session.LogFolder), rows);
 //
 // A skipped row keeps the holder found in both holder fields; a check-in row has the holder
 // before and "" after. AppendAuditEntries throws a platform::Failure; a run that must not
 // fail to its caller catches it and reports it (CheckAuditLogWritable tells beforehand).
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cad/Server.h"
-
-namespace platform {
-class FileSystem;
-class PrivateProfile;
-} // namespace platform
 
 enum class AuditAction {
     CheckOut,          // "check-out": the program, for the login itself
@@ -79,11 +72,6 @@ std::optional<std::int64_t> ParseAuditTime(const std::string &text);
 // Seconds since the epoch of a local time (the store's reservation times).
 std::int64_t LocalTimeSeconds(const cad::DateTime &local);
 
-// The folder the settings of the platform home name (AuditFolder), else logFolder.
-std::string AuditFolder(const std::string &platformHome,
-                        std::shared_ptr<platform::FileSystem> files,
-                        std::shared_ptr<platform::PrivateProfile> profile,
-                        const std::string &logFolder);
 std::string AuditLogPath(const std::string &folder);
 
 // Appends the entries with one durable write (nothing for none). Failure naming the log when

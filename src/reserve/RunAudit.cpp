@@ -48,8 +48,7 @@ void AuditRun(const Ports &ports, Session &session, const RunResults &results) {
         entries.push_back(std::move(entry));
     }
     const bool written = ContinuePast(session, [&] {
-        const std::string folder =
-            AuditFolder(session.PlatformHome, ports.FileSystem, ports.Profile, session.LogFolder);
+        const std::string folder = ports.AuditFolder(session.LogFolder);
         // Without a setting or a log folder there is no trail to keep (a bare composition).
         if (!folder.empty())
             AppendAuditEntries(folder, entries);

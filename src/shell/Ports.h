@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "cad/Server.h"
@@ -38,19 +39,28 @@ template <class Service> class Port {
     std::shared_ptr<Service> service_;
 };
 
-// Makes the document server at start-up; a new one after each release.
-class ServerFactory {
+// A function the composition must give: it refuses an empty one.
+template <class Signature> class Required;
+template <class Result, class... Arguments> class Required<Result(Arguments...)> {
   public:
-    using Make = std::function<std::shared_ptr<cad::Server>()>;
-    template <class Maker> ServerFactory(Maker make) : make_(std::move(make)) {
-        if (!make_)
-            throw std::invalid_argument("the document server was composed without a factory");
+    template <class Function> Required(Function function) : function_(std::move(function)) {
+        if (!function_)
+            throw std::invalid_argument("a platform port was composed without a function");
     }
-    std::shared_ptr<cad::Server> operator()() const { return make_(); }
+    Result operator()(Arguments... arguments) const {
+        return function_(std::forward<Arguments>(arguments)...);
+    }
 
   private:
-    Make make_;
+    std::function<Result(Arguments...)> function_;
 };
+
+// Makes the document server at start-up; a new one after each release.
+using ServerFactory = Required<std::shared_ptr<cad::Server>()>;
+
+// The folder of the audit trail for a run, asked at each run (a team may point its members at
+// one shared folder meanwhile): the server's setting, else the given log folder.
+using AuditFolderLookup = Required<std::string(const std::string &logFolder)>;
 
 struct Ports {
     Port<platform::FileSystem> FileSystem;
@@ -63,4 +73,5 @@ struct Ports {
     Port<platform::SpreadsheetAutomation> Spreadsheet;
     Port<platform::XmlDom> Xml; // the DOM project files are read and edited through
     ServerFactory CreateServer;
+    AuditFolderLookup AuditFolder;
 };

@@ -162,4 +162,12 @@ void ServerSettings::AddProject(const std::string &path) {
     Write(ProjectsSection, "Project" + std::to_string(number), path);
 }
 
+std::function<std::string(const std::string &logFolder)>
+AuditFolderLookup(std::string platformHome, std::shared_ptr<platform::FileSystem> files,
+                  std::shared_ptr<platform::PrivateProfile> profile) {
+    auto settings = std::make_shared<ServerSettings>(std::move(platformHome), std::move(files),
+                                                     std::move(profile));
+    return [settings](const std::string &logFolder) { return settings->AuditFolder(logFolder); };
+}
+
 } // namespace cad

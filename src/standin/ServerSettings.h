@@ -6,6 +6,7 @@
 // files). Every change goes to the file at once; a put of the value the file already holds
 // writes nothing. Values of "Server" are kept as read while the file's status shows that
 // nobody has written it since, so other processes' changes are seen at the next read.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,5 +70,11 @@ class ServerSettings {
     SettledFile file_;
     std::map<std::string, std::string> kept_;
 };
+
+// For the program's composition: the audit folder of a run, the settings read as they stand
+// then, else the log folder given.
+std::function<std::string(const std::string &logFolder)>
+AuditFolderLookup(std::string platformHome, std::shared_ptr<platform::FileSystem> files,
+                  std::shared_ptr<platform::PrivateProfile> profile);
 
 } // namespace cad

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include "platform/Error.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
 #include "reserve/AuditTrail.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -288,16 +286,6 @@ TEST_F(AuditTrailTest, TimesAreWrittenWithTheirOffsetAndReadInAnyOffset) {
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(ParseAuditTime(text), expected) << text;
-}
-
-TEST_F(AuditTrailTest, TheFolderIsTheServerSettingElseTheLogFolder) {
-    const std::string home = temp / "home";
-    auto files = std::make_shared<platform::LocalFileSystem>();
-    auto profile = std::make_shared<platform::ProfileFile>(files);
-    fs::create_directories(home + "/server");
-    EXPECT_EQ(AuditFolder(home, files, profile, "/logs"), "/logs");
-    WriteTestFile(home + "/server/server.ini", "[Server]\r\nAuditFolder=/team/audit\r\n");
-    EXPECT_EQ(AuditFolder(home, files, profile, "/logs"), "/team/audit");
 }
 
 } // namespace

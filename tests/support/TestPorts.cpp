@@ -9,17 +9,19 @@
 #include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
 #include "platform/posix/XlsxSpreadsheet.h"
+#include "standin/ServerSettings.h"
 #include "standin/StandInServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 
 Ports LocalTestPorts(const std::string &platformHome) {
     auto files = std::make_shared<platform::LocalFileSystem>();
+    auto profile = std::make_shared<platform::ProfileFile>(files);
     return Ports{
         .FileSystem = files,
         .Registry =
             std::make_shared<platform::RegFileHive>(platformHome + "/registry/HKCU.reg", files),
-        .Profile = std::make_shared<platform::ProfileFile>(files),
+        .Profile = profile,
         .Search = std::make_shared<platform::DirFileSearch>(),
         .Dialogs = std::make_shared<ScriptedDialogs>(),
         .Pump = std::make_shared<ScriptedPump>(),
@@ -28,5 +30,6 @@ Ports LocalTestPorts(const std::string &platformHome) {
         .Xml = std::make_shared<platform::PugiXmlDom>(),
         .CreateServer =
             [platformHome] { return std::make_shared<cad::StandInServer>(platformHome); },
+        .AuditFolder = cad::AuditFolderLookup(platformHome, files, profile),
     };
 }

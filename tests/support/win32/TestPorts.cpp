@@ -45,5 +45,6 @@ Ports LocalTestPorts(const std::string &) {
         .CreateServer = []() -> std::shared_ptr<cad::Server> {
             throw platform::Failure(429, "No document server in the Windows test build");
         },
+        .AuditFolder = [](const std::string &logFolder) { return logFolder; },
     };
 }
