@@ -33,8 +33,8 @@ void AuditRun(const Ports &ports, Session &session, const RunResults &results) {
     if (results.Rows.empty())
         return;
     const AuditAction action = ActionOf(session, results);
-    // The time and the login are the run's: looking the login up for each row cost the run
-    // about as much as its rows' journal.
+    // The time and the login are the run's: the login looked up for each line read the user
+    // database once a row, about 10 us, more than the row's share of the journal.
     const AuditEntry common = NewAuditEntry(action, "");
     std::vector<AuditEntry> entries;
     entries.reserve(results.Rows.size());
