@@ -16,7 +16,7 @@
 #include "platform/posix/ProfileFile.h"
 #include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "shell/Ports.h"
 #include "standin/ServerSettings.h"
 #include "standin/StandInServer.h"

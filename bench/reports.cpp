@@ -25,7 +25,7 @@
 #include "controls/SaveDialogSettings.h"
 #include "platform/Error.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
 
 namespace {

@@ -7,6 +7,8 @@ Each folder of src/ is one library, declared in CMakeLists.txt by pennaroc_area(
 target names, and a target must name only libraries that its files include: so the link
 lines say exactly what the code uses, and a new include across layers fails here first.
 src/gui/main.cpp is the composition and is held to the pennaroc executable's libraries.
+A library's own platform forms (src/<folder>/posix, src/<folder>/win32, built for that platform
+alone) may also include that platform's implementations (src/platform/posix, .../win32).
 The port interfaces (src/platform itself) include nothing outside the C++ standard library.
 """
 import pathlib
@@ -17,6 +19,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 PREFIX = "pennaroc_"
 STD_ONLY = {"platform"}
+PLATFORM_FORMS = {"posix", "win32"}
 STANDARD_HEADERS = set("""
     algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
     chrono cinttypes climits clocale cmath codecvt compare complex concepts condition_variable
@@ -80,6 +83,9 @@ def main():
         name, deps = folders[folder]
         is_composition = path == SRC / "gui" / "main.cpp"
         allowed = deps | {name} | ({"gui"} | composition if is_composition else set())
+        form = path.relative_to(SRC / folder).parts[0]
+        if form in PLATFORM_FORMS and f"platform/{form}" in folders:
+            allowed = allowed | {folders[f"platform/{form}"][0]}
         for number, line in enumerate(path.read_text().splitlines(), 1):
             system = re.match(r"\s*#\s*include\s*<([^>]+)>", line)
             if system and folder in STD_ONLY and system.group(1) not in STANDARD_HEADERS:

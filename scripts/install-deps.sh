@@ -5,11 +5,14 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build make g++ pkg-config
     qt6-base-dev libpugixml-dev libxlsxwriter-dev libsqlite3-dev
     fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev unzip
-    python3-openpyxl clang-format clang-tidy
+    python3-openpyxl clang-format clang-tidy tcl
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest nsis zip
+    libz-mingw-w64-dev xvfb
+    # the platform's IDL files (oaidl.idl and what it imports), for widl's type libraries
+    libwine-dev
 )
 
 missing=()

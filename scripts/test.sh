@@ -66,8 +66,10 @@ build_tree() {
 
 run_ctest() {
     local build=$1
+    shift
     local log="$build/ctest.log"
-    (cd "$build" && as_tester ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log"
+    (cd "$build" && as_tester ctest --output-on-failure -j "$JOBS" --timeout 300 "$@") 2>&1 |
+        tee "$log"
     if grep -Eq '\(Skipped\)|\(Disabled\)|Not Run|\[  SKIPPED \]' "$log"; then
         echo "A test was skipped or disabled; that counts as a failure." >&2
         exit 1
@@ -95,8 +97,30 @@ run_windows() {
         as_tester wineboot --init
         as_tester wineserver --wait
     fi
-    run_ctest "$build"
+    run_ctest "$build" -LE view
+    # The native view's tests make real windows: a display of their own, for them only.
+    local displays
+    displays=$(mktemp)
+    as_tester Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displays" 2>/dev/null &
+    VIEW_DISPLAY_PID=$!
+    trap 'kill "$VIEW_DISPLAY_PID" 2>/dev/null || true; rm -rf "${TEST_HOME:-}"' EXIT
+    local waited=0
+    while [[ ! -s $displays ]] && ((waited++ < 100)); do
+        sleep 0.1
+    done
+    [[ -s $displays ]] || {
+        echo "Xvfb did not start for the view's tests." >&2
+        exit 1
+    }
+    # With no window manager on it, Wine would wait two seconds at each window's unmapping for
+    # one to answer; unmanaged windows wait for none.
+    as_tester wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        >/dev/null
+    DISPLAY=":$(head -n1 "$displays")" run_ctest "$build" -L view
+    rm -f "$displays"
     as_tester wineserver --wait
+    kill "$VIEW_DISPLAY_PID"
+    wait "$VIEW_DISPLAY_PID" 2>/dev/null || true
 }
 
 if [[ -n $WINDOWS_ONLY ]]; then

@@ -65,3 +65,58 @@ MINGW=x86_64-w64-mingw32
 export CC=$MINGW-gcc-posix CXX=$MINGW-g++-posix AR=$MINGW-ar RANLIB=$MINGW-ranlib
 
 # The libraries, each built once into $PREFIX.
+
+# libxlsxwriter, static, with its own minizip (and that one's Win32 file functions) over the
+# cross compiler's zlib (libz-mingw-w64-dev). Its sources turn their wide file names off under
+# MinGW; built here with them on, so a workbook can be saved where a name is not ASCII.
+build_xlsxwriter() {
+    [[ -f $PREFIX/lib/libxlsxwriter.a && -f $PREFIX/include/xlsxwriter.h ]] && return
+    local source build
+    source=$(fetch_debian_source libxlsxwriter)
+    build=$DEPS/build/xlsxwriter
+    rm -rf "$build"
+    mkdir -p "$build/src"
+    local file objects=()
+    for file in "$source"/src/*.c; do
+        sed '/^#ifdef __MINGW32__$/{N;N;/\n#undef _WIN32\n#endif$/d}' "$file" >"$build/src/${file##*/}"
+    done
+    for file in "$build"/src/*.c "$source"/third_party/minizip/{ioapi,zip,iowin32}.c \
+        "$source"/third_party/tmpfileplus/tmpfileplus.c "$source"/third_party/md5/md5.c; do
+        local object
+        object=$build/$(basename "${file%.c}").o
+        $CC -O2 -DNOCRYPT -DNOUNCRYPT -I"$source/include" -I"$source/src" -c "$file" -o "$object"
+        objects+=("$object")
+    done
+    $AR rc "$build/libxlsxwriter.a" "${objects[@]}"
+    $RANLIB "$build/libxlsxwriter.a"
+    cp -r "$source/include/xlsxwriter" "$source/include/xlsxwriter.h" "$PREFIX/include/"
+    cp "$build/libxlsxwriter.a" "$PREFIX/lib/"
+}
+
+# SQLite: the source package's own make target, run with the host's tools (tclsh), makes the
+# single-file amalgamation; the cross compiler builds the static library from it.
+build_sqlite() {
+    [[ -f $PREFIX/lib/libsqlite3.a && -f $PREFIX/include/sqlite3.h ]] && return
+    local source build
+    source=$(fetch_debian_source sqlite3)
+    build=$DEPS/build/sqlite3
+    rm -rf "$build"
+    mkdir -p "$build"
+    (
+        cd "$build"
+        env -u CC -u CXX -u AR -u RANLIB "$source/configure" --disable-tcl >configure.log 2>&1
+        make sqlite3.c >amalgamation.log 2>&1
+        "$CC" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_SECURE_DELETE -DSQLITE_OMIT_LOAD_EXTENSION \
+            -c sqlite3.c -o sqlite3.o
+        "$AR" rcs libsqlite3.a sqlite3.o
+    ) || {
+        echo "building SQLite failed; the logs are in $build" >&2
+        exit 1
+    }
+    install -m 644 "$build/libsqlite3.a" "$PREFIX/lib/"
+    install -m 644 "$build/sqlite3.h" "$build/sqlite3ext.h" "$PREFIX/include/"
+    rm -rf "$build"
+}
+
+build_xlsxwriter
+build_sqlite

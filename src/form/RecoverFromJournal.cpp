@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/GiveBack.h"
+#include "platform/LocalTime.h"
 #include "project/TemporaryProject.h"
 #include "reserve/AuditTrail.h"
 #include "reserve/RunLocks.h"
@@ -54,8 +55,7 @@ std::string CountsByUser(const std::vector<JournalDocument> &documents, JournalA
 
 std::string Now() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = platform::LocalTime(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

@@ -8,6 +8,7 @@
 #include "platform/AppendOnlyFile.h"
 #include "platform/Error.h"
 #include "platform/JsonText.h"
+#include "platform/LocalTime.h"
 #include "platform/PlatformHome.h"
 
 namespace {
@@ -148,10 +149,9 @@ std::string AuditFailed(const std::string &reason) {
 }
 
 std::string FormatAuditTime(std::time_t moment) {
-    std::tm local{};
-    localtime_r(&moment, &local);
+    const std::tm local = platform::LocalTime(moment);
     char text[64];
-    const int east = static_cast<int>(local.tm_gmtoff / 60);
+    const auto east = static_cast<int>(platform::UtcOffsetSeconds(moment) / 60);
     const int minutes = east < 0 ? -east : east;
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
@@ -171,7 +171,7 @@ std::optional<std::int64_t> ParseAuditTime(const std::string &text) {
     if (!offset)
         return std::nullopt;
     std::tm utc = cad::BrokenDownTime(*time);
-    return static_cast<std::int64_t>(timegm(&utc)) - *offset;
+    return platform::UtcSeconds(utc) - *offset;
 }
 
 std::int64_t LocalTimeSeconds(const cad::DateTime &local) {

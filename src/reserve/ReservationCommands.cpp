@@ -6,6 +6,7 @@
 #include <string>
 
 #include "documents/DocumentStatus.h"
+#include "platform/LocalTime.h"
 #include "platform/Text.h"
 #include "project/TemporaryProject.h"
 #include "reserve/ReservationRun.h"
@@ -21,8 +22,7 @@ int Quarter(int twips) {
 // "20261222-101500", local time: sorts as it happened and is a valid file name everywhere.
 std::string FileTimeStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalTime(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 
 #include "cad/ServerErrors.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "standin/ServerPaths.h"
 
 namespace cad {
 
@@ -85,7 +85,7 @@ std::int32_t DocumentFile::Integer(const std::string &key, std::int32_t fallback
 
 std::string DocumentFile::BrowserLabel() const {
     auto found = values_.find("BrowserLabel");
-    return found != values_.end() ? found->second : std::filesystem::path(path_).stem().string();
+    return found != values_.end() ? found->second : Utf8Path(FilesystemPath(path_).stem());
 }
 
 std::int32_t DocumentFile::CreatedMajor() const {

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "standin/FolderVisit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "standin/ServerPaths.h"
@@ -12,27 +8,7 @@
 namespace cad {
 
 FolderVisit::FolderVisit(std::string folder, Clock::time_point started)
-    : folder_(std::move(folder)),
-      descriptor_(::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-      canonical_(CanonicalPathOf(descriptor_, folder_)), started_(started) {}
-
-FolderVisit::~FolderVisit() {
-    CloseFolder();
-}
-
-void FolderVisit::CloseFolder() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
-}
-
-bool FolderVisit::IsLink(const std::string &name) const {
-    struct stat st {};
-    const int found = descriptor_ >= 0
-                          ? ::fstatat(descriptor_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                          : ::lstat((folder_ + '/' + name).c_str(), &st);
-    return found == 0 && S_ISLNK(st.st_mode);
-}
+    : folder_(std::move(folder)), started_(started) {}
 
 bool FolderVisit::Admit(const std::string &name, Clock::time_point now) {
     if (now - started_ >= MaxAge)
@@ -49,7 +25,7 @@ std::optional<Reservation> FolderVisit::ReservationOf(ReservationStore &store,
     const bool current = read_ && change && change == readAtChange_ && now - readAt_ < MaxAge;
     if (!current) {
         std::unordered_map<std::string, Reservation> reservations;
-        for (Reservation &reservation : store.InFolder(canonical_)) {
+        for (Reservation &reservation : store.InFolder(Canonical())) {
             std::string key = reservation.Path;
             reservations.emplace(std::move(key), std::move(reservation));
         }
@@ -68,9 +44,11 @@ void FolderVisit::FollowOwnCommit(ReservationStore &store, std::uint32_t change)
     const std::optional<ReservationStore::OwnCommit> &own = store.LastOwnCommit();
     if (!own || own->Before != readAtChange_ || own->After != change)
         return;
-    const std::string prefix = canonical_.ends_with('/') ? canonical_ : canonical_ + '/';
+    const char separator = PathSeparator();
+    const std::string &canonical = Canonical();
+    const std::string prefix = canonical.ends_with(separator) ? canonical : canonical + separator;
     for (const auto &[path, reservation] : own->Changes) {
-        if (!path.starts_with(prefix) || path.find('/', prefix.size()) != std::string::npos)
+        if (!path.starts_with(prefix) || path.find(separator, prefix.size()) != std::string::npos)
             continue;
         if (reservation)
             reservations_.insert_or_assign(path, *reservation);

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "standin/ReservationStore.h"
+#include "standin/VisitedFolder.h"
 
 namespace cad {
 
@@ -28,18 +29,18 @@ class FolderVisit {
     // and its documents are looked up in the folder opened then, whatever its path leads to
     // meanwhile.
     FolderVisit(std::string folder, Clock::time_point started);
-    ~FolderVisit();
     FolderVisit(const FolderVisit &) = delete;
     FolderVisit &operator=(const FolderVisit &) = delete;
 
-    const std::string &Folder() const { return folder_; }
+    const std::string &Folder() const { return folder_.Folder(); }
     // With its links resolved.
-    const std::string &Canonical() const { return canonical_; }
+    const std::string &Canonical() const { return folder_.Canonical(); }
     // Whether the document name of the folder is itself a link (false when it is not there).
-    bool IsLink(const std::string &name) const;
+    bool IsLink(const std::string &name) const { return folder_.IsLink(name); }
+    std::string NameOnDisk(const std::string &name) const { return folder_.NameOnDisk(name); }
     // Closes the folder, once another visit is the current one: documents may keep a visit
     // long after (an assembly's references), and open folders are a scarce resource.
-    void CloseFolder();
+    void CloseFolder() { folder_.Close(); }
 
     // True when the document name may be opened in this visit (recording it); false when it
     // was opened in it already or the visit is too old: the open needs a new visit.
@@ -54,9 +55,7 @@ class FolderVisit {
     // Takes in the store's own last commit when it is all that changed since the reading.
     void FollowOwnCommit(ReservationStore &store, std::uint32_t change);
 
-    std::string folder_;
-    int descriptor_ = -1; // the folder, O_PATH; -1 when it could not be opened
-    std::string canonical_;
+    VisitedFolder folder_;
     Clock::time_point started_;
     std::unordered_set<std::string> opened_;
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "standin/ProjectFileReader.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "cad/Server.h"
@@ -12,6 +10,7 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlProjectType.h"
 #include "standin/ProfileSection.h"
+#include "standin/ServerPaths.h"
 
 namespace cad {
 
@@ -33,14 +32,7 @@ LoadXml(platform::FileSystem &files, const platform::XmlDom &xml, const std::str
 std::string ResolveFolder(const std::string &projectPath, std::string folder) {
     if (folder.empty())
         return folder;
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::filesystem::path resolved(folder);
-    if (resolved.is_relative())
-        resolved = std::filesystem::path(projectPath).parent_path() / resolved;
-    std::string text = resolved.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    return ResolvePath(Utf8Path(FilesystemPath(projectPath).parent_path()), folder);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "standin/ReservationStore.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cad/ServerErrors.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
+#include "standin/ServerPaths.h"
 
 namespace cad {
 
@@ -85,8 +87,8 @@ class Transaction {
 };
 
 bool FileExists(const std::string &path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(FilesystemPath(path), error);
 }
 } // namespace
 
@@ -186,19 +188,22 @@ std::optional<Reservation> ReservationStore::Find(const std::string &documentPat
 }
 
 std::vector<Reservation> ReservationStore::InFolder(const std::string &folder) {
-    // The key range of the paths that begin with the folder and a separator ("0" follows
-    // "/"), without those of its sub-folders; lengths in bytes, whatever the names hold.
+    // The key range of the paths that begin with the folder and a separator (the character
+    // after the separator ends it), without those of its sub-folders; lengths in bytes,
+    // whatever the names hold.
     Statement select(db_,
                      "SELECT path, user, since, version FROM reservations "
                      "WHERE path > ?1 AND path < ?2 "
-                     "AND instr(substr(CAST(path AS BLOB), ?3), CAST('/' AS BLOB)) = 0",
+                     "AND instr(substr(CAST(path AS BLOB), ?3), CAST(?4 AS BLOB)) = 0",
                      inFolder_);
     if (!select.Ok())
         Fail("cannot read");
-    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+    const char separator = PathSeparator();
+    const std::string prefix = folder.ends_with(separator) ? folder : folder + separator;
     select.Bind(1, prefix);
-    select.Bind(2, prefix.substr(0, prefix.size() - 1) + '0');
+    select.Bind(2, prefix.substr(0, prefix.size() - 1) + static_cast<char>(separator + 1));
     select.Bind(3, static_cast<std::int32_t>(prefix.size() + 1));
+    select.Bind(4, std::string(1, separator));
     std::vector<Reservation> found;
     int step;
     while ((step = select.Step()) == SQLITE_ROW)

@@ -1,85 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "standin/ServerPaths.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <climits>
-#include <filesystem>
-#include <optional>
+#include <algorithm>
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 
 namespace cad {
 
-namespace {
-
-// Absolute, without empty, "." or ".." components and without a trailing separator: what
-// lexical normalisation would leave as it is.
-bool IsNormalAbsolute(const std::string &path) {
-    if (path.empty() || path.front() != '/')
-        return false;
-    if (path.size() == 1)
-        return true;
-    if (path.back() == '/')
-        return false;
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::size_t length = end - start;
-        if (length == 0 || (length == 1 && path[start] == '.') ||
-            (length == 2 && path[start] == '.' && path[start + 1] == '.'))
-            return false;
-        start = end + 1;
-    }
-    return true;
+std::filesystem::path FilesystemPath(const std::string &path) {
+    return {std::u8string(path.begin(), path.end())};
 }
 
-// The path the kernel reached an open file by, every link resolved: one look-up, much cheaper
-// than resolving one component after the other. nullopt when it cannot be had.
-std::optional<std::string> PathOfDescriptor(int fd) {
-    char buffer[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(self.c_str(), buffer, sizeof buffer);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/')
-        return std::nullopt;
-    std::string resolved(buffer, static_cast<std::size_t>(length));
-    // Removed meanwhile: the kernel names it so.
-    if (resolved.ends_with(" (deleted)"))
-        return std::nullopt;
-    return resolved;
+std::string Utf8Path(const std::filesystem::path &path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
 }
 
-} // namespace
-
-std::string AbsolutePath(const std::string &path) {
-    if (IsNormalAbsolute(path))
-        return path;
-    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-}
-
-std::string CanonicalPathOf(int descriptor, const std::string &path) {
-    if (descriptor >= 0)
-        if (std::optional<std::string> resolved = PathOfDescriptor(descriptor))
-            return *resolved;
-    return CanonicalPath(path);
-}
-
-std::string CanonicalPath(const std::string &path) {
-    const std::string absolute = AbsolutePath(path);
-    const int fd = ::open(absolute.c_str(), O_PATH | O_CLOEXEC);
-    if (fd >= 0) {
-        std::optional<std::string> resolved = PathOfDescriptor(fd);
-        ::close(fd);
-        if (resolved)
-            return *resolved;
-    }
+bool PathExists(const std::string &path) {
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute : resolved.string();
+    return std::filesystem::exists(std::filesystem::symlink_status(FilesystemPath(path), error));
+}
+
+std::string ResolvePath(const std::string &folder, const std::string &path) {
+    std::string either = path;
+    // "/" separates on every platform, "\" only on Windows: a path written there is read here.
+    std::replace(either.begin(), either.end(), '\\', '/');
+    std::filesystem::path resolved = FilesystemPath(either);
+    if (resolved.is_relative())
+        resolved = FilesystemPath(folder) / resolved;
+    resolved = resolved.lexically_normal();
+    if (!resolved.has_filename() && resolved.has_relative_path())
+        resolved = resolved.parent_path();
+    return Utf8Path(resolved);
 }
 
 void CreateFolderTree(platform::FileSystem &files, const std::string &folder) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Path helpers of the stand-in server and its admin tool.
+// Path helpers of the stand-in server and its admin tool. Paths are UTF-8 texts in the
+// platform's own form; the forms that depend on the platform are in posix/ServerPaths.cpp and
+// win32/ServerPaths.cpp.
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -9,6 +12,9 @@ class FileSystem;
 
 namespace cad {
 
+// The separator of the paths AbsolutePath and CanonicalPath give: "/", or "\" on Windows.
+char PathSeparator();
+
 // Absolute and lexically normal, links left as they are: the path as the user reached it.
 std::string AbsolutePath(const std::string &path);
 
@@ -16,9 +22,17 @@ std::string AbsolutePath(const std::string &path);
 // file that is gone, the links of the folders that are still there.
 std::string CanonicalPath(const std::string &path);
 
-// The canonical path of the folder or file open as descriptor (an O_PATH one will do), which
-// was reached as path; CanonicalPath(path) when the descriptor's cannot be had.
-std::string CanonicalPathOf(int descriptor, const std::string &path);
+// Whether anything is at path: a file, a folder, or a link, wherever it leads.
+bool PathExists(const std::string &path);
+
+// path (either separator) resolved against folder when it is relative, lexically normal and
+// without a trailing separator (a root keeps its own).
+std::string ResolvePath(const std::string &folder, const std::string &path);
+
+// The standard library's path of a UTF-8 path and back, whatever the platform's narrow code
+// page is.
+std::filesystem::path FilesystemPath(const std::string &path);
+std::string Utf8Path(const std::filesystem::path &path);
 
 // Makes folder and its missing parents; one made meanwhile by another process is no failure.
 void CreateFolderTree(platform::FileSystem &files, const std::string &folder);

@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "standin/ProfileSection.h"
 #include "standin/ServerPaths.h"
+#include "standin/ServerPorts.h"
 
 namespace cad {
 
@@ -67,6 +68,9 @@ void ServerSettings::EnsureInitialised() {
     CreateFolderTree(*files_, ServerFolder());
     auto lock = LockSettings();
 
+    if (!files_->FileExists(SettingsPath()))
+        if (const std::string empty = ProfileFileBytes(""); !empty.empty())
+            files_->WriteFile(SettingsPath(), empty);
     std::vector<std::string> present;
     for (const auto &entry : ReadProfileSection(*profile_, ServerSection, SettingsPath()))
         present.push_back(platform::LowerCase(entry.first));

@@ -3,18 +3,17 @@
 
 #include <utility>
 
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/ProfileFile.h"
-#include "platform/posix/PugiXmlDom.h"
+#include "standin/ServerPorts.h"
 
 namespace cad {
 
 ServerState::ServerState(const std::string &platformHome, SettledFile::Clock now)
-    : files_(std::make_shared<platform::LocalFileSystem>()),
-      profile_(std::make_shared<platform::ProfileFile>(files_)),
-      xml_(std::make_shared<platform::PugiXmlDom>()),
-      settings_(platformHome, files_, profile_, now), projects_(*files_, *profile_, *xml_),
-      kindFile_(std::move(now)) {
+    : ServerState(platformHome, PlatformServerPorts(), std::move(now)) {}
+
+ServerState::ServerState(const std::string &platformHome, ServerPorts ports, SettledFile::Clock now)
+    : files_(std::move(ports.Files)), profile_(std::move(ports.Profile)),
+      xml_(std::move(ports.Xml)), settings_(platformHome, files_, profile_, now),
+      projects_(*files_, *profile_, *xml_), kindFile_(std::move(now)) {
     settings_.EnsureInitialised();
 }
 

@@ -12,6 +12,7 @@
 #include "standin/FolderVisit.h"
 #include "standin/ProjectFileReader.h"
 #include "standin/ReservationStore.h"
+#include "standin/ServerPorts.h"
 #include "standin/ServerSettings.h"
 #include "standin/SettledFile.h"
 
@@ -23,6 +24,8 @@ class ServerState {
     // read are judged settled (tests move it).
     explicit ServerState(const std::string &platformHome,
                          SettledFile::Clock now = SettledFile::RealTimeNs);
+    // Over the given ports instead of the platform's.
+    ServerState(const std::string &platformHome, ServerPorts ports, SettledFile::Clock now);
 
     platform::FileSystem &Files() { return *files_; }
     ServerSettings &Settings() { return settings_; }

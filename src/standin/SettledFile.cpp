@@ -1,30 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "standin/SettledFile.h"
 
-#include <sys/stat.h>
-
-#include <ctime>
+#include <chrono>
 
 namespace cad {
 
-namespace {
-long long Ns(const timespec &time) {
-    return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-} // namespace
-
 std::int64_t SettledFile::RealTimeNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return Ns(now);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool SettledFile::Unchanged(const std::string &path) {
     const std::int64_t now = now_();
-    struct stat st {};
-    std::optional<Status> status;
-    if (::stat(path.c_str(), &st) == 0)
-        status = Status{path, st.st_dev, st.st_ino, st.st_size, Ns(st.st_ctim), Ns(st.st_mtim)};
+    std::optional<Status> status = StatusOf(path);
     const bool unchanged = status && status == taken_;
     taken_ = std::move(status);
     settled_ = taken_ && taken_->Changed + SettledNs < now;

@@ -4,7 +4,8 @@
 // status (path, device, inode, size, change and modification times) is the one taken before
 // that reading, and the file had settled by then. A file changed within SettledNs before its
 // status was taken may change again without the status showing it (time stamps move in ticks;
-// a replaced file's inode number comes back).
+// a replaced file's inode number comes back). The status is the platform's: posix/FileStatus.cpp,
+// win32/FileStatus.cpp.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,10 +34,13 @@ class SettledFile {
   private:
     struct Status {
         std::string Path;
-        unsigned long long Device = 0, Inode = 0;
-        long long Size = 0, Changed = 0, Modified = 0; // times in ns
+        unsigned long long Device = 0, Inode = 0;      // the volume and the file's number on it
+        long long Size = 0, Changed = 0, Modified = 0; // times in ns of the real-time clock
         bool operator==(const Status &) const = default;
     };
+    // nullopt when nothing is at path.
+    static std::optional<Status> StatusOf(const std::string &path);
+
     Clock now_;
     std::optional<Status> taken_;
     bool settled_ = false;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "standin/StandInDocument.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "cad/ServerErrors.h"
 #include "cad/ServerTime.h"
 #include "platform/Error.h"
@@ -20,17 +17,22 @@ std::shared_ptr<ServerDocument> OpenStandInDocument(std::shared_ptr<ServerState>
     // a link may lead anywhere and is resolved on its own.
     std::shared_ptr<FolderVisit> visit;
     std::string canonical;
-    const std::size_t slash = fullPath.rfind('/');
+    const char separator = PathSeparator();
+    const std::size_t slash = fullPath.rfind(separator);
     if (slash != std::string::npos) {
         const std::string name = fullPath.substr(slash + 1);
-        visit = state->VisitFor(slash == 0 ? "/" : fullPath.substr(0, slash), name);
+        std::string folder = fullPath.substr(0, slash);
+        // A root keeps its separator: "/", "C:\".
+        if (folder.empty() || folder.back() == ':')
+            folder += separator;
+        visit = state->VisitFor(folder, name);
         if (visit->IsLink(name)) {
             visit.reset();
         } else {
             canonical = visit->Canonical();
-            if (!canonical.ends_with('/'))
-                canonical += '/';
-            canonical += name;
+            if (!canonical.ends_with(separator))
+                canonical += separator;
+            canonical += visit->NameOnDisk(name);
         }
     }
     if (!visit)
@@ -176,13 +178,11 @@ std::string StandInDocument::FullPath() {
 
 std::vector<std::shared_ptr<ServerDocument>> StandInDocument::ReferencedDocuments() {
     file_.CheckReadable("ReferencedDocuments");
-    std::filesystem::path folder = std::filesystem::path(fullPath_).parent_path();
+    const std::string folder = Utf8Path(FilesystemPath(fullPath_).parent_path());
     std::vector<std::shared_ptr<ServerDocument>> members;
-    for (std::string reference : file_.References()) {
-        std::replace(reference.begin(), reference.end(), '\\', '/');
+    for (const std::string &reference : file_.References()) {
         try {
-            members.push_back(
-                OpenStandInDocument(state_, (folder / reference).lexically_normal().string()));
+            members.push_back(OpenStandInDocument(state_, ResolvePath(folder, reference)));
         } catch (const platform::Failure &) {
             members.push_back(nullptr);
         }

@@ -3,13 +3,16 @@
 // What the contract tables check and the few set-up steps that differ between platforms:
 // each contract program links the makers of one platform (contract/posix, contract/win32).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegistryHive.h"
+#include "platform/Spreadsheet.h"
 #include "platform/XmlDocument.h"
+#include "support/XlsxReader.h"
 
 // The platform the program checks, for the noted differences of a table.
 enum class Platform { Linux, Windows };
@@ -33,6 +36,19 @@ class ContractHive {
     virtual std::string Root() const = 0;
 };
 std::unique_ptr<ContractHive> MakeRegistryHive();
+
+// One spreadsheet application of the platform, and what it saved, read back.
+class ContractSpreadsheet {
+  public:
+    virtual ~ContractSpreadsheet() = default;
+    virtual platform::SpreadsheetAutomation &Automation() = 0;
+    // The workbook saved under path as a spreadsheet program sees it; none when none was.
+    virtual std::optional<XlsxBook> Saved(const std::string &path) = 0;
+};
+// The platform's spreadsheet applications, by number from 0.
+int SpreadsheetCount();
+std::string SpreadsheetName(int which);
+std::unique_ptr<ContractSpreadsheet> MakeSpreadsheet(int which);
 
 // Holds the file at path open as a live writer holds its temporary, until the result goes.
 std::shared_ptr<void> HoldAsWriter(const std::string &path);

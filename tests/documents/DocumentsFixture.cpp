@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "DocumentsFixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "documents/FolderQueue.h"
@@ -9,7 +8,6 @@
 #include "standin/ServerState.h"
 
 DocumentsFixture::DocumentsFixture() {
-    ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
     std::filesystem::create_directories(tree);
     session.LogFolder = temp / "logs";
     std::filesystem::create_directories(session.LogFolder);

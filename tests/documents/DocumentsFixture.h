@@ -55,6 +55,7 @@ class DocumentsFixture : public ::testing::Test {
     std::chrono::milliseconds step{0};
 
   private:
+    ScopedEnvironment platformHome_{"PENNAROC_PLATFORM_HOME", home};
     // Dates in the C locale's short date and long time, whatever the machine's locale.
     ScopedEnvironment locale_{"LC_ALL", "C"};
 };

@@ -103,10 +103,12 @@ TEST(frmMain, InfoWithoutServerSaysSoAndNamesTheErrorLog) {
     f.dialogs->QueueAnswer(platform::Answer::OK);
     f.form.mnuInfo_Click();
     ASSERT_EQ(f.dialogs->Shown.size(), 1u);
+    // The log's name joined as the platform joins paths.
     EXPECT_EQ(f.dialogs->Shown[0].Text,
               std::string("Pennaroc ") + PENNAROC_VERSION +
                   "\rDocument server: not connected"
-                  "\rError log: /home/erin/.local/share/pennaroc-platform/logs/Pennaroc.err");
+                  "\rError log: " +
+                  f.ports.FileSystem->BuildPath(f.session.LogFolder, "Pennaroc.err"));
     EXPECT_EQ(f.dialogs->Shown[0].Title, "Corvane Pennaroc");
 }
 

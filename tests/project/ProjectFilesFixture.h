@@ -2,7 +2,6 @@
 #pragma once
 // Every port composed over a fresh temporary folder that also holds the platform home, with
 // scripted dialogs, and a session for the procedures that keep state.
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/XmlDocument.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestPorts.h"
@@ -18,6 +18,7 @@
 struct ProjectFilesFixture {
     TempFolder temp;
     const std::string home = temp / "platform";
+    ScopedEnvironment platformHome{"PENNAROC_PLATFORM_HOME", home};
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     Ports ports = LocalTestPorts(home);
     platform::FileSystem &files = *ports.FileSystem;
@@ -25,10 +26,7 @@ struct ProjectFilesFixture {
     const platform::XmlDom &xml = *ports.Xml;
     Session session;
 
-    ProjectFilesFixture() {
-        ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
-        ports.Dialogs = dialogs;
-    }
+    ProjectFilesFixture() { ports.Dialogs = dialogs; }
 
     // A copy of the named file of tests/project/fixtures in the temporary folder.
     std::string Fixture(const std::string &name, const std::string &relative = {}) {

@@ -2,13 +2,13 @@
 #include "project/ProjectFilesINI.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "ProjectFilesFixture.h"
 #include "cad/Server.h"
+#include "platform/TextEncoding.h"
 #include "project/ReadWriteINIFile.h"
 #include "standin/ProjectFileReader.h"
-#include "support/HostileFiles.h"
+#include "support/EncodedText.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(ProjectFilesINI, SetSharedAndSetIncludedProjectWriteTheirKeys) {
 TEST_F(ProjectFilesINI, RefusedWriteIsNotAFailureAndChangesNothing) {
     const std::string text = "[Project Defaults]\r\nMultiUser=Semi-Isolated\r\n";
     const std::string path = Write("Project.kpj", text);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    MakeReadOnly(path);
     EXPECT_EQ(WriteIniValue(profile, "Project Defaults", "MultiUser", "Shared", path), 0);
     IniSetShared(profile, path);
     EXPECT_EQ(ReadTestFile(path), text);
@@ -219,11 +219,25 @@ TEST_F(ProjectFilesINI, RefusedWriteIsNotAFailureAndChangesNothing) {
 struct HostileIniCase {
     const char *name;
     std::string (*encode)(const std::string &crlfText);
-    bool crlf; // the file keeps CR LF, so the converted copy's bytes are known
+    bool crlf; // the file keeps CR LF, so the converted copy's lines are known
 };
 
 void PrintTo(const HostileIniCase &c, std::ostream *out) {
     *out << c.name;
+}
+
+// A file's encoding and its lines but the blank ones, which the platform's writer may add or
+// drop between sections (the Win32 functions rewrite the whole file).
+std::pair<platform::TextFileEncoding, std::vector<std::string>> FormOf(const std::string &bytes) {
+    const platform::DecodedText text = platform::DecodeTextFile(bytes);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.Utf8.size();) {
+        const std::size_t end = std::min(text.Utf8.find("\r\n", at), text.Utf8.size());
+        if (end > at)
+            lines.push_back(text.Utf8.substr(at, end - at));
+        at = end + 2;
+    }
+    return {text.Encoding, lines};
 }
 
 class ProjectFilesINIEncodings : public ProjectFilesINI,
@@ -237,9 +251,13 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     EXPECT_TRUE(IniIsKaverelProject(profile, kaverel));
     EXPECT_EQ(server.Kind(kaverel), cad::KindKaverel);
 
+    // A workspace that is absolute on this platform, so the server gives it as it is.
+    const std::string workspace = temp / "ws";
     const std::string path = Write("Project.kpj", encode("[Project Defaults]\r\n"
                                                          "MultiUser=Semi-Isolated\r\n"
-                                                         "[Workspace]\r\nWS=/srv/ws\r\n"
+                                                         "[Workspace]\r\nWS=" +
+                                                         workspace +
+                                                         "\r\n"
                                                          "[Included Path File]\r\n"
                                                          "Included Pathfile=/srv/Lib.kpj\r\n"));
     EXPECT_EQ(IniIncludedProject(profile, path), "/srv/Lib.kpj");
@@ -247,15 +265,18 @@ TEST_P(ProjectFilesINIEncodings, AreReadAndConvertedInTheirOwnForm) {
     IniSetWorkgroup(profile, path);
     IniSetIncludedProject(profile, path, "/srv/Temp$$$01.kpj");
     if (GetParam().crlf) {
-        EXPECT_EQ(ReadTestFile(path),
-                  encode("[Project Defaults]\r\nMultiUser=Shared\r\n[Included Path File]\r\n"
-                         "Included Pathfile=/srv/Temp$$$01.kpj\r\n\r\n[Workgroup Search Paths]\r\n"
-                         "Pennaroc_WS=/srv/ws\r\n"));
+        EXPECT_EQ(
+            FormOf(ReadTestFile(path)),
+            FormOf(encode("[Project Defaults]\r\nMultiUser=Shared\r\n[Included Path File]\r\n"
+                          "Included Pathfile=/srv/Temp$$$01.kpj\r\n\r\n[Workgroup Search Paths]\r\n"
+                          "Pennaroc_WS=" +
+                          workspace + "\r\n")));
     }
     EXPECT_EQ(IniIncludedProject(profile, path), "/srv/Temp$$$01.kpj");
     EXPECT_EQ(server.Kind(path), cad::KindShared);
     EXPECT_EQ(server.Workspace(path), "");
-    EXPECT_EQ(server.SearchPaths(path).at(0).Folder, "/srv/ws");
+    ASSERT_EQ(server.SearchPaths(path).size(), 1u);
+    EXPECT_EQ(server.SearchPaths(path).at(0).Folder, workspace);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,63 +4,15 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "ProjectFilesFixture.h"
 #include "project/ProjectFilesINI.h"
 #include "project/ProjectFilesXML.h"
 #include "project/ReadWriteINIFile.h"
-#include "standin/StandInServer.h"
+#include "project/TemporaryProjectFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char *const PermissionHint = "Hint: \r"
-                                   "You need full access rights to files and directories\r"
-                                   "from your Corvane project.\r";
-
-// The box for a permission failure of the step named by label.
-std::string PermissionBox(const std::string &label, const std::string &text) {
-    return "Modul: " + label + "\rError: " + text + "\r\r" + PermissionHint;
-}
-
-std::string XmlProject(const std::string &kind, const std::string &included,
-                       const std::string &workspace) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project>\n  <ProjectType>" + kind +
-           "</ProjectType>\n  <IncludedProject>" + included +
-           "</IncludedProject>\n  <ProjectPaths>\n    <ProjectPath pathtype=\"Workspace\">"
-           "<PathName>Workspace</PathName><Path>" +
-           workspace + "</Path></ProjectPath>\n  </ProjectPaths>\n</Project>\n";
-}
-
-std::string IniProject(const std::string &kind, const std::string &included,
-                       const std::string &workspace) {
-    return "; kept\r\n[Project Defaults]\r\nMultiUser=" + kind +
-           "\r\n\r\n[Included Path File]\r\nIncluded Pathfile=" + included +
-           "\r\n\r\n[Workspace]\r\nWorkspace=" + workspace + "\r\n";
-}
-
-class TemporaryProject : public ::testing::Test, public ProjectFilesFixture {
-  protected:
-    void SetUp() override { session.Server = std::make_shared<cad::StandInServer>(home); }
-
-    std::string Active() { return session.Server->ProjectManager()->ActiveProjectPath(); }
-    void Activate(const std::string &path) {
-        session.Server->ProjectManager()->SetActiveProjectPath(path);
-    }
-    // The folder of the active project's search path of that name, "" when there is none.
-    std::string SearchPath(const std::string &name) {
-        std::int32_t count = 0;
-        std::vector<std::string> names, folders;
-        session.Server->ProjectManager()->ListSearchPaths(count, names, folders);
-        for (std::int32_t i = 0; i < count; ++i)
-            if (names[i] == name)
-                return folders[i];
-        return {};
-    }
-};
 
 enum class SecondCopy {
     None,        // no included project
@@ -110,7 +62,10 @@ TEST_P(TemporaryProjectCopies, AreSharedWithTheWorkspaceAsWorkgroupPathAndLeaveT
     Activate(first);
     EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
     EXPECT_EQ(session.Server->ProjectManager()->WorkspacePath(), "");
-    EXPECT_EQ(SearchPath("Pennaroc_WS"), (fs::path(temp.Path()) / c.workspace).string());
+    // Joined as the server joins it: an absolute workspace stays as it is (on Windows on the
+    // drive of the temporary folder).
+    const fs::path workspace = fs::path(temp.Path()) / c.workspace;
+    EXPECT_EQ(SearchPath("Pennaroc_WS"), workspace.lexically_normal().string());
 
     if (c.second == SecondCopy::None) {
         EXPECT_EQ(second, "");
@@ -160,105 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "Projects/ws=1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A file already in a copy's place (an earlier run's copy, anyone's file, a link) is never
-// taken over: the preparation fails naming it, without a box (no permission failure), leaves
-// it as it was, and gives only the paths of the copies it made.
 TEST_F(TemporaryProject, AFileInACopysPlaceIsNeverTakenOver) {
-    struct Case {
-        const char *name;
-        const char *inTheWay;
-        enum { Writable, ReadOnly, Link } kind;
-        bool firstMade;
-    };
-    const Case cases[] = {
-        {"EarlierFirstCopy", "P/Temp$$$00.kpj", Case::Writable, false},
-        {"ReadOnlyEarlierFirstCopy", "P/Temp$$$00.kpj", Case::ReadOnly, false},
-        {"LinkInTheFirstCopysPlace", "P/Temp$$$00.kpj", Case::Link, false},
-        {"EarlierSecondCopy", "Lib/Temp$$$01.kpj", Case::Writable, true},
-        {"ReadOnlyEarlierSecondCopy", "Lib/Temp$$$01.kpj", Case::ReadOnly, true},
-    };
-    const std::string victim = Write("Elsewhere/victim.kpj", "victim");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(temp / "P");
-        fs::remove_all(temp / "Lib");
-        const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
-        const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
-        const std::string inTheWay = temp / c.inTheWay;
-        if (c.kind == Case::Link) {
-            ASSERT_EQ(::symlink(victim.c_str(), inTheWay.c_str()), 0);
-        } else {
-            Write(c.inTheWay, "earlier");
-        }
-        if (c.kind == Case::ReadOnly) {
-            ASSERT_EQ(::chmod(inTheWay.c_str(), 0444), 0);
-        }
-        std::vector<std::string> created;
-
-        std::string first, second;
-        const auto failure =
-            PrepareReservationProject(ports, session, chosen, first, second,
-                                      [&](const std::string &path) { created.push_back(path); });
-
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->Number(), platform::ErrFileAlreadyExists);
-        EXPECT_EQ(failure->Text(), "File already exists: " + inTheWay);
-        EXPECT_TRUE(dialogs->Shown.empty());
-        EXPECT_FALSE(session.Err.Pending());
-        EXPECT_EQ(ReadTestFile(inTheWay), c.kind == Case::Link ? "victim" : "earlier");
-        EXPECT_EQ(fs::is_symlink(inTheWay), c.kind == Case::Link);
-        const std::string firstCopy = temp / "P/Temp$$$00.kpj";
-        EXPECT_EQ(first, c.firstMade ? firstCopy : "");
-        EXPECT_EQ(second, "");
-        EXPECT_EQ(created,
-                  c.firstMade ? std::vector<std::string>{firstCopy} : std::vector<std::string>{});
-        EXPECT_EQ(Active(), chosen);
-    }
-    EXPECT_EQ(ReadTestFile(victim), "victim");
-}
-
-TEST_F(TemporaryProject, OnlyTheFirstOfSeveralFailuresIsShown) {
-    const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
-    const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
-    // The second copy would fail as well.
-    for (const char *folder : {"P", "Lib"})
-        ASSERT_EQ(::chmod((temp / folder).c_str(), 0555), 0);
-    dialogs->QueueAnswer(platform::Answer::OK);
-
-    std::string first, second;
-    const auto failure = PrepareReservationProject(ports, session, chosen, first, second);
-
-    for (const char *folder : {"P", "Lib"})
-        ::chmod((temp / folder).c_str(), 0755);
-    const std::string text = platform::StandardErrorText(70) + ": " + (temp / "P/Temp$$$00.kpj");
-    ASSERT_EQ(dialogs->Shown.size(), 1u);
-    EXPECT_EQ(dialogs->Shown[0].Text, PermissionBox("<Process>", text));
-    EXPECT_EQ(dialogs->Shown[0].Title, "Corvane Pennaroc");
-    EXPECT_EQ(dialogs->Shown[0].Icon, platform::Icon::Critical);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->Text(), text);
-    EXPECT_FALSE(session.Err.Pending());
-    EXPECT_EQ(first, "");
-    EXPECT_EQ(second, "");
-    EXPECT_EQ(Active(), chosen);
-}
-
-// A copy is readable by whom its original is: a private project does not become readable
-// by everyone through its copy.
-TEST_F(TemporaryProject, CopiesHaveTheModesOfTheirOriginals) {
-    const std::string included = Write("Lib/L.kpj", XmlProject("Single User", "", "LibWS"));
-    const std::string chosen = Write("P/P.kpj", XmlProject("Semi-Isolated", included, "WS"));
-    ASSERT_EQ(::chmod(chosen.c_str(), 0600), 0);
-    ASSERT_EQ(::chmod(included.c_str(), 0640), 0);
-
-    std::string first, second;
-    ASSERT_FALSE(PrepareReservationProject(ports, session, chosen, first, second));
-
-    struct stat st {};
-    ASSERT_EQ(::stat(first.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    ASSERT_EQ(::stat(second.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ExpectNotTakenOver({
+        {"EarlierFirstCopy", "P/Temp$$$00.kpj", InTheWayCase::Writable, false},
+        {"ReadOnlyEarlierFirstCopy", "P/Temp$$$00.kpj", InTheWayCase::ReadOnly, false},
+        {"EarlierSecondCopy", "Lib/Temp$$$01.kpj", InTheWayCase::Writable, true},
+        {"ReadOnlyEarlierSecondCopy", "Lib/Temp$$$01.kpj", InTheWayCase::ReadOnly, true},
+    });
 }
 
 // A project manager that refuses what it is told to refuse with a permission failure.
@@ -399,15 +262,6 @@ TEST_F(TemporaryProject, IniCopyWithoutWorkspaceEntriesIsSharedAndKeepsItsSectio
     EXPECT_EQ(ReadIniValue(profile, "Workgroup Search Paths", "Pennaroc_WS", first), "");
 }
 
-// Every file below folder with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string &folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = ReadTestFile(entry.path().string());
-    return files;
-}
-
 // A chosen or included project with a temporary name is refused before anything is written:
 // the first copy would otherwise overwrite an included "Temp$$$00.kpj" beside the chosen one.
 TEST_F(TemporaryProject, AProjectWithATemporaryNameIsRefusedBeforeAnyFileIsWritten) {
@@ -488,8 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TemporaryProjectBadInput,
                              return name.substr(0, name.find('.'));
                          });
 
+// Nine megabytes: Wine's MSXML refuses a document of ten million characters or more.
 TEST_F(TemporaryProject, LargeProjectFileIsCopiedAndConverted) {
-    const std::string big(10 * 1024 * 1024, 'x');
+    const std::string big(9 * 1024 * 1024, 'x');
     const std::string chosen =
         Write("P.kpj", "<Project><ProjectType>Semi-Isolated</ProjectType><Big>" + big +
                            "</Big><ProjectPath pathtype=\"Workspace\"><PathName>W</PathName>"
@@ -498,19 +353,16 @@ TEST_F(TemporaryProject, LargeProjectFileIsCopiedAndConverted) {
     std::string first, second;
     PrepareReservationProject(ports, session, chosen, first, second);
     EXPECT_EQ(ReadTestFile(chosen), bytes);
+    // Edited as XML, not taken for the INI form.
+    EXPECT_TRUE(IsXmlProjectFile(files, xml, first));
+    EXPECT_EQ(ReadIniValue(profile, "Project Defaults", "MultiUser", first), "");
     Activate(first);
     EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
+    EXPECT_EQ(SearchPath("Pennaroc_WS"), temp / "WS");
 }
 
-struct DeleteCase {
-    const char *name;
-    const char *file;
-    enum { Regular, ReadOnly, Folder, Link } kind;
-    bool deleted;
-};
-
 TEST_F(TemporaryProject, DeleteTempProjectDeletesOnlyTheTwoTemporaryNames) {
-    const DeleteCase cases[] = {
+    ExpectDeleted({
         {"First", "Temp$$$00.kpj", DeleteCase::Regular, true},
         {"Second", "Temp$$$01.kpj", DeleteCase::Regular, true},
         {"LowerCase", "temp$$$00.kpj", DeleteCase::Regular, false},
@@ -519,65 +371,9 @@ TEST_F(TemporaryProject, DeleteTempProjectDeletesOnlyTheTwoTemporaryNames) {
         {"Project", "P.kpj", DeleteCase::Regular, false},
         {"ReadOnly", "Temp$$$00.kpj", DeleteCase::ReadOnly, false},
         {"Folder", "Temp$$$01.kpj", DeleteCase::Folder, false},
-        {"Link", "Temp$$$00.kpj", DeleteCase::Link, true},
-    };
-    const std::string target = Write("target.kpj", "target");
-    for (const DeleteCase &c : cases) {
-        const std::string folder = temp / c.name;
-        const std::string path = folder + "/" + c.file;
-        fs::create_directories(c.kind == DeleteCase::Folder ? path : folder);
-        if (c.kind == DeleteCase::Link) {
-            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-        } else if (c.kind != DeleteCase::Folder)
-            WriteTestFile(path, "copy");
-        if (c.kind == DeleteCase::ReadOnly) {
-            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        }
-
-        DeleteTempProject(files, path);
-        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
-        DeleteTempProject(files, path);
-        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.deleted) << c.name;
-    }
-    EXPECT_EQ(ReadTestFile(target), "target");
+    });
     EXPECT_NO_THROW(DeleteTempProject(files, ""));
     EXPECT_NO_THROW(DeleteTempProject(files, temp / "Missing/Temp$$$00.kpj"));
-    EXPECT_FALSE(session.Err.Pending());
-}
-
-TEST_F(TemporaryProject, EachDemoProjectBecomesASharedTemporaryProjectAndLeavesNothingBehind) {
-    const std::string demo = temp / "demo";
-    const std::string command =
-        "'" PENNAROC_ADMIN "' --home '" + home + "' demo '" + demo + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    session.Server = std::make_shared<cad::StandInServer>(home);
-    std::int32_t count = 0;
-    std::vector<std::string> projects;
-    session.Server->ProjectManager()->ListProjects(count, projects);
-    ASSERT_EQ(count, 5); // the default project, then the four demo projects
-    const auto before = FilesBelow(demo);
-
-    int included = 0;
-    for (std::int32_t i = 1; i < count; ++i) {
-        SCOPED_TRACE(projects[i]);
-        ClearActiveProject(session);
-        std::string first, second;
-        PrepareReservationProject(ports, session, projects[i], first, second);
-        Activate(first);
-        EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
-        EXPECT_EQ(SearchPath("Pennaroc_WS").empty(), false);
-        if (!second.empty()) {
-            ++included;
-            Activate(second);
-            EXPECT_EQ(session.Server->ProjectKind(), cad::KindShared);
-        }
-        Activate(projects[i]);
-        DeleteTempProject(files, first);
-        DeleteTempProject(files, second);
-        EXPECT_EQ(FilesBelow(demo), before);
-    }
-    EXPECT_EQ(included, 2);
-    EXPECT_TRUE(dialogs->Shown.empty());
 }
 
 } // namespace

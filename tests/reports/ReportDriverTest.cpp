@@ -2,7 +2,6 @@
 #include "reports/ReportFixture.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "support/FolderEntries.h"
 #include "support/XlsxReader.h"
@@ -13,33 +12,6 @@ namespace {
 
 using platform::Answer;
 using platform::Pointer;
-
-struct ReportDriver : ReportFixture {
-    void Choose(const std::string &path, int filterIndex) {
-        dialogs->QueueFile({true, path, filterIndex});
-    }
-    const ShownBox &OnlyBox() {
-        EXPECT_EQ(dialogs->Shown.size(), 1u);
-        return dialogs->Shown.at(0);
-    }
-    // The text report of Documents() as WriteTextReport writes it.
-    std::string TextOf(const std::vector<Texts> &rows) {
-        std::string text;
-        for (const Texts &row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i)
-                text += (i ? "|" : "") + row[i];
-            text += "\r\n";
-        }
-        return text;
-    }
-};
-
-struct Format {
-    const char *Name;
-    int FilterIndex;
-    const char *Extension;
-};
-const Format Formats[] = {{"Spreadsheet", 1, ".xlsx"}, {"Text", 2, ".txt"}};
 
 class ReportDriverByFormat : public ReportDriver, public testing::WithParamInterface<Format> {};
 
@@ -92,28 +64,6 @@ TEST_P(ReportDriverByFormat, SaveAfterASaveReplacesTheFileUnaskedInTheLastChosen
         EXPECT_EQ(ReadXlsx(path).Sheet("Pennaroc Summary").MaxRow, 2);
     else
         EXPECT_EQ(ReadTestFile(path), TextOf(fewer));
-}
-
-TEST_P(ReportDriverByFormat, AFailedWriteIsShownWithPathAndReasonAndSavesNothing) {
-    Place(Documents());
-    form.SetCaption("Corvane Pennaroc - " + temp / "earlier.txt");
-    const std::string path = temp / ("locked/report"s + GetParam().Extension);
-    std::filesystem::create_directory(temp / "locked");
-    ::chmod((temp / "locked").c_str(), 0555);
-    Choose(path, GetParam().FilterIndex);
-    dialogs->QueueAnswer(Answer::OK);
-
-    EXPECT_FALSE(SaveReport(ports, session, report, "Pennaroc Report", true));
-    ::chmod((temp / "locked").c_str(), 0755);
-
-    ASSERT_EQ(dialogs->Shown.size(), 2u);
-    const ShownBox &box = dialogs->Shown[1];
-    EXPECT_EQ(box.Text, "The report was not saved:\r" + path + "\rPermission denied: " + path);
-    EXPECT_EQ(box.Title, "Corvane Pennaroc");
-    EXPECT_EQ(box.Buttons, platform::Buttons::OK);
-    EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + temp / "earlier.txt");
-    EXPECT_EQ(FolderEntries(temp / "locked"), std::set<std::string>{});
-    EXPECT_EQ(pointer->Current(), Pointer::Default);
 }
 
 // Both ways of replacing a report: "&Save" to the known file, "Save &As..." answered Yes.

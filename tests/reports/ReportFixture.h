@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "reports/FileFormats.h"
 #include "shell/Ports.h"
 #include "shell/Session.h"
+#include "support/PlatformFileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
@@ -127,8 +127,8 @@ class ScriptedAutomation : public platform::SpreadsheetAutomation {
     std::shared_ptr<platform::FileSystem> files_;
 };
 
-// The local file system on a full disk: nothing new can be written.
-class FullDisk : public platform::LocalFileSystem {
+// The platform's file system on a full disk: nothing new can be written.
+class FullDisk : public PlatformFileSystem {
   public:
     void WriteFile(const std::string &path, const std::string &) override {
         platform::Raise(platform::ErrDiskFull, path);
@@ -152,7 +152,7 @@ struct ReportFixture : testing::Test {
     Ports ports = LocalTestPorts(temp / "home");
     Session session;
 
-    ReportFixture() { UseFileSystem(std::make_shared<platform::LocalFileSystem>()); }
+    ReportFixture() { UseFileSystem(std::make_shared<PlatformFileSystem>()); }
 
     void UseFileSystem(std::shared_ptr<platform::FileSystem> files) {
         ports.FileSystem = files;
@@ -194,3 +194,31 @@ struct ReportFixture : testing::Test {
         };
     }
 };
+
+// The save command's cases: a file chosen in the save dialog, and the report's format.
+struct ReportDriver : ReportFixture {
+    void Choose(const std::string &path, int filterIndex) {
+        dialogs->QueueFile({true, path, filterIndex});
+    }
+    const ShownBox &OnlyBox() {
+        EXPECT_EQ(dialogs->Shown.size(), 1u);
+        return dialogs->Shown.at(0);
+    }
+    // The text report of rows as WriteTextReport writes it.
+    static std::string TextOf(const std::vector<Texts> &rows) {
+        std::string text;
+        for (const Texts &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += (i ? "|" : "") + row[i];
+            text += "\r\n";
+        }
+        return text;
+    }
+};
+
+struct Format {
+    const char *Name;
+    int FilterIndex;
+    const char *Extension;
+};
+const Format Formats[] = {{"Spreadsheet", 1, ".xlsx"}, {"Text", 2, ".txt"}};

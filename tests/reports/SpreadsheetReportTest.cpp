@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "reports/ReportFixture.h"
 
-#include <sys/stat.h>
-
 #include "support/FolderEntries.h"
 #include "support/XlsxReader.h"
 
@@ -144,30 +142,6 @@ TEST_F(SpreadsheetReport, FailsWithTheConnectionErrorWhenNoApplicationCanBeReach
     }
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
     EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-}
-
-TEST_F(SpreadsheetReport, RaisesAFailedSaveAfterClosingTheWorkbookAndQuitting) {
-    Place(Documents());
-    ::chmod(temp.Path().c_str(), 0555);
-    const std::string path = temp / "report.xlsx";
-    try {
-        WriteSpreadsheetReport(*automation, session.Err, report, path);
-        ADD_FAILURE() << "saved into a folder without write rights";
-    } catch (const platform::Failure &failure) {
-        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
-        EXPECT_NE(failure.Text().find(path), std::string::npos) << failure.Text();
-    }
-    ::chmod(temp.Path().c_str(), 0755);
-
-    ASSERT_EQ(automation->Created.size(), 1u);
-    EXPECT_EQ(
-        automation->Created[0]->Calls,
-        (std::vector<std::string>{"Visible false 1033", "Workbooks.Add 1033", "Range A1", "Select",
-                                  "AutoFilter", "Close " + path, "Close unsaved", "Quit"}));
-    EXPECT_EQ(automation->Created[0]->Inner->OpenWorkbooks(), 0);
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
-    EXPECT_EQ(form.Caption(), UnnamedReportCaption);
-    EXPECT_FALSE(session.Err.Pending());
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "reports/ReportFixture.h"
 
-#include <sys/stat.h>
-
 #include "support/FolderEntries.h"
 
 namespace {
@@ -41,20 +39,6 @@ TEST_F(TextReport, WritesAnEmptyFileForAnEmptyList) {
     EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{"empty.txt"});
     EXPECT_EQ(ReadTestFile(path), "");
     EXPECT_EQ(form.Caption(), "Corvane Pennaroc - " + path);
-}
-
-TEST_F(TextReport, RaisesAFailedWriteAndLeavesTheCaption) {
-    Place(Documents());
-    ::chmod(temp.Path().c_str(), 0555);
-    try {
-        WriteTextReport(*ports.FileSystem, report, temp / "report.txt");
-        ADD_FAILURE() << "written into a folder without write rights";
-    } catch (const platform::Failure &failure) {
-        EXPECT_EQ(failure.Number(), platform::ErrPermissionDenied);
-    }
-    ::chmod(temp.Path().c_str(), 0755);
-    EXPECT_EQ(FolderEntries(temp.Path()), std::set<std::string>{});
-    EXPECT_EQ(form.Caption(), UnnamedReportCaption);
 }
 
 } // namespace

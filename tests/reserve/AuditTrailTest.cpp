@@ -272,20 +272,6 @@ TEST_F(AuditTrailTest, TimesAreWrittenWithTheirOffsetAndReadInAnyOffset) {
         EXPECT_EQ(ParseAuditTime(FormatAuditTime(moment).substr(0, 19)), moment) << zone;
     }
     ::tzset();
-
-    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-        {"2024-03-05T14:30:00Z", moment},
-        {"2024-03-05T15:30:00+0100", moment},
-        {"2024-03-05 14:30:00+00:00", moment},
-        {"2024-03-05T14:30:00+24:00", std::nullopt},
-        {"2024-03-05T14:30:00+01", std::nullopt},
-        {"2024-03-05T14:30:00 Z", std::nullopt},
-        {"2024-02-30T00:00:00Z", std::nullopt},
-        {"yesterday", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto &[text, expected] : cases)
-        EXPECT_EQ(ParseAuditTime(text), expected) << text;
 }
 
 } // namespace

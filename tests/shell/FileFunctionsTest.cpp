@@ -3,24 +3,21 @@
 
 #include <vector>
 
-#include "platform/posix/LocalFileSystem.h"
 #include "shell/FileFunctions.h"
+#include "shell/FileFunctionsCases.h"
+#include "support/PlatformFileSystem.h"
 
 TEST(FileFunctions, SplitFullPaths) {
-    struct Case {
-        std::string Path, Parent, Name;
-    };
-    const std::vector<Case> cases = {
+    // Paths without a root split alike on every platform.
+    std::vector<SplitCase> cases = {
         {"", "", ""},
-        {"/work/Project/Part1.kpt", "/work/Project", "Part1.kpt"},
-        {"/work/Project/", "/work", "Project"},
-        {"/work/Temp$$$00.kpj", "/work", "Temp$$$00.kpj"},
-        {"/default.kpj", "/", "default.kpj"},
         {"default.kpj", "", "default.kpj"},
         {"..\\Common\\Lib.kpj", "..\\Common", "Lib.kpj"},
-        {"/work/Project\\Sub\\Asm.kam", "/work/Project\\Sub", "Asm.kam"},
+        {"../Common/Lib.kpj", "../Common", "Lib.kpj"},
+        {"Sub\\\\Asm.kam", "Sub", "Asm.kam"},
     };
-    platform::LocalFileSystem files;
+    cases.insert(cases.end(), PlatformSplitCases.begin(), PlatformSplitCases.end());
+    PlatformFileSystem files;
     for (const auto &c : cases) {
         EXPECT_EQ(ParentFolderOf(files, c.Path), c.Parent) << c.Path;
         EXPECT_EQ(FileNameOf(files, c.Path), c.Name) << c.Path;

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Error.h"
+#include "standin/ServerPaths.h"
 #include "standin/StandInServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 inline std::string DocumentText(const std::string &lines = "") {
@@ -40,12 +42,15 @@ inline platform::Failure FailureOf(const std::function<void()> &step) {
 class ServerFixture : public ::testing::Test {
   protected:
     ServerFixture() {
-        ::setenv("PENNAROC_PLATFORM_HOME", Home().c_str(), 1);
+        SetEnvironment("PENNAROC_PLATFORM_HOME", Home());
         server = std::make_unique<cad::StandInServer>(Home());
     }
 
-    std::string Home() const { return temp / "home"; }
-    std::string Data(const std::string &relative) const { return temp / ("data/" + relative); }
+    // In the platform's own form, as the server gives paths back.
+    std::string Home() const { return cad::AbsolutePath(temp / "home"); }
+    std::string Data(const std::string &relative) const {
+        return cad::AbsolutePath(temp / ("data/" + relative));
+    }
 
     // Writes a document below data/ and gives its path.
     std::string Document(const std::string &relative, const std::string &lines = "") {

@@ -1,27 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/PlatformApp.h"
 
-#include <cstdlib>
-
 PlatformApp::PlatformApp() {
-    if (const char *saved = std::getenv("PENNAROC_PLATFORM_HOME")) {
-        hadHome_ = true;
-        savedHome_ = saved;
-    }
-    ::setenv("PENNAROC_PLATFORM_HOME", home.c_str(), 1);
     WriteTestFile(temp / "logs/.keep", "");
     session.PlatformHome = home;
     session.LogFolder = temp / "logs";
     ports.Dialogs = dialogs;
     ports.Pointer = pointer;
-}
-
-PlatformApp::~PlatformApp() {
-    if (hadHome_) {
-        ::setenv("PENNAROC_PLATFORM_HOME", savedHome_.c_str(), 1);
-    } else {
-        ::unsetenv("PENNAROC_PLATFORM_HOME");
-    }
 }
 
 std::string PlatformApp::ServerSetting(const std::string &key) const {

@@ -10,6 +10,7 @@
 #include "shell/Ports.h"
 #include "shell/Session.h"
 #include "standin/ServerState.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempFolder.h"
@@ -18,7 +19,6 @@
 class PlatformApp {
   public:
     PlatformApp();
-    ~PlatformApp();
     PlatformApp(const PlatformApp &) = delete;
     PlatformApp &operator=(const PlatformApp &) = delete;
 
@@ -33,13 +33,10 @@ class PlatformApp {
 
     TempFolder temp;
     const std::string home = temp / "home";
+    ScopedEnvironment platformHome{"PENNAROC_PLATFORM_HOME", home};
     const std::string projects = temp / "projects";
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<RecordedPointer> pointer = std::make_shared<RecordedPointer>();
     Ports ports = LocalTestPorts(home);
     Session session;
-
-  private:
-    std::string savedHome_;
-    bool hadHome_ = false;
 };

@@ -1,23 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Sets an environment variable for the life of the object and puts back what was there.
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 class ScopedEnvironment {
   public:
-    ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
-        if (const char *old = std::getenv(name))
-            saved_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+    ScopedEnvironment(const char *name, const std::string &value);
+    ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
 
@@ -25,3 +15,7 @@ class ScopedEnvironment {
     const char *name_;
     std::optional<std::string> saved_;
 };
+
+// Sets name to value in this process (for getenv and for the platform's own lookups alike);
+// nullopt removes it.
+void SetEnvironment(const char *name, const std::optional<std::string> &value);

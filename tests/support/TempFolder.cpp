@@ -1,57 +1,72 @@
 // SPDX-License-Identifier: MIT
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/FileSystem.h"
+
 namespace fs = std::filesystem;
 
-// A name nobody holds yet, made as the folder is created (as mkdtemp does, which Windows lacks).
-TempFolder::TempFolder() {
-    static std::mt19937_64 random{std::random_device{}()};
-    const fs::path parent = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = parent / ("pennaroc-test-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) {
-            // Private as mkdtemp made it: the shared temporary folder is open to every user.
-            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
-            path_ = candidate.generic_string();
-            return;
-        }
-    }
-    throw std::runtime_error("no temporary folder could be made");
+namespace {
+
+// UTF-8 both ways, whatever the platform's narrow code page.
+fs::path PathOf(const std::string &utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+} // namespace
+
+TempFolder::TempFolder() : path_(MakePrivateTempFolder(private_)) {}
+
 TempFolder::~TempFolder() {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(
-             path_, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_symlink(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    RemoveTestTree(path_);
 }
 
 std::string TempFolder::operator/(const std::string &relative) const {
-    return path_ + "/" + relative;
+    return NativePath(path_ + "/" + relative);
+}
+
+std::string NativePath(std::string path) {
+    if (fs::path::preferred_separator == '\\')
+        std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 void WriteTestFile(const std::string &path, const std::string &bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    fs::create_directories(PathOf(path).parent_path());
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out)
         throw std::runtime_error("cannot write test file " + path);
 }
 
 std::string ReadTestFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void RemoveTestTree(const std::string &path) {
+    std::error_code ec;
+    const fs::path root = PathOf(path);
+    for (auto it = fs::recursive_directory_iterator(
+             root, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+}
+
+void MakeReadOnly(const std::string &path) {
+    // On Windows the C runtime sets the read-only attribute for a mode without write rights.
+    fs::permissions(PathOf(path),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
 }

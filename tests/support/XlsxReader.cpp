@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/XlsxReader.h"
 
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include "support/PythonScript.h"
 
 namespace {
 
@@ -44,13 +44,6 @@ std::vector<std::string> Fields(const std::string &line) {
     return fields;
 }
 
-std::string Quoted(const std::string &text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 } // namespace
 
 std::string XlsxSheet::Text(int row, int column) const {
@@ -68,17 +61,7 @@ const XlsxSheet &XlsxBook::Sheet(const std::string &name) const {
 }
 
 XlsxBook ReadXlsx(const std::string &path) {
-    const std::string command =
-        "/usr/bin/python3 -c " + Quoted(Script) + " " + Quoted(path) + " 2>&1";
-    std::string output;
-    FILE *pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run /usr/bin/python3");
-    std::array<char, 4096> buffer;
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), got);
-    if (::pclose(pipe) != 0)
-        throw std::runtime_error("openpyxl could not read " + path + ":\n" + output);
+    const std::string output = RunPython(Script, path);
 
     XlsxBook book;
     std::istringstream lines(output);

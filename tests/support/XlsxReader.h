@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Reads a written workbook back with Debian's openpyxl (/usr/bin/python3), which opens only
-// a file whose name says what it is, so tests see what a spreadsheet program sees.
+// Reads a written workbook back with Debian's openpyxl (/usr/bin/python3, from under Wine
+// too), which opens only a file whose name says what it is, so tests see what a spreadsheet
+// program sees.
 #include <map>
 #include <string>
 #include <utility>

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <pugixml.hpp>
 #include <set>
 
 #include "AdminFixture.h"
@@ -14,6 +13,7 @@
 #include "platform/PlatformHome.h"
 #include "platform/posix/LocalFileSystem.h"
 #include "platform/posix/ProfileFile.h"
+#include "platform/posix/PugiXmlDom.h"
 #include "standin/StandInServer.h"
 
 namespace fs = std::filesystem;
@@ -46,10 +46,11 @@ class DemoTest : public AdminFixture {
         return "";
     }
 
-    static bool IsXml(const std::string &path) {
-        pugi::xml_document document;
-        return document.load_file(path.c_str()) && document.document_element();
+    // The project files are read back through the XML port, as the program reads them.
+    static std::unique_ptr<platform::XmlDocument> LoadXml(const std::string &path) {
+        return platform::PugiXmlDom().Load(ReadTestFile(path));
     }
+    static bool IsXml(const std::string &path) { return LoadXml(path) != nullptr; }
 
     std::vector<std::string> DocumentPaths() {
         static const std::set<std::string> kinds = {".kpt", ".kam", ".kdw", ".kpn", ".kdv"};
@@ -75,10 +76,9 @@ TEST_F(DemoTest, RegistersFourProjectsOfTheFormsAndKindsAsked) {
     platform::ProfileFile profile(files);
 
     std::string shared = ProjectOfKind(cad::KindShared);
-    ASSERT_TRUE(IsXml(shared));
-    pugi::xml_document sharedXml;
-    sharedXml.load_file(shared.c_str());
-    std::string included = sharedXml.select_node(".//IncludedProject").node().text().get();
+    const auto sharedXml = LoadXml(shared);
+    ASSERT_TRUE(sharedXml);
+    std::string included = sharedXml->Text(sharedXml->SelectFirst(".//IncludedProject"));
     EXPECT_TRUE(IsXml(included)) << included;
 
     std::string semi = ProjectOfKind(cad::KindSemiIsolated);

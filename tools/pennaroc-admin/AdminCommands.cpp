@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "BulkReservations.h"
 #include "CommandLine.h"
@@ -31,17 +30,12 @@ State OpenState(const std::string &platformHome) {
     return std::make_shared<cad::ServerState>(cad::AbsolutePath(platformHome));
 }
 
-bool Exists(const std::string &path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 int Init(const CommandLine &line, const std::string &home, AdminStreams streams) {
     line.Expect(1, 0, {"store", "audit-folder"});
     State state = OpenState(home);
     if (std::optional<std::string> store = line.Option("store")) {
         std::string path = cad::AbsolutePath(*store);
-        const bool made = !Exists(path);
+        const bool made = !cad::PathExists(path);
         { cad::ReservationStore opened(path, cad::ReservationStore::Mode::CreateIfMissing); }
         if (made)
             ShareWithFolderGroup(path);
@@ -72,7 +66,7 @@ void MakeProject(const std::string &home, const std::string &projectPath,
     platform::FileSystem &files = state->Files();
     if (!files.FolderExists(folder))
         platform::Raise(platform::ErrPathNotFound, folder);
-    if (Exists(project))
+    if (cad::PathExists(project))
         platform::Raise(platform::ErrFileAlreadyExists, project);
     std::string name = files.GetFileName(folder);
     files.WriteFile(
@@ -116,7 +110,7 @@ int Project(const CommandLine &line, const std::string &home, AdminStreams strea
 
 bool IsDocumentName(const std::filesystem::path &path) {
     static const char *const kinds[] = {".kpt", ".kam", ".kdw", ".kpn", ".kdv"};
-    const std::string extension = platform::LowerCase(path.extension().string());
+    const std::string extension = platform::LowerCase(cad::Utf8Path(path.extension()));
     return std::find(std::begin(kinds), std::end(kinds), extension) != std::end(kinds);
 }
 
@@ -129,17 +123,17 @@ int Documents(const CommandLine &line, const std::string &home, AdminStreams str
     std::vector<std::string> found;
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
-                                             error);
+    fs::recursive_directory_iterator entries(cad::FilesystemPath(folder),
+                                             fs::directory_options::skip_permission_denied, error);
     for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
         std::error_code status;
         const bool regular = entries->is_regular_file(status);
         // A link that loops (or leads nowhere readable) is no document; the rest still are.
         if (status && entries->is_symlink())
-            streams.Err << "pennaroc-admin: skipped the link " << entries->path().string() << ": "
-                        << status.message() << "\n";
+            streams.Err << "pennaroc-admin: skipped the link " << cad::Utf8Path(entries->path())
+                        << ": " << status.message() << "\n";
         if (regular && IsDocumentName(entries->path()))
-            found.push_back(entries->path().string());
+            found.push_back(cad::Utf8Path(entries->path()));
     }
     if (error)
         streams.Err << "pennaroc-admin: " << folder

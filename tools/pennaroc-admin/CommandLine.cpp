@@ -7,10 +7,10 @@ const std::set<std::string> ValueOptions = {
 const std::set<std::string> FlagOptions = {"json", "force", "help"};
 } // namespace
 
-CommandLine::CommandLine(int argc, char **argv) {
+CommandLine::CommandLine(const std::vector<std::string> &arguments) {
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &word = arguments[i];
         if (optionsEnded || word.size() < 2 || word[0] != '-') {
             words_.push_back(word);
             continue;
@@ -37,9 +37,9 @@ CommandLine::CommandLine(int argc, char **argv) {
             flags_.insert(name);
         } else if (ValueOptions.contains(name)) {
             if (!value) {
-                if (i + 1 >= argc)
+                if (i + 1 >= arguments.size())
                     throw UsageError("option --" + name + " needs a value");
-                value = argv[++i];
+                value = arguments[++i];
             }
             if (options_.contains(name))
                 throw UsageError("option --" + name + " given twice");

@@ -19,8 +19,9 @@ class CommandLine {
   public:
     // Options with a value: --home, --user, --since, --version, --store, --audit-folder,
     // --under, --older-than, --path (also --name=value).
-    // Flags: --json, --force, --help (or -h). "--" ends the options.
-    CommandLine(int argc, char **argv);
+    // Flags: --json, --force, --help (or -h). "--" ends the options. arguments: those after
+    // the program's name.
+    explicit CommandLine(const std::vector<std::string> &arguments);
 
     bool Help() const { return flags_.contains("help"); }
     std::string Home() const;

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "standin/ServerPaths.h"
+#include "standin/ServerPorts.h"
 #include "standin/ServerState.h"
 
 namespace {
@@ -124,9 +125,10 @@ std::string DocumentText(const DemoDocument &document) {
 
 bool IsMissingOrEmpty(const std::string &folder) {
     std::error_code error;
-    if (!std::filesystem::exists(folder, error))
+    const std::filesystem::path path = cad::FilesystemPath(folder);
+    if (!std::filesystem::exists(path, error))
         return true;
-    return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error);
+    return std::filesystem::is_directory(path, error) && std::filesystem::is_empty(path, error);
 }
 
 } // namespace
@@ -140,7 +142,8 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
         std::string path = files.BuildPath(folder, relative);
         cad::CreateFolderTree(files, files.GetParentFolderName(path));
         files.WriteFile(path, bytes);
-        return path;
+        // In the platform's own form, as the projects are registered and named in each other.
+        return cad::AbsolutePath(path);
     };
 
     for (const DemoDocument &document : Documents)
@@ -156,8 +159,9 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
                        XmlProjectPath("Workgroup", "Fixtures", "..\\..\\Workgroup\\Fixtures")));
     const std::string libraryIni =
         write("Projects/Library/LibraryIni.kpj",
-              IniLines({"[Project Defaults]", "MultiUser=Single User", "",
-                        "[Workgroup Search Paths]", "Library=..\\..\\Workgroup\\Library"}));
+              cad::ProfileFileBytes(
+                  IniLines({"[Project Defaults]", "MultiUser=Single User", "",
+                            "[Workgroup Search Paths]", "Library=..\\..\\Workgroup\\Library"})));
     const std::string projects[] = {
         write("Projects/Shared.kpj",
               XmlProject("Shared", library,
@@ -166,12 +170,12 @@ void MakeDemoWorkgroup(cad::ServerState &state, const std::string &folder, std::
                              XmlProjectPath("Workgroup", "Pump", "..\\Workgroup\\Pump") +
                              XmlProjectPath("Workgroup", "Conveyor", "../Workgroup/Conveyor"))),
         write("Projects/SemiIsolated.kpj",
-              IniLines({"; Semi-isolated: each user works on a local workspace.",
-                        "[Project Defaults]", "MultiUser=Semi-Isolated", "", "[Included Path File]",
-                        "Included Pathfile=" + libraryIni, "", "[Workspace]",
-                        "Workspace=..\\Workspace", "", "[Workgroup Search Paths]",
-                        "Gearbox=..\\Workgroup\\Gearbox", "Pump=..\\Workgroup\\Pump",
-                        "Conveyor=..\\Workgroup\\Conveyor"})),
+              cad::ProfileFileBytes(IniLines(
+                  {"; Semi-isolated: each user works on a local workspace.", "[Project Defaults]",
+                   "MultiUser=Semi-Isolated", "", "[Included Path File]",
+                   "Included Pathfile=" + libraryIni, "", "[Workspace]", "Workspace=..\\Workspace",
+                   "", "[Workgroup Search Paths]", "Gearbox=..\\Workgroup\\Gearbox",
+                   "Pump=..\\Workgroup\\Pump", "Conveyor=..\\Workgroup\\Conveyor"}))),
         write("Projects/SingleUser.kpj",
               XmlProject("Single User", "",
                          XmlProjectPath("Workspace", "Workspace", ".\\..\\Workspace") +

@@ -48,11 +48,11 @@ double ParseDays(const std::string &text) {
     return days;
 }
 
-// The canonical form of a folder the user names, ended with "/" so that "/a/b" does not
-// take in "/a/bc".
+// The canonical form of a folder the user names, ended with a separator so that "/a/b" does
+// not take in "/a/bc".
 std::string FolderPrefix(const std::string &folder) {
     std::string prefix = cad::CanonicalPath(folder);
-    return prefix.back() == '/' ? prefix : prefix + "/";
+    return prefix.back() == cad::PathSeparator() ? prefix : prefix + cad::PathSeparator();
 }
 
 } // namespace

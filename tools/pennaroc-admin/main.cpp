@@ -6,6 +6,7 @@
 
 #include "AdminCommands.h"
 #include "CommandLine.h"
+#include "ProgramArguments.h"
 #include "platform/Error.h"
 #include "platform/PlatformHome.h"
 
@@ -60,7 +61,7 @@ std::string ErrorNumberText(std::int32_t number) {
 
 int main(int argc, char **argv) {
     try {
-        CommandLine line(argc, argv);
+        CommandLine line(ProgramArguments(argc, argv));
         if (line.Help()) {
             std::cout << Usage;
             return 0;

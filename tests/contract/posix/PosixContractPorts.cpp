@@ -14,6 +14,7 @@
 #include "platform/posix/ProfileFile.h"
 #include "platform/posix/PugiXmlDom.h"
 #include "platform/posix/RegFileHive.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 
 Platform CheckedPlatform() {
     return Platform::Linux;
@@ -97,4 +98,32 @@ bool MakeLink(const std::string &target, const std::string &link, bool) {
 bool IsLink(const std::string &path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace {
+// The workbook writer, read back with openpyxl.
+class WrittenWorkbooks : public ContractSpreadsheet {
+  public:
+    platform::SpreadsheetAutomation &Automation() override { return writer_; }
+    std::optional<XlsxBook> Saved(const std::string &path) override {
+        if (::access(path.c_str(), F_OK) != 0)
+            return std::nullopt;
+        return ReadXlsx(path);
+    }
+
+  private:
+    platform::XlsxSpreadsheetAutomation writer_{std::make_shared<platform::LocalFileSystem>()};
+};
+} // namespace
+
+int SpreadsheetCount() {
+    return 1;
+}
+
+std::string SpreadsheetName(int) {
+    return "XlsxWriter";
+}
+
+std::unique_ptr<ContractSpreadsheet> MakeSpreadsheet(int) {
+    return std::make_unique<WrittenWorkbooks>();
 }

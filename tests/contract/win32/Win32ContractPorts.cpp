@@ -12,6 +12,8 @@
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32PrivateProfile.h"
 #include "platform/win32/Win32RegistryHive.h"
+#include "platform/win32/WindowsSpreadsheet.h"
+#include "support/win32/RecordingSpreadsheet.h"
 
 Platform CheckedPlatform() {
     return Platform::Windows;
@@ -121,4 +123,50 @@ bool MakeLink(const std::string &target, const std::string &link, bool toFolder)
 bool IsLink(const std::string &path) {
     const DWORD attributes = ::GetFileAttributesW(platform::WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+namespace {
+// The program's own writer, which the port is where no application is registered; read back
+// with Linux's openpyxl from under Wine.
+class WrittenWorkbooks : public ContractSpreadsheet {
+  public:
+    platform::SpreadsheetAutomation &Automation() override { return *port_; }
+    std::optional<XlsxBook> Saved(const std::string &path) override {
+        if (::GetFileAttributesW(platform::WidePath(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return std::nullopt;
+        return ReadXlsx(path);
+    }
+
+  private:
+    std::shared_ptr<platform::SpreadsheetAutomation> port_ = platform::MakeWindowsSpreadsheet(
+        std::make_shared<platform::Win32FileSystem>(), "Pennaroc.NoSuchSpreadsheet");
+};
+
+// Automation of an application registered for this process, which models what it is asked.
+class AutomatedApplication : public ContractSpreadsheet {
+  public:
+    platform::SpreadsheetAutomation &Automation() override { return *port_; }
+    std::optional<XlsxBook> Saved(const std::string &path) override {
+        return server_.WasSaved(path) ? std::optional(server_.Saved(path)) : std::nullopt;
+    }
+
+  private:
+    RecordingSpreadsheet server_;
+    std::shared_ptr<platform::SpreadsheetAutomation> port_ = platform::MakeWindowsSpreadsheet(
+        std::make_shared<platform::Win32FileSystem>(), server_.ProgId());
+};
+} // namespace
+
+int SpreadsheetCount() {
+    return 2;
+}
+
+std::string SpreadsheetName(int which) {
+    return which == 0 ? "XlsxWriter" : "Automation";
+}
+
+std::unique_ptr<ContractSpreadsheet> MakeSpreadsheet(int which) {
+    if (which == 0)
+        return std::make_unique<WrittenWorkbooks>();
+    return std::make_unique<AutomatedApplication>();
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "platform/Utf8Text.h"
-#include "platform/posix/ZipDirectory.h"
+#include "platform/xlsx/ZipDirectory.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include "platform/Error.h"
 #include "platform/Spreadsheet.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
-#include "platform/posix/ZipDirectory.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
+#include "platform/xlsx/ZipDirectory.h"
 #include "support/TempFolder.h"
 
 namespace {

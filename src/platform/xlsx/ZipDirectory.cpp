@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/posix/ZipDirectory.h"
+#include "platform/xlsx/ZipDirectory.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "platform/Error.h"
 #include "platform/Spreadsheet.h"
@@ -29,41 +28,43 @@ std::uint32_t Little(const std::string &bytes, std::size_t at, int width) {
     return value;
 }
 
+// The path as the platform names files: UTF-8 becomes the wide name on Windows, and stays
+// the bytes it is elsewhere.
+std::filesystem::path NativePath(const std::string &path) {
+    return {std::u8string(path.begin(), path.end())};
+}
+
 class Archive {
   public:
+    // The archive was written into a folder only this user can enter; a link there is refused
+    // all the same, as nothing of ours ever puts one there.
     explicit Archive(const std::string &path) : path_(path) {
-        do {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0)
-            Raise(errno == ENOENT ? ErrFileNotFound : ErrPermissionDenied, path);
-        struct stat st;
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        std::error_code error;
+        const std::filesystem::path native = NativePath(path);
+        const std::filesystem::file_status status = std::filesystem::symlink_status(native, error);
+        if (!std::filesystem::exists(status))
+            Raise(ErrFileNotFound, path);
+        if (!std::filesystem::is_regular_file(status))
             Raise(ErrPermissionDenied, path);
-        size_ = static_cast<std::uint64_t>(st.st_size);
+        file_.open(native, std::ios::binary);
+        size_ = std::filesystem::file_size(native, error);
+        if (!file_ || error)
+            Raise(ErrPermissionDenied, path);
     }
-    ~Archive() { ::close(fd_); }
-    Archive(const Archive &) = delete;
-    Archive &operator=(const Archive &) = delete;
 
     std::uint64_t Size() const { return size_; }
 
     // length bytes at offset; the archive is damaged when they are not all there.
-    std::string Read(std::uint64_t offset, std::size_t length) const {
+    std::string Read(std::uint64_t offset, std::size_t length) {
         if (offset > size_ || length > size_ - offset)
             Damaged();
         std::string bytes(length, '\0');
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t n =
-                ::pread(fd_, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
+        file_.seekg(static_cast<std::streamoff>(offset));
+        file_.read(bytes.data(), static_cast<std::streamsize>(length));
+        if (file_.gcount() != static_cast<std::streamsize>(length)) {
+            if (file_.bad())
                 Raise(ErrPermissionDenied, path_);
-            if (n == 0)
-                Damaged();
-            got += static_cast<std::size_t>(n);
+            Damaged();
         }
         return bytes;
     }
@@ -75,14 +76,14 @@ class Archive {
 
   private:
     std::string path_;
-    int fd_ = -1;
+    std::ifstream file_;
     std::uint64_t size_ = 0;
 };
 
 } // namespace
 
 std::vector<ZipEntry> ReadZipDirectory(const std::string &path) {
-    const Archive archive(path);
+    Archive archive(path);
     if (archive.Size() < EndSize)
         archive.Damaged();
     const std::size_t tailSize =

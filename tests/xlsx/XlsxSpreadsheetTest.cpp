@@ -6,7 +6,7 @@
 
 #include "platform/Error.h"
 #include "platform/posix/LocalFileSystem.h"
-#include "platform/posix/XlsxSpreadsheet.h"
+#include "platform/xlsx/XlsxSpreadsheet.h"
 #include "support/ChildProcess.h"
 #include "support/FolderEntries.h"
 #include "support/TempFolder.h"

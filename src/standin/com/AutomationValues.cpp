@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "standin/com/AutomationValues.h"
+
+#include "platform/Error.h"
+#include "platform/Utf8Text.h"
+#include "platform/win32/ComValues.h"
+
+namespace cad {
+
+BSTR TextValue(const std::string &text) {
+    return platform::Bstr(platform::ValidUtf8(text)).Detach();
+}
+
+std::string TextArgument(BSTR text) {
+    return platform::Utf8Of(text);
+}
+
+VARIANT_BOOL BoolValue(bool flag) {
+    return flag ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+DATE DateValue(const DateTime &time) {
+    SYSTEMTIME system{};
+    system.wYear = static_cast<WORD>(time.Year);
+    system.wMonth = static_cast<WORD>(time.Month);
+    system.wDay = static_cast<WORD>(time.Day);
+    system.wHour = static_cast<WORD>(time.Hour);
+    system.wMinute = static_cast<WORD>(time.Minute);
+    system.wSecond = static_cast<WORD>(time.Second);
+    DATE date = 0;
+    if (!::SystemTimeToVariantTime(&system, &date))
+        platform::Raise(platform::ErrInvalidArgument, "a time outside the platform's dates");
+    return date;
+}
+
+void ReplaceTextArray(SAFEARRAY **variable, const std::vector<std::string> &texts) {
+    if (!variable)
+        platform::Raise(platform::ErrInvalidArgument, "no array variable");
+    SAFEARRAY *array = ::SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+    if (!array)
+        platform::Raise(platform::ErrInternal, "out of memory for a list");
+    for (LONG index = 0; index < static_cast<LONG>(texts.size()); ++index) {
+        platform::Bstr text(platform::ValidUtf8(texts[static_cast<std::size_t>(index)]));
+        // The array copies the string.
+        const HRESULT result = ::SafeArrayPutElement(array, &index, text.Get());
+        if (FAILED(result)) {
+            ::SafeArrayDestroy(array);
+            throw platform::Failure(static_cast<std::int32_t>(result), "filling a list");
+        }
+    }
+    ::SafeArrayDestroy(*variable);
+    *variable = array;
+}
+
+} // namespace cad
