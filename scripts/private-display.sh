@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that show windows: start_private_display [command prefix...] starts
-# Xvfb (under the prefix, such as a change of user) on a display that no other server answers,
-# and sets PRIVATE_DISPLAY (":N") and PRIVATE_DISPLAY_PID (Xvfb's own). Xvfb's own choice
-# (-displayfd) is not enough where servers with a /tmp of their own share the host's abstract sockets: it takes
-# a number whose lock file it does not see, then finds that socket taken and goes on, and the
-# windows made there go to the other server. So a number is kept only where Xvfb listens.
+# Xvfb (under the prefix, a command such as setpriv that execs it) on a display that no other
+# server answers, and sets PRIVATE_DISPLAY (":N") and PRIVATE_DISPLAY_PID (Xvfb's own). Xvfb's
+# own choice (-displayfd) is not enough where servers with a /tmp of their own share the
+# host's abstract sockets: it takes a number whose lock file it does not see, then finds that
+# socket taken and goes on, and the windows made there go to the other server. So a number is
+# kept only where Xvfb listens.
 start_private_display() {
     local ready log n tries
     ready=$(mktemp)
@@ -20,10 +21,6 @@ start_private_display() {
             ((waited++ < 100)); do
             sleep 0.1
         done
-        # Under a prefix that is a shell function, $! is the subshell that waits for Xvfb.
-        local server
-        server=$(pgrep -P "$PRIVATE_DISPLAY_PID" -x Xvfb || true)
-        [[ -z $server ]] || PRIVATE_DISPLAY_PID=$server
         if [[ -s $ready ]] && ! grep -q 'already running' "$log"; then
             # shellcheck disable=SC2034 # for the caller
             PRIVATE_DISPLAY=":$n"

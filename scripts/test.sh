@@ -48,15 +48,16 @@ if [[ $(id -u) -eq 0 ]]; then
     fi
 fi
 
-# Runs a command as the test user when started as root, as is otherwise.
+# Runs a command as the test user when started as root, as is otherwise. The prefix execs the
+# command, so a command started in the background is $! itself.
+AS_TESTER=()
+if [[ -n $TEST_USER && $(id -u) -eq 0 ]]; then
+    AS_TESTER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups
+        env HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share"
+        XDG_STATE_HOME="$TEST_HOME/.local/state")
+fi
 as_tester() {
-    if [[ -z $TEST_USER || $(id -u) -ne 0 ]]; then
-        "$@"
-        return
-    fi
-    setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups \
-        env HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" \
-        XDG_STATE_HOME="$TEST_HOME/.local/state" "$@"
+    "${AS_TESTER[@]}" "$@"
 }
 
 build_tree() {
@@ -100,9 +101,14 @@ run_windows() {
         as_tester wineboot --init
         as_tester wineserver --wait
     fi
+    # Wine links the user's folders of a new prefix (Desktop, Documents, ...) into the home of
+    # the run that made it, which is gone at the next run, and the shell's dialogs crash on such
+    # a link: they become folders of the prefix's own.
+    as_tester find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l \
+        -exec sh -c 'rm "$1" && mkdir "$1"' _ {} \;
     run_ctest "$build" -LE view
     # The native view's tests make real windows: a display of their own, for them only.
-    start_private_display as_tester || {
+    start_private_display "${AS_TESTER[@]}" || {
         echo "Xvfb did not start for the view's tests." >&2
         exit 1
     }
@@ -112,6 +118,8 @@ run_windows() {
     # one to answer; unmanaged windows wait for none.
     as_tester wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
         >/dev/null
+    # A Wine session still running from the tests above has its desktop without a display.
+    as_tester wineserver --wait
     DISPLAY=$PRIVATE_DISPLAY run_ctest "$build" -L view
     as_tester wineserver --wait
     kill "$VIEW_DISPLAY_PID" 2>/dev/null || true

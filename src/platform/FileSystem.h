@@ -42,6 +42,8 @@ class FileSystem {
     virtual void WriteFile(const std::string &path, const std::string &bytes) = 0;
     // Opens for appending (creating it), writes, closes.
     virtual void AppendFile(const std::string &path, const std::string &bytes) = 0;
+    // As AppendFile, and on disk when it returns; a write that fails midway is cut off again.
+    virtual void AppendFileDurably(const std::string &path, const std::string &bytes) = 0;
     // 58 when the target exists and overwrite is false; 70 when it is read-only.
     virtual void CopyFile(const std::string &source, const std::string &target, bool overwrite) = 0;
     // 53 missing, 70 read-only file or protected folder.

@@ -24,10 +24,9 @@ class JournalledDocuments {
     // journal held before this run began stay.
     void Clear();
 
-    // Rows per durable write of the journal: an empty journal's write costs about six rows'
-    // own commits (bench_reserve, BM_JournalWrite against the commit limit of
-    // BM_CheckOutCheckIn), so 128 rows a write keep it near 5 % of a row; the batches grow with
-    // the record, which every write rewrites.
+    // Rows per durable write of the journal: each write is an append and a sync, about a
+    // quarter of a row's own commit (bench_reserve, BM_JournalWrite against the commit limit
+    // of BM_CheckOutCheckIn), so 128 rows a write keep it near 0.2 % of a row.
     static constexpr int BatchSize = 128;
 
   private:

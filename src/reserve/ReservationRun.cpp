@@ -52,8 +52,8 @@ class JournalEntries {
         paths_.push_back(path);
     }
     void RemoveAll() {
-        for (const std::string &path : paths_)
-            platform::ContinuePast(err_, [&] { journal_->RemoveTemporaryFile(path); });
+        if (!paths_.empty())
+            platform::ContinuePast(err_, [&] { journal_->RemoveTemporaryFiles(paths_); });
         paths_.clear();
         // Without start-up's values (no start-up ran) an empty journal would look like a
         // killed program at the next start.

@@ -33,10 +33,14 @@ void AuditRun(const Ports &ports, Session &session, const RunResults &results) {
     if (results.Rows.empty())
         return;
     const AuditAction action = ActionOf(session, results);
+    // The time and the login are the run's: the login looked up for each line read the user
+    // database once a row, about 10 us, more than the row's share of the journal.
+    const AuditEntry common = NewAuditEntry(action, "");
     std::vector<AuditEntry> entries;
     entries.reserve(results.Rows.size());
     for (const RowOutcome &row : results.Rows) {
-        AuditEntry entry = NewAuditEntry(action, row.Path);
+        AuditEntry entry = common;
+        entry.Path = row.Path;
         entry.HolderBefore = row.HolderBefore;
         entry.HolderAfter = row.Holder;
         entry.Version = row.Version;

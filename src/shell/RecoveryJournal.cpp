@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-const char *const FirstLine = "PennarocJournal 2";
+const char *const FirstLine = "PennarocJournal 3";
+// Read as well: the same lines, sealed once, without appended batches.
+const char *const SealedOnceFirstLine = "PennarocJournal 2";
 const char *const EndKey = "End";
 constexpr std::size_t ShownLineLength = 80;
 
@@ -39,9 +41,13 @@ std::string Escape(const std::string &value) {
     return out;
 }
 
-// FNV-1a: enough to tell a damaged byte, which is all the end line has to prove.
-std::uint64_t Checksum(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t ChecksumStart = 0xcbf29ce484222325ULL;
+
+// FNV-1a: enough to tell a damaged byte, which is all the end line has to prove. It goes on
+// from the checksum of the text before, so an appended batch is sealed without reading back
+// what the file already holds.
+std::uint64_t Checksum(std::string_view text, std::uint64_t before = ChecksumStart) {
+    std::uint64_t hash = before;
     for (unsigned char c : text) {
         hash ^= c;
         hash *= 0x100000001b3ULL;
@@ -49,10 +55,38 @@ std::uint64_t Checksum(std::string_view text) {
     return hash;
 }
 
-std::string EndLine(std::string_view before) {
+std::string EndLine(std::size_t length, std::uint64_t checksum) {
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Checksum(before)));
-    return std::string(EndKey) + "=" + std::to_string(before.size()) + " " + hex + "\n";
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(checksum));
+    return std::string(EndKey) + "=" + std::to_string(length) + " " + hex + "\n";
+}
+
+std::string EndLine(std::string_view before) {
+    return EndLine(before.size(), Checksum(before));
+}
+
+// The checksum of the whole text when it is a journal of this version whose last line seals
+// it; none otherwise. What comes before the last line is not checked again: a damage there
+// fails that line's own check when the journal is read.
+std::optional<std::uint64_t> SealedChecksum(const std::string &text) {
+    const std::size_t firstLength = std::string_view(FirstLine).size();
+    if (text.compare(0, firstLength + 1, std::string(FirstLine) + "\n") != 0 ||
+        text.back() != '\n') {
+        return std::nullopt;
+    }
+    const std::size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
+    const std::string_view last = std::string_view(text).substr(lastStart);
+    const std::size_t space = last.find(' ');
+    if (lastStart <= firstLength || space == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t checksum = 0;
+    const char *hex = last.data() + space + 1;
+    const auto parsed = std::from_chars(hex, last.data() + last.size() - 1, checksum, 16);
+    if (parsed.ec != std::errc() || last != EndLine(lastStart, checksum)) {
+        return std::nullopt;
+    }
+    return Checksum(last, checksum);
 }
 
 std::string Shown(const std::string &line) {
@@ -63,15 +97,35 @@ const char *ActionKey(JournalAction action) {
     return action == JournalAction::CheckedOut ? "CheckedOut" : "CheckedIn";
 }
 
+std::string DocumentLine(const JournalDocument &document) {
+    // The separator is a raw tab: one inside a value is escaped.
+    return std::string(ActionKey(document.Action)) + "=" + Escape(document.User) + "\t" +
+           Escape(document.Path) + "\n";
+}
+
+std::string RowsLine(int unrecordedRows) {
+    return "UnrecordedRows=" + std::to_string(unrecordedRows) + "\n";
+}
+
 // Reads the lines of one journal into content, stopping at the first that does not fit.
 class Parser {
   public:
     Parser(const std::string &path, const std::string &text) : path_(path), text_(text) {}
 
+    // Only what the last complete end line seals is proven. What follows it holds no end
+    // line: an append that was cut, by a kill or a lost write, whose rows the count before
+    // it covers. It is left out; in a journal that is never appended to it is damage.
     JournalReading Parse() {
         JournalReading reading;
         try {
-            ParseInto(reading.Content);
+            const std::size_t sealed = SealedLength();
+            ParseInto(reading.Content, sealed == 0 ? text_.size() : sealed);
+            if (sealed != 0 && sealed < text_.size()) {
+                if (!appendable_) {
+                    Damaged("there is text after its end line");
+                }
+                reading.TornTail = true;
+            }
         } catch (const Failure &damage) {
             reading.Damage = damage;
         }
@@ -79,6 +133,16 @@ class Parser {
     }
 
   private:
+    // The length up to the end of the last end line that is complete; 0 when there is none.
+    std::size_t SealedLength() const {
+        const std::string key = "\n" + std::string(EndKey) + "=";
+        std::size_t line = text_.rfind(key);
+        if (line != std::string::npos && text_.find('\n', line + 1) == std::string::npos) {
+            line = line == 0 ? std::string::npos : text_.rfind(key, line - 1);
+        }
+        return line == std::string::npos ? 0 : text_.find('\n', line + 1) + 1;
+    }
+
     [[noreturn]] void Damaged(const std::string &why) const {
         throw Failure(RecoveryJournal::ErrJournalDamaged,
                       "The recovery journal " + path_ + " cannot be read: " + why);
@@ -128,16 +192,55 @@ class Parser {
         seen_.push_back(key);
     }
 
-    void CheckEnd(const std::string &value, std::size_t lineStart) const {
-        if (value + "\n" != EndLine(std::string_view(text_).substr(0, lineStart)).substr(4)) {
+    // Each end line seals all the text before it, which is hashed once however many batches
+    // were appended.
+    void CheckEnd(const std::string &value, std::size_t lineStart) {
+        checksum_ =
+            Checksum(std::string_view(text_).substr(hashed_, lineStart - hashed_), checksum_);
+        hashed_ = lineStart;
+        if (value + "\n" != EndLine(lineStart, checksum_).substr(4)) {
             Damaged("its length or checksum does not match its content: it was cut or changed");
         }
     }
 
-    void ParseInto(JournalContent &content) {
+    // A batch appended after an end line holds documents and then the rows it leaves
+    // unrecorded, which replace the count before.
+    void ParseBatchLine(const std::string &key, const std::string &raw, JournalContent &content) {
+        if (batchRows_) {
+            Damaged("the entry \"" + Shown(key) + "\" follows the count of unrecorded rows");
+        }
+        if (key == "UnrecordedRows") {
+            content.UnrecordedRows = Rows(Unescape(raw));
+            batchRows_ = true;
+        } else if (key == "CheckedOut" || key == "CheckedIn") {
+            content.Documents.push_back(Document(key, raw));
+        } else {
+            Damaged("the entry \"" + Shown(key) + "\" cannot be in an appended batch");
+        }
+    }
+
+    JournalDocument Document(const std::string &key, const std::string &raw) const {
+        const auto tab = raw.find('\t');
+        if (tab == std::string::npos) {
+            Damaged("the line \"" + Shown(key + "=" + raw) + "\" has no user and path");
+        }
+        return {key == "CheckedOut" ? JournalAction::CheckedOut : JournalAction::CheckedIn,
+                Unescape(raw.substr(0, tab)), Unescape(raw.substr(tab + 1))};
+    }
+
+    int Rows(const std::string &value) const {
+        const int rows = Number(value);
+        if (rows < 0) {
+            Damaged("\"" + Shown(value) + "\" is not a count of rows");
+        }
+        return rows;
+    }
+
+    void ParseInto(JournalContent &content, std::size_t length) {
         std::size_t start = 0;
         bool first = true;
-        bool ended = false;
+        int seals = 0;
+        bool sealed = false;
         std::optional<std::string> registryKey;
         std::optional<std::int32_t> registryValue;
         auto startValues = [&content]() -> JournalStartValues & {
@@ -146,7 +249,7 @@ class Parser {
             }
             return *content.Start;
         };
-        while (start < text_.size()) {
+        while (start < length) {
             const std::size_t newline = text_.find('\n', start);
             if (newline == std::string::npos) {
                 Damaged("its last line is cut");
@@ -154,13 +257,14 @@ class Parser {
             const std::string line = text_.substr(start, newline - start);
             const std::size_t lineStart = start;
             start = newline + 1;
-            if (ended) {
+            if (sealed && !appendable_) {
                 Damaged("there is text after its end line");
             }
             if (first) {
-                if (line != FirstLine) {
+                if (line != FirstLine && line != SealedOnceFirstLine) {
                     Damaged("it does not start with \"" + std::string(FirstLine) + "\"");
                 }
+                appendable_ = line == FirstLine;
                 first = false;
                 continue;
             }
@@ -171,19 +275,22 @@ class Parser {
             const std::string key = line.substr(0, equals);
             const std::string raw = line.substr(equals + 1);
             if (key == EndKey) {
+                if (seals > 0 && !batchRows_) {
+                    Damaged("an appended batch has no count of unrecorded rows");
+                }
                 CheckEnd(raw, lineStart);
-                ended = true;
+                ++seals;
+                sealed = true;
+                batchRows_ = false;
+                continue;
+            }
+            sealed = false;
+            if (seals > 0) {
+                ParseBatchLine(key, raw, content);
                 continue;
             }
             if (key == "CheckedOut" || key == "CheckedIn") {
-                // The separator is a raw tab: one inside a value is escaped.
-                const auto tab = raw.find('\t');
-                if (tab == std::string::npos) {
-                    Damaged("the line \"" + Shown(line) + "\" has no user and path");
-                }
-                content.Documents.push_back(
-                    {key == "CheckedOut" ? JournalAction::CheckedOut : JournalAction::CheckedIn,
-                     Unescape(raw.substr(0, tab)), Unescape(raw.substr(tab + 1))});
+                content.Documents.push_back(Document(key, raw));
                 continue;
             }
             const std::string value = Unescape(raw);
@@ -209,10 +316,7 @@ class Parser {
             } else if (key == "StartReservationUser") {
                 startValues().StartReservationUser = value;
             } else if (key == "UnrecordedRows") {
-                content.UnrecordedRows = Number(value);
-                if (content.UnrecordedRows < 0) {
-                    Damaged("\"" + Shown(value) + "\" is not a count of rows");
-                }
+                content.UnrecordedRows = Rows(value);
             } else {
                 Damaged("unknown entry \"" + Shown(key) + "\"");
             }
@@ -224,7 +328,7 @@ class Parser {
         if (first) {
             Damaged("it is empty");
         }
-        if (!ended) {
+        if (seals == 0) {
             Damaged("it has no end line: it was cut");
         }
         if (registryKey.has_value() != registryValue.has_value()) {
@@ -235,6 +339,10 @@ class Parser {
     const std::string &path_;
     const std::string &text_;
     std::vector<std::string> seen_;
+    std::uint64_t checksum_ = ChecksumStart;
+    std::size_t hashed_ = 0;
+    bool batchRows_ = false;
+    bool appendable_ = false;
 };
 
 } // namespace
@@ -298,10 +406,10 @@ void RecoveryJournal::Write(const JournalContent &content) {
         line("TemporaryFile", file);
     }
     if (content.UnrecordedRows != 0) {
-        line("UnrecordedRows", std::to_string(content.UnrecordedRows));
+        text += RowsLine(content.UnrecordedRows);
     }
     for (const JournalDocument &document : content.Documents) {
-        raw(ActionKey(document.Action), Escape(document.User) + "\t" + Escape(document.Path));
+        text += DocumentLine(document);
     }
     fileSystem_.WriteFile(path_, Sealed(text));
 }
@@ -340,24 +448,42 @@ void RecoveryJournal::AddTemporaryFile(const std::string &path) {
     Write(content);
 }
 
-void RecoveryJournal::RemoveTemporaryFile(const std::string &path) {
+void RecoveryJournal::RemoveTemporaryFiles(const std::vector<std::string> &paths) {
     if (!Exists()) {
         return;
     }
     JournalContent content = Read();
-    if (std::erase(content.TemporaryFiles, path) == 0) {
+    const std::size_t erased = std::erase_if(content.TemporaryFiles, [&](const std::string &file) {
+        return std::find(paths.begin(), paths.end(), file) != paths.end();
+    });
+    if (erased == 0) {
         return;
     }
     Write(content);
 }
 
-std::size_t RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &documents,
-                                          int unrecordedRows) {
-    JournalContent content = ReadOrEmpty();
-    content.Documents.insert(content.Documents.end(), documents.begin(), documents.end());
-    content.UnrecordedRows = unrecordedRows;
-    Write(content);
-    return content.Documents.size();
+void RecoveryJournal::AddDocuments(const std::vector<JournalDocument> &documents,
+                                   int unrecordedRows) {
+    const std::string text = Exists() ? fileSystem_.ReadFile(path_) : std::string();
+    const std::optional<std::uint64_t> checksum =
+        text.empty() ? std::nullopt : SealedChecksum(text);
+    if (!checksum) {
+        // No journal, one of the previous version, or one whose end does not seal it: the
+        // batch goes in by a whole write, which leaves out an append that was cut (never
+        // appended after, where a later seal would take it in) and raises for damage.
+        JournalContent content = ReadOrEmpty();
+        content.Documents.insert(content.Documents.end(), documents.begin(), documents.end());
+        content.UnrecordedRows = unrecordedRows;
+        Write(content);
+        return;
+    }
+    std::string batch;
+    for (const JournalDocument &document : documents) {
+        batch += DocumentLine(document);
+    }
+    batch += RowsLine(unrecordedRows);
+    fileSystem_.AppendFileDurably(
+        path_, batch + EndLine(text.size() + batch.size(), Checksum(batch, *checksum)));
 }
 
 void RecoveryJournal::RemoveDocuments(std::size_t keptDocuments, int keptRows) {
@@ -419,7 +545,8 @@ void JournalDocumentBatch::Write(bool rowsToCome) {
     // as it will be once the pending documents are in it.
     const int unrecorded =
         keptRows_ + (rowsToCome ? static_cast<int>(BatchAfter(recorded_ + pending_.size())) : 0);
-    recorded_ = journal_.AddDocuments(pending_, unrecorded);
+    journal_.AddDocuments(pending_, unrecorded);
+    recorded_ += pending_.size();
     pending_.clear();
 }
 

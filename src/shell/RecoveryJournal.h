@@ -4,9 +4,11 @@
 // switched anything (and still owes), the temporary files that a reservation run has made and
 // not yet deleted, and the documents that run has reserved or released. A start that finds
 // it gives those values back, so a killed program costs nothing.
-// Every change rewrites the whole file atomically through the file-system port, and the file
-// ends in a line with its length and checksum: a cut or damaged journal is never taken for a
-// complete one.
+// Every change rewrites the whole file atomically through the file-system port, except a run's
+// batch of documents, which is appended durably; the file and each appended batch end in a
+// line with the length and checksum of all the file before it: a cut or damaged journal is
+// never taken for a complete one. An append that was cut leaves the journal as its last
+// complete end line proves it, and the next change rewrites that.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +55,8 @@ struct JournalContent {
 struct JournalReading {
     JournalContent Content; // the complete lines before the damage
     std::optional<Failure> Damage;
+    // A last batch whose append was cut was left out: its rows are among the unrecorded ones.
+    bool TornTail = false;
 };
 
 class RecoveryJournal {
@@ -77,10 +81,11 @@ class RecoveryJournal {
     void KeepOnly(const JournalStartValues &owed);
     // Kept once however often it is added.
     void AddTemporaryFile(const std::string &path);
-    void RemoveTemporaryFile(const std::string &path);
-    // Adds the run's documents and replaces the count of rows it may handle unrecorded; gives
-    // the number of documents the journal now holds.
-    std::size_t AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
+    // One rewrite for them all: the journal holds the run's documents by then.
+    void RemoveTemporaryFiles(const std::vector<std::string> &paths);
+    // Adds the run's documents and replaces the count of rows it may handle unrecorded, at the
+    // cost of the batch: appended after the journal's end line, not rewritten with it.
+    void AddDocuments(const std::vector<JournalDocument> &documents, int unrecordedRows);
     // Keeps the first documents and unrecorded rows: those a run found when it began.
     void RemoveDocuments(std::size_t keptDocuments = 0, int keptRows = 0);
     // Deletes the journal; nothing happens when there is none.
@@ -103,9 +108,9 @@ class RecoveryJournal {
 
 // A run's documents, written to the journal in batches: a durable write per row would cost
 // the run more than the journal is worth, so up to a batch of rows may go unrecorded, and the
-// journal says how many. Each write rewrites the whole journal, so a batch is batchSize rows
-// or 1/GrowthDivisor of the documents already recorded, whichever is more: the writes of a
-// long run stay a small share of its time. Each call raises what the journal's write raises.
+// journal says how many. A batch is batchSize rows or 1/GrowthDivisor of the documents already
+// recorded, whichever is more: the durable writes of a long run stay a small share of its
+// time. Each call raises what the journal's write raises.
 class JournalDocumentBatch {
   public:
     JournalDocumentBatch(RecoveryJournal &journal, int batchSize);

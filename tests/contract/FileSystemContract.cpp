@@ -55,9 +55,13 @@ Act Write(std::string path, std::string bytes) {
         return "done"s;
     };
 }
-Act Append(std::string path, std::string bytes) {
+enum class Kept { InCache, OnDisk };
+Act Append(std::string path, std::string bytes, Kept kept = Kept::InCache) {
     return [=](FileSystem &fs, const ContractFolder &t) {
-        fs.AppendFile(t / path, bytes);
+        if (kept == Kept::OnDisk)
+            fs.AppendFileDurably(t / path, bytes);
+        else
+            fs.AppendFile(t / path, bytes);
         return "done"s;
     };
 }
@@ -128,6 +132,14 @@ const FileCase kCases[] = {
     {"AppendMakesAFile", Append("d/g", "x"), "done", {{"d/g", "x"}}},
     {"AppendToAReadOnlyFile", Append("d/ro", "x"), kRefused + "d/ro", {}},
     {"AppendInAMissingFolder", Append("nope/g", "x"), "error 76: Path not found: <t>/nope/g", {}},
+    {"DurableAppendAddsAtTheEnd", Append("d/f", "+1", Kept::OnDisk), "done", {{"d/f", "old+1"}}},
+    {"DurableAppendMakesAFile", Append("d/g", "x", Kept::OnDisk), "done", {{"d/g", "x"}}},
+    {"DurableAppendToAReadOnlyFile", Append("d/ro", "x", Kept::OnDisk), kRefused + "d/ro", {}},
+    {"DurableAppendToAFolder", Append("empty", "x", Kept::OnDisk), kRefused + "empty", {}},
+    {"DurableAppendInAMissingFolder",
+     Append("nope/g", "x", Kept::OnDisk),
+     "error 76: Path not found: <t>/nope/g",
+     {}},
     // Copies.
     {"CopyToANewName", Copy("src", "d/g", false), "done", {{"d/g", "new"}}},
     {"CopyOntoAFileWithoutOverwrite",
@@ -357,6 +369,23 @@ TEST(FileSystemContractFiles, ALinkIsReplacedNeverWrittenThrough) {
         write(link);
         EXPECT_FALSE(IsLink(link));
         EXPECT_NE(FileBytes(link), "original");
+        EXPECT_EQ(FileBytes(t / "real"), "original");
+    }
+}
+
+// An append refuses a link, which could lead it to any file the user may write.
+TEST(FileSystemContractFiles, AnAppendNeverGoesThroughALink) {
+    ContractFolder t;
+    PutFile(t / "real", "original");
+    if (!LinksCanBeMade()) {
+        EXPECT_FALSE(MakeLink(t / "real", t / "probe")); // else the cases belong here
+        return;
+    }
+    ASSERT_TRUE(MakeLink(t / "real", t / "link"));
+    const auto fs = MakeFileSystem();
+    for (const Kept kept : {Kept::InCache, Kept::OnDisk}) {
+        EXPECT_EQ(Outcome(Append("link", "+1", kept), *fs, t), kRefused + "link");
+        EXPECT_TRUE(IsLink(t / "link"));
         EXPECT_EQ(FileBytes(t / "real"), "original");
     }
 }

@@ -165,6 +165,10 @@ class KillingFileSystem : public platform::FileSystem {
         kill_.Step("append " + p);
         real_->AppendFile(p, b);
     }
+    void AppendFileDurably(const std::string &p, const std::string &b) override {
+        kill_.Step("append durably " + p);
+        real_->AppendFileDurably(p, b);
+    }
     void CopyFile(const std::string &s, const std::string &t, bool overwrite) override {
         kill_.Step("copy to " + t);
         real_->CopyFile(s, t, overwrite);

@@ -830,6 +830,38 @@ TEST_F(StartUpTest, ACutOrDamagedJournalIsReportedAndNothingIsWrittenFromIt) {
     }
 }
 
+// A kill in the middle of a run's append leaves a batch without its end line: the start
+// gives back all the journal proves before it and counts the cut batch's rows as possibly
+// unrecorded, as the write before it said.
+TEST_F(StartUpTest, AKillInTheMiddleOfAnAppendGivesBackWhatTheJournalProves) {
+    platform::RecoveryJournal journal(*p.ports.FileSystem, p.home);
+    platform::JournalStartValues found;
+    found.StartReservationUser = "olga";
+    journal.WriteStart(found);
+    using platform::JournalAction;
+    journal.AddDocuments({{JournalAction::CheckedOut, "alice", "/w/a.kpt"}}, 5);
+    platform::LocalFileSystem().AppendFile(journal.Path(),
+                                           "CheckedOut=alice\t/w/b.kpt\nCheckedOut=alice\t/w/c");
+    const std::string list = p.session.LogFolder + "/Interrupted run.log";
+    p.dialogs->QueueAnswer(Answer::OK);
+
+    form.Form_Load();
+
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Text, std::string(Recovered) +
+                                   "\r\rThe reservation run that was under way had checked out "
+                                   "1 document for alice; the server keeps them so.\r"
+                                   "The list of these documents is in " +
+                                   list +
+                                   ".\rIt may have checked out or in up to 5 more documents "
+                                   "that it had not recorded yet.");
+    EXPECT_EQ(p.session.StartReservationUser, "olga");
+    EXPECT_EQ(ReadTestFile(list).find("/w/b.kpt"), std::string::npos);
+    const platform::JournalReading left = journal.ReadWhatItCan();
+    EXPECT_FALSE(left.Damage || left.TornTail);
+    EXPECT_TRUE(left.Content.Documents.empty());
+}
+
 // The notice counts the killed run's documents by user and names the file with the full list.
 TEST_F(StartUpTest, TheNoticeSaysWhatAKilledRunHadDoneToDocuments) {
     platform::RecoveryJournal journal(*p.ports.FileSystem, p.home);

@@ -229,27 +229,42 @@ TEST(LocalFileSystem, WriteReplacesTheFileAndKeepsItsMode) {
 }
 
 // A write that fails half-way (the file-size limit stops it) leaves the old content and no
-// temporary. Run in a child, so the limit and the ignored signal do not reach the tests.
+// temporary; a durable append is cut back, so what it wrote is never taken for the start of
+// the next one. Run in a child, so the limit and the ignored signal do not reach the tests.
 TEST(LocalFileSystem, AFailedWriteKeepsTheOldContent) {
-    TempFolder t;
-    WriteTestFile(t / "f", "old");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{16, 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LocalFileSystem fs;
-        const auto [number, text] =
-            FailureOf([&] { fs.WriteFile(t / "f", std::string(4096, 'x')); });
-        ::_exit(number == 0 ? 1 : 0);
+    const std::vector<
+        std::pair<const char *, std::function<void(LocalFileSystem &, const std::string &)>>>
+        writes = {
+            {"WriteFile",
+             [](LocalFileSystem &fs, const std::string &path) {
+                 fs.WriteFile(path, std::string(4096, 'x'));
+             }},
+            {"AppendFileDurably",
+             [](LocalFileSystem &fs, const std::string &path) {
+                 fs.AppendFileDurably(path, std::string(4096, 'x'));
+             }},
+        };
+    for (const auto &[label, write] : writes) {
+        SCOPED_TRACE(label);
+        TempFolder t;
+        WriteTestFile(t / "f", "old");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LocalFileSystem fs;
+            const auto [number, text] = FailureOf([&] { write(fs, t / "f"); });
+            ::_exit(number == 0 ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
+        EXPECT_EQ(ReadTestFile(t / "f"), "old");
+        EXPECT_EQ(Names(t.Path()), std::set<std::string>{"f"});
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
-    EXPECT_EQ(ReadTestFile(t / "f"), "old");
-    EXPECT_EQ(Names(t.Path()), std::set<std::string>{"f"});
 }
 
 // A write killed half-way (the file-size limit's signal ends the child) leaves its temporary;

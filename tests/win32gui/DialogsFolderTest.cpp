@@ -136,9 +136,11 @@ TEST(Win32FolderBrowser, OpensAtTheProfileWithoutAStartFolder) {
 
 // The shell's browser shows the title, starts with the start folder selected, and gives it
 // back on OK; Cancel picks nothing.
+// (In the profile: Wine's browser cannot reach a folder whose name begins with a dot, as the
+// temporary folders' do, since Wine hides such names.)
 TEST(Win32FolderBrowser, TheShellBrowserPicksTheSelectedFolder) {
-    const TempFolder folder;
-    const std::wstring start = WideOf(BackslashPath(folder / "Parts"));
+    const ProfileSubfolder folder;
+    const std::wstring start = WideOf(folder.Path() + "\\Parts");
     std::filesystem::create_directories(std::filesystem::path(start));
     for (const int press : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(press);
@@ -152,7 +154,7 @@ TEST(Win32FolderBrowser, TheShellBrowserPicksTheSelectedFolder) {
 // Where the item dialog cannot be made (its class is not there), the shell's browser is shown,
 // at the start folder or else at the profile folder.
 TEST(Win32FolderBrowser, FallsBackOnTheShellBrowserWithoutTheItemDialog) {
-    const TempFolder folder;
+    const ProfileSubfolder folder;
     // A class that nothing registers.
     const CLSID missing = {
         0x5e1d2c3b, 0x7a4f, 0x4c1e, {0x9b, 0x2d, 0x61, 0x0f, 0x3a, 0x8c, 0x47, 0x15}};
@@ -161,11 +163,11 @@ TEST(Win32FolderBrowser, FallsBackOnTheShellBrowserWithoutTheItemDialog) {
         std::wstring Start;
         std::wstring Expected;
     } cases[] = {
-        {WideOf(BackslashPath(folder.Path())), WideOf(BackslashPath(folder.Path()))},
+        {WideOf(folder.Path()), WideOf(folder.Path())},
         {L"", profile.wstring()},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(WideOf(BackslashPath(folder.Path())) == c.Expected ? "start" : "profile");
+        SCOPED_TRACE(WideOf(folder.Path()) == c.Expected ? "start" : "profile");
         DialogDriver driver(ShowingTitle(),
                             PressWhenSelected(IDOK, std::filesystem::path(c.Expected).filename()));
         EXPECT_EQ(PickFolder(nullptr, WideTitle, c.Start, missing), c.Expected);

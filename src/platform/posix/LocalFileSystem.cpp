@@ -384,7 +384,9 @@ void LocalFileSystem::WriteFile(const std::string &path, const std::string &byte
     AtomicReplace(path, [&](int fd) { WriteAll(fd, bytes.data(), bytes.size(), path); });
 }
 
-void LocalFileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+namespace {
+
+void Append(const std::string &path, const std::string &bytes, bool durable) {
     // Only a regular file of its own is appended to: never the file a link leads to, never a
     // FIFO or device, which could block or swallow the lines.
     struct stat st;
@@ -405,9 +407,33 @@ void LocalFileSystem::AppendFile(const std::string &path, const std::string &byt
         Raise(ErrPermissionDenied, path);
     if (!existed)
         ::fchmod(out.Get(), 0644);
-    WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+    if (durable) {
+        try {
+            WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+            if (::fdatasync(out.Get()) != 0)
+                RaiseErrno(errno, path);
+        } catch (...) {
+            // What a failed write left would be taken for the start of the next append.
+            static_cast<void>(::ftruncate(out.Get(), st.st_size));
+            throw;
+        }
+    } else {
+        WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+    }
     if (const int error = out.Close())
         RaiseErrno(error, path);
+    if (durable && !existed)
+        SyncFolder(RealFolderOf(path));
+}
+
+} // namespace
+
+void LocalFileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, false);
+}
+
+void LocalFileSystem::AppendFileDurably(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, true);
 }
 
 void LocalFileSystem::CopyFile(const std::string &source, const std::string &target,

@@ -278,7 +278,9 @@ void Win32FileSystem::WriteFile(const std::string &path, const std::string &byte
         CarriedAttributes(path), Placing::Replace);
 }
 
-void Win32FileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+namespace {
+
+void Append(const std::string &path, const std::string &bytes, bool durable) {
     // Only a file of its own is appended to: never through a link, never a device.
     const DWORD attributes = AttributesOf(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -288,14 +290,43 @@ void Win32FileSystem::AppendFile(const std::string &path, const std::string &byt
     } else {
         ExistingFolderOf(path);
     }
-    Handle out(::CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                             nullptr));
+    // The durable form may cut the file back, which needs write access beside append.
+    Handle out(::CreateFileW(WidePath(path).c_str(),
+                             durable ? FILE_APPEND_DATA | FILE_WRITE_DATA : FILE_APPEND_DATA,
+                             FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!out.Valid())
         RaiseLastError(path);
     if (::GetFileType(out.Get()) != FILE_TYPE_DISK)
         Raise(ErrPermissionDenied, path);
-    WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+    if (!durable) {
+        WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+        return;
+    }
+    LARGE_INTEGER end{};
+    if (!::GetFileSizeEx(out.Get(), &end) ||
+        !::SetFilePointerEx(out.Get(), end, nullptr, FILE_BEGIN))
+        RaiseLastError(path);
+    try {
+        WriteAll(out.Get(), bytes.data(), bytes.size(), path);
+        if (!::FlushFileBuffers(out.Get()))
+            RaiseLastError(path);
+    } catch (...) {
+        // What a failed write left would be taken for the start of the next append.
+        if (::SetFilePointerEx(out.Get(), end, nullptr, FILE_BEGIN))
+            static_cast<void>(::SetEndOfFile(out.Get()));
+        throw;
+    }
+}
+
+} // namespace
+
+void Win32FileSystem::AppendFile(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, false);
+}
+
+void Win32FileSystem::AppendFileDurably(const std::string &path, const std::string &bytes) {
+    Append(path, bytes, true);
 }
 
 void Win32FileSystem::CopyFile(const std::string &source, const std::string &target,

@@ -37,6 +37,7 @@ class Win32FileSystem : public FileSystem {
     std::string ReadFile(const std::string &path) override;
     void WriteFile(const std::string &path, const std::string &bytes) override;
     void AppendFile(const std::string &path, const std::string &bytes) override;
+    void AppendFileDurably(const std::string &path, const std::string &bytes) override;
     void CopyFile(const std::string &source, const std::string &target, bool overwrite) override;
     void DeleteFile(const std::string &path) override;
     void CreateFolder(const std::string &path) override;
