@@ -11,6 +11,8 @@ PACKAGES=(
     python3-openpyxl clang-format clang-tidy tcl
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest nsis zip
     libz-mingw-w64-dev xvfb
+    # the journey under Wine: a window manager, the keys sent, the screenshots, xprop
+    openbox xdotool imagemagick x11-utils
     # the platform's IDL files (oaidl.idl and what it imports), for widl's type libraries
     libwine-dev
 )
