@@ -118,7 +118,9 @@ setting() {
     wine_quiet reg query "$SETTING_KEY" /v "$SETTING" | sed -n "s/^ *$SETTING *REG_DWORD *//p"
 }
 reservations_of() { admin reservations --user "$USER_NAME" --json; }
-holds_some() { [[ $(reservations_of) == *'"path"'* ]]; }
+count_paths() { grep -c '"path"' || true; }
+# Every document the search lists, but those the demo's other users hold.
+holds_the_rest() { (($(reservations_of | count_paths) == FOUND - OTHERS)); }
 holds_none() { [[ $(reservations_of) == '[]' ]]; }
 nobody_holds() { [[ $(admin reservations --json) == '[]' ]]; }
 
@@ -148,10 +150,11 @@ DEMO='C:\Demo'
 admin demo "$DEMO" >"$WORK/demo.log" || fail "pennaroc-admin demo failed"
 WORKGROUP="$DEMO\\Workgroup"
 admin documents "$WORKGROUP" >"$WORK/documents.txt"
-DOCUMENTS=$(grep -c . "$WORK/documents.txt" || true)
-((DOCUMENTS > 0)) || fail "no documents in the demo workgroup"
-OTHERS=$(admin reservations --json)
-[[ $OTHERS == *'"path"'* ]] || fail "the demo has no reservations by other users"
+# What the search lists: the documents that can be read, outside hidden folders (".archive").
+FOUND=$(grep -v 'cannot be opened' "$WORK/documents.txt" | grep -vc '\\\.' || true)
+((FOUND > 0)) || fail "no documents in the demo workgroup"
+OTHERS=$(admin reservations --json | count_paths)
+((OTHERS > 0)) || fail "the demo has no reservations by other users"
 # The value the run must give back, set to something else than the run's own 1.
 wine_quiet reg add "$SETTING_KEY" /v "$SETTING" /t REG_DWORD /d 0 /f >/dev/null
 [[ $(setting) == 0x0 ]] || fail "the setting could not be prepared: $(setting)"
@@ -193,7 +196,7 @@ keys_to "$MAIN" ctrl+a alt+f s
 # Some documents are held by the demo's other users: the summary asks whether to keep the
 # details; No.
 answer_box n
-wait_for 30 "reservations by $USER_NAME" holds_some
+wait_for 30 "reservations by $USER_NAME of all $((FOUND - OTHERS)) documents free" holds_the_rest
 screenshot "checked out" >/dev/null
 
 step "check in"
