@@ -79,6 +79,8 @@ void Collect(const Ports &ports, Session &session, const CollectionControls &con
         SearchTree(WalkContextOf(ports, session), controls, path, walk);
     }
     ListRecords(*session.Files, controls.ListViewFiles);
+    // Before the notices, so the status under them is the list's, not the last folder searched.
+    UpdateStatusbar(session, controls.StatusBar1);
     platform::Dialogs &dialogs = *ports.Dialogs;
     if (session.InfoLogWritten) {
         // The Part's line, and where the log now is: a folder of this user's, not the
@@ -103,7 +105,6 @@ void Collect(const Ports &ports, Session &session, const CollectionControls &con
                    session.LogFolder + "'.",
                platform::Icon::Exclamation);
     }
-    UpdateStatusbar(session, controls.StatusBar1);
 }
 
 std::string IncludedProjectOf(const Ports &ports, const std::string &project) {

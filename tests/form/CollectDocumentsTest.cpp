@@ -156,6 +156,11 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
         }
     };
 
+    std::string statusUnderNotice;
+    p.dialogs->OnMessageShown = [&](const ShownBox &box) {
+        if (box.Icon == platform::Icon::Exclamation)
+            statusUnderNotice = form.StatusBar1.Panels(1).Text;
+    };
     p.dialogs->QueueAnswer(Answer::OK); // one document of the demo cannot be read
     Search(workgroup);
 
@@ -191,6 +196,9 @@ TEST_F(CollectDocumentsTest, SearchListsTheDemoTreeInCollectionOrder) {
     EXPECT_TRUE(panel.Texts[1].starts_with("Searching . . . 0 documents: ")) << panel.Texts[1];
     EXPECT_TRUE(panel.Texts[1].ends_with("/Workgroup")) << panel.Texts[1];
     EXPECT_EQ(panel.Texts.back(), "User name: erin");
+    // The notice of the unread document stands over the finished list's status, not the
+    // last folder searched.
+    EXPECT_EQ(statusUnderNotice, "User name: erin");
     EXPECT_EQ(form.StatusBar1.Panels(1).AutoSize, PanelAutoSize::Contents);
 
     const std::vector<std::string> messages = MessageTexts();

@@ -16,6 +16,8 @@ platform::Answer ScriptedDialogs::MessageBox(const std::string &text, const std:
     box.Buttons = buttons;
     box.Icon = icon;
     Shown.push_back(box);
+    if (OnMessageShown)
+        OnMessageShown(box);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << text;
         return buttons == platform::Buttons::OK ? platform::Answer::OK : platform::Answer::Cancel;

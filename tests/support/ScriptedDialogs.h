@@ -3,6 +3,7 @@
 // Dialogs for tests: every box shown is recorded; answers come from queues. A box for which
 // no answer was queued fails the running test.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ShownBox {
 class ScriptedDialogs : public platform::Dialogs {
   public:
     std::vector<ShownBox> Shown;
+    // Called as each message box is shown, to look at the window behind it.
+    std::function<void(const ShownBox &)> OnMessageShown;
 
     void QueueAnswer(platform::Answer answer) { answers_.push_back(answer); }
     void QueueInput(const std::string &text) { inputs_.push_back(text); }
