@@ -2,12 +2,11 @@
 #include "win32gui/FilterBarWindow.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
 #include "platform/Error.h"
-#include "shell/FailureMessage.h"
+#include "win32gui/GuardedMessage.h"
 #include "win32gui/ShownText.h"
 
 namespace {
@@ -119,13 +118,8 @@ LRESULT CALLBACK FilterBarWindow::Procedure(HWND window, UINT message, WPARAM wP
     auto *self = reinterpret_cast<FilterBarWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
-    try {
-        return self->OnMessage(message, wParam, lParam);
-    } catch (...) {
-        ShowFailures(*self->form_.ports.Dialogs,
-                     {platform::CurrentFailure(std::current_exception())});
-        return 0;
-    }
+    return HandleGuarded(*self->form_.ports.Dialogs,
+                         [&] { return self->OnMessage(message, wParam, lParam); });
 }
 
 LRESULT FilterBarWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "win32gui/MainWindow.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/Error.h"
-#include "shell/FailureMessage.h"
+#include "win32gui/GuardedMessage.h"
 
 #include "win32gui/ScreenMetrics.h"
 #include "win32gui/ShownText.h"
@@ -137,15 +136,8 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     auto *self = reinterpret_cast<MainWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
-    // Nothing may unwind through the system's frames: what escapes is shown, and the program
-    // goes on.
-    try {
-        return self->OnMessage(message, wParam, lParam);
-    } catch (...) {
-        ShowFailures(*self->form_.ports.Dialogs,
-                     {platform::CurrentFailure(std::current_exception())});
-        return 0;
-    }
+    return HandleGuarded(*self->form_.ports.Dialogs,
+                         [&] { return self->OnMessage(message, wParam, lParam); });
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
