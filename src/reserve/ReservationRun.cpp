@@ -55,8 +55,11 @@ class JournalEntries {
         if (!paths_.empty())
             platform::ContinuePast(err_, [&] { journal_->RemoveTemporaryFiles(paths_); });
         paths_.clear();
-        // Without start-up's values (no start-up ran) an empty journal would look like a
-        // killed program at the next start.
+    }
+    // Without start-up's values (no start-up ran) an empty journal would look like a killed
+    // program at the next start. Only once the run's documents are audited: until then the
+    // journal is what gives them to the next start.
+    void RemoveIfMadeHere() {
         if (journal_ && madeHere_)
             platform::ContinuePast(err_, [&] { journal_->Remove(); });
     }
@@ -366,6 +369,7 @@ RunResults RunReservation(const Ports &ports, Session &session, ListView &list, 
     // Only after the audit lines: a kill before them leaves the documents to the next start,
     // which audits them. Its failure is passed over like the others.
     documents.Clear();
+    journal.RemoveIfMadeHere();
     session.Err.Clear();
 
     if (notBuilt)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include "documents/ListViewFiles.h"
 #include "documents/clsFiles.h"
 #include "platform/posix/LocalFileSystem.h"
+#include "reserve/AuditTrail.h"
 #include "reserve/ReservationRun.h"
 #include "reserve/RunLocks.h"
 #include "shell/DateText.h"
@@ -103,6 +105,30 @@ TEST_F(RunFrameTest, NoRowSelectedStillRunsTheFrame) {
     // No start-up wrote a journal here, so the run leaves none.
     EXPECT_FALSE(platform::RecoveryJournal(*ports.FileSystem, platform.home).Exists());
     EXPECT_TRUE(platform.dialogs->Shown.empty());
+}
+
+// Without a start-up journal the run keeps one of its own, and keeps it until the audit lines
+// are written: a kill before them leaves the run's documents to the next start.
+TEST_F(RunFrameTest, ARunsOwnJournalOutlastsItsAuditLines) {
+    const std::string a = Document("a.kpt");
+    Fill({a});
+    Select({1});
+    std::optional<std::vector<platform::JournalDocument>> atAudit;
+    const AuditFolderLookup lookup = ports.AuditFolder;
+    ports.AuditFolder = [&, lookup](const std::string &logFolder) {
+        platform::RecoveryJournal journal(*ports.FileSystem, platform.home);
+        if (journal.Exists())
+            atAudit = journal.Read().Documents;
+        return lookup(logFolder);
+    };
+
+    CheckOutFiles(ports, session, list);
+
+    ASSERT_TRUE(atAudit);
+    EXPECT_EQ(*atAudit, (std::vector<platform::JournalDocument>{
+                            {platform::JournalAction::CheckedOut, "me", a}}));
+    EXPECT_FALSE(platform::RecoveryJournal(*ports.FileSystem, platform.home).Exists());
+    EXPECT_EQ(ReadAuditEntries(session.LogFolder).Entries.size(), 1u);
 }
 
 TEST_F(RunFrameTest, NoCollectionDoesNothing) {
