@@ -74,6 +74,13 @@ struct Workgroup {
             rows.push_back(RowOfRecord(*record, i + 1));
         }
         list.AddRows(std::move(rows));
+        // The list a user checks out from comes from a search, which read every document. A
+        // first read after the write would update the file's access time, and that inode
+        // update would ride in the journal transaction of the next durable commit.
+        for (int i = 1; i <= documents; ++i) {
+            const auto record = session.Files->Item(i);
+            ports.FileSystem->ReadFile(record->FilePath() + "/" + record->FileName());
+        }
     }
     ~Workgroup() {
         std::error_code ignored;
@@ -82,15 +89,16 @@ struct Workgroup {
 
     // Selects count rows spread evenly over the list.
     void Select(int count) {
-        std::vector<int> rows;
+        selected.clear();
         const int step = documents / count;
         for (int i = 0; i < count; ++i)
-            rows.push_back(1 + i * step);
-        list.SetSelectedRows(rows);
+            selected.push_back(1 + i * step);
+        list.SetSelectedRows(selected);
     }
 
     std::string root = MadeRoot();
     int documents = 0;
+    std::vector<int> selected; // list rows, which are also the records' positions
     Ports ports = QuietPorts(root + "/home");
     Session session;
     ListView list;
@@ -106,14 +114,16 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 // The limit of a row: one durable reserve commit and one durable release commit of the
-// run's store, made directly on it; seconds per commit of each kind.
+// run's store, made directly on it; seconds per commit of each kind. Each commit's path sits
+// beside a selected row's, so it lands in the same pages of the store's index as the rows do.
 std::pair<double, double> CommitLimit(Workgroup &w, int commits) {
     cad::ReservationStore store(w.root + "/home/server/reservations.sqlite",
                                 cad::ReservationStore::Mode::CreateIfMissing);
     double reserve = 0, release = 0;
     for (int i = 0; i < commits; ++i) {
+        const auto record = w.session.Files->Item(w.selected[i * w.selected.size() / commits]);
         cad::Reservation reservation;
-        reservation.Path = w.root + "/limit/d" + std::to_string(i) + ".kpt";
+        reservation.Path = record->FilePath() + "/" + record->FileName() + "~";
         reservation.User = "me";
         const auto t0 = std::chrono::steady_clock::now();
         store.Reserve(reservation);
@@ -126,17 +136,25 @@ std::pair<double, double> CommitLimit(Workgroup &w, int commits) {
     return {reserve / commits, release / commits};
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // One check-out and one check-in of the same rows per iteration, each timed on its own, and
 // each between two takes of the commit limit on the store as the run finds it and leaves it:
 // without the rows' reservations before the check-out and after the check-in, with them in
 // between (a commit into the fuller store writes more pages). A run's limit is the mean of
-// the takes around it, which also follows a disk whose speed drifts.
+// the takes around it, which follows a disk whose speed drifts. The disk's sync time moves
+// by more than a row's own cost between one second and the next, so each figure is the
+// median over the iterations, the ratios each taken within its iteration.
 void BM_CheckOutCheckIn(benchmark::State &state) {
     Workgroup &w = Shared();
     const int rows = static_cast<int>(state.range(0)) / (Tiny() ? 100 : 1);
     const int commits = std::min(rows, 1000);
     w.Select(rows);
-    double out = 0, in = 0, reserveCommit = 0, releaseCommit = 0, empty = 0, full = 0;
+    std::vector<double> out, in, reserveCommit, releaseCommit, empty, full, outRatio, inRatio;
     for (auto _ : state) {
         const auto before = CommitLimit(w, commits);
         const auto t0 = std::chrono::steady_clock::now();
@@ -147,26 +165,28 @@ void BM_CheckOutCheckIn(benchmark::State &state) {
         CheckInFiles(w.ports, w.session, w.list);
         const auto t3 = std::chrono::steady_clock::now();
         const auto after = CommitLimit(w, commits);
-        out += Seconds(t1 - t0);
-        in += Seconds(t3 - t2);
-        reserveCommit += (before.first + between.first) / 2;
-        releaseCommit += (between.second + after.second) / 2;
-        empty += (before.first + before.second + after.first + after.second) / 4;
-        full += (between.first + between.second) / 2;
+        out.push_back(Seconds(t1 - t0) / rows);
+        in.push_back(Seconds(t3 - t2) / rows);
+        reserveCommit.push_back((before.first + between.first) / 2);
+        releaseCommit.push_back((between.second + after.second) / 2);
+        empty.push_back((before.first + before.second + after.first + after.second) / 4);
+        full.push_back((between.first + between.second) / 2);
+        outRatio.push_back(out.back() / reserveCommit.back());
+        inRatio.push_back(in.back() / releaseCommit.back());
         if (w.list.ListItems(1).Text != AvailableText)
             state.SkipWithError("check-in left a row reserved");
     }
-    const double iterations = static_cast<double>(state.iterations());
-    const double perRow = 1e6 / (iterations * rows), perTake = 1e6 / iterations;
     state.counters["rows"] = rows;
-    state.counters["out_us_per_row"] = out * perRow;
-    state.counters["in_us_per_row"] = in * perRow;
-    state.counters["reserve_commit_us"] = reserveCommit * perTake;
-    state.counters["release_commit_us"] = releaseCommit * perTake;
-    state.counters["commit_empty_us"] = empty * perTake;
-    state.counters["commit_full_us"] = full * perTake;
-    state.counters["out_over_commit"] = (out / rows) / reserveCommit;
-    state.counters["in_over_commit"] = (in / rows) / releaseCommit;
+    state.counters["out_us_per_row"] = Median(out) * 1e6;
+    state.counters["in_us_per_row"] = Median(in) * 1e6;
+    state.counters["reserve_commit_us"] = Median(reserveCommit) * 1e6;
+    state.counters["release_commit_us"] = Median(releaseCommit) * 1e6;
+    state.counters["commit_empty_us"] = Median(empty) * 1e6;
+    state.counters["commit_full_us"] = Median(full) * 1e6;
+    state.counters["out_over_commit"] = Median(outRatio);
+    state.counters["in_over_commit"] = Median(inRatio);
+    state.counters["out_over_commit_max"] = *std::max_element(outRatio.begin(), outRatio.end());
+    state.counters["in_over_commit_max"] = *std::max_element(inRatio.begin(), inRatio.end());
 }
 
 void BM_RecordLookup(benchmark::State &state) {
@@ -236,7 +256,7 @@ void BM_JournalWrite(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_JournalWrite)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CheckOutCheckIn)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutCheckIn)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordLookup);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReservationCommit)->Unit(benchmark::kMicrosecond);
