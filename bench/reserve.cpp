@@ -22,6 +22,7 @@
 #include "standin/ReservationStore.h"
 
 #include "QuietPorts.h"
+#include "Takes.h"
 
 using controls::ListItem;
 using controls::ListView;
@@ -136,12 +137,6 @@ std::pair<double, double> CommitLimit(Workgroup &w, int commits) {
     return {reserve / commits, release / commits};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One check-out and one check-in of the same rows per iteration, each timed on its own, and
 // each between two takes of the commit limit on the store as the run finds it and leaves it:
 // without the rows' reservations before the check-out and after the check-in, with them in
@@ -183,10 +178,8 @@ void BM_CheckOutCheckIn(benchmark::State &state) {
     state.counters["release_commit_us"] = Median(releaseCommit) * 1e6;
     state.counters["commit_empty_us"] = Median(empty) * 1e6;
     state.counters["commit_full_us"] = Median(full) * 1e6;
-    state.counters["out_over_commit"] = Median(outRatio);
-    state.counters["in_over_commit"] = Median(inRatio);
-    state.counters["out_over_commit_max"] = *std::max_element(outRatio.begin(), outRatio.end());
-    state.counters["in_over_commit_max"] = *std::max_element(inRatio.begin(), inRatio.end());
+    ReportTakes(state, "out_over_commit", outRatio);
+    ReportTakes(state, "in_over_commit", inRatio);
 }
 
 void BM_RecordLookup(benchmark::State &state) {

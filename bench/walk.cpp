@@ -38,6 +38,7 @@
 #include "standin/StandInServer.h"
 
 #include "QuietPorts.h"
+#include "Takes.h"
 
 namespace fs = std::filesystem;
 
@@ -234,45 +235,44 @@ std::int64_t ReadAll(platform::FileSearch &search, const std::string &tree) {
 }
 
 // The walk with status reading (no-op pump) beside the read-all limit, both in every
-// iteration; the ratio of their sums.
+// iteration; the ratio taken within each iteration.
 void BM_WalkAgainstReadAll(benchmark::State &state) {
     const std::string &tree = Bench().Tree(state.range(0));
-    double walkMs = 0, limitMs = 0;
+    std::vector<double> walks, limits, ratios;
     for (auto _ : state) {
         WalkRun run = Bench().NewRun(std::make_shared<NoPump>());
         Ports &ports = run.ports;
         Session &session = run.session;
         std::int64_t bytes = 0;
-        limitMs += TimedMs([&] { bytes = ReadAll(*ports.Search, tree); });
-        const double walk = TimedMs([&] { Walk(ports, session, tree); });
-        walkMs += walk;
-        state.SetIterationTime(walk / 1000);
+        limits.push_back(TimedMs([&] { bytes = ReadAll(*ports.Search, tree); }));
+        walks.push_back(TimedMs([&] { Walk(ports, session, tree); }));
+        ratios.push_back(walks.back() / limits.back());
+        state.SetIterationTime(walks.back() / 1000);
         benchmark::DoNotOptimize(bytes);
         if (session.Files->Count() != state.range(0))
             state.SkipWithError("not every document was recorded");
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["walk_ms"] = walkMs / runs;
-    state.counters["read_all_ms"] = limitMs / runs;
-    state.counters["walk_over_read_all"] = walkMs / limitMs;
-    state.counters["walk_us_per_doc"] = walkMs * 1000 / runs / static_cast<double>(state.range(0));
+    state.counters["walk_ms"] = Median(walks);
+    state.counters["read_all_ms"] = Median(limits);
+    ReportTakes(state, "walk_over_read_all", ratios);
+    state.counters["walk_us_per_doc"] = Median(walks) * 1000 / static_cast<double>(state.range(0));
 }
 
 // The larger tree's walk over the smaller one's, both in every iteration (5 is linear).
 void BM_WalkScaling(benchmark::State &state) {
     const std::string &small = Bench().Tree(Small());
     const std::string &large = Bench().Tree(Large());
-    double smallMs = 0, largeMs = 0;
+    std::vector<double> smalls, larges, ratios;
     for (auto _ : state) {
         WalkRun a = Bench().NewRun(std::make_shared<NoPump>());
-        smallMs += TimedMs([&] { Walk(a.ports, a.session, small); });
+        smalls.push_back(TimedMs([&] { Walk(a.ports, a.session, small); }));
         WalkRun b = Bench().NewRun(std::make_shared<NoPump>());
-        largeMs += TimedMs([&] { Walk(b.ports, b.session, large); });
+        larges.push_back(TimedMs([&] { Walk(b.ports, b.session, large); }));
+        ratios.push_back(larges.back() / smalls.back());
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["small_ms"] = smallMs / runs;
-    state.counters["large_ms"] = largeMs / runs;
-    state.counters["large_over_small"] = largeMs / smallMs;
+    state.counters["small_ms"] = Median(smalls);
+    state.counters["large_ms"] = Median(larges);
+    ReportTakes(state, "large_over_small", ratios);
 }
 
 // The search as the window runs it: the main window shown, its status bar and list following
@@ -294,24 +294,24 @@ void BM_WindowSearch(benchmark::State &state) {
     const CollectionControls controls{form.ListViewFiles, form.StatusBar1, form.ListBoxDirs};
     const auto qtPump = std::make_shared<QtPump>();
     const auto noPump = std::make_shared<NoPump>();
-    double windowMs = 0, noPumpMs = 0;
+    std::vector<double> shown, unshown, ratios;
     for (auto _ : state) {
         ports.Pump = noPump;
-        noPumpMs += TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); });
+        unshown.push_back(
+            TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); }));
         QCoreApplication::processEvents(); // the list it built is drawn outside the timing
         ports.Pump = qtPump;
-        const double shown =
-            TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); });
+        shown.push_back(TimedMs([&] { CollectDocuments(ports, session, controls, false, tree); }));
         QCoreApplication::processEvents();
-        windowMs += shown;
-        state.SetIterationTime(shown / 1000);
+        ratios.push_back(shown.back() / unshown.back());
+        state.SetIterationTime(shown.back() / 1000);
         if (form.ListViewFiles.Count() != state.range(0))
             state.SkipWithError("not every document was listed");
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["window_ms"] = windowMs / runs;
-    state.counters["no_pump_ms"] = noPumpMs / runs;
-    state.counters["window_over_no_pump"] = windowMs / noPumpMs;
+    state.counters["window_ms"] = Median(shown);
+    state.counters["no_pump_ms"] = Median(unshown);
+    ReportTakes(state, "window_over_no_pump", ratios);
     state.counters["pump_runs"] = qtPump->Runs / runs;
     state.counters["pump_ms"] = Milliseconds(qtPump->Spent) / runs;
 }
@@ -407,8 +407,8 @@ void Sizes(benchmark::internal::Benchmark *bench) {
 }
 
 BENCHMARK(BM_BareListing)->Apply(Sizes);
-BENCHMARK(BM_WalkAgainstReadAll)->Apply(Sizes)->UseManualTime()->Iterations(Tiny() ? 1 : 3);
-BENCHMARK(BM_WalkScaling)->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
+BENCHMARK(BM_WalkAgainstReadAll)->Apply(Sizes)->UseManualTime()->Iterations(Tiny() ? 1 : 5);
+BENCHMARK(BM_WalkScaling)->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 5);
 BENCHMARK(BM_WalkPeakHeap)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_OpenDocument)->Arg(Small())->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
 BENCHMARK(BM_StatusReads)->Arg(Small())->Unit(benchmark::kMillisecond)->Iterations(Tiny() ? 1 : 3);
@@ -426,7 +426,7 @@ int main(int argc, char **argv) {
             ->Arg(Small())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(Tiny() ? 1 : 3);
+            ->Iterations(Tiny() ? 1 : 5);
     } else {
         std::cerr << "bench_walk: the search in the shown window needs a real X display "
                      "(DISPLAY set, QT_QPA_PLATFORM unset or xcb); it is skipped.\n";
