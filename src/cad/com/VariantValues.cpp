@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cad/com/VariantValues.h"
 
+#include "cad/win32/SystemTime.h"
 #include "platform/Error.h"
 #include "platform/win32/ComValues.h"
 #include "platform/win32/WideText.h"
@@ -46,7 +47,7 @@ DateTime DateTimeOf(const VARIANT &value, const wchar_t *member) {
     SYSTEMTIME time{};
     if (!::VariantTimeToSystemTime(Converted(value, VT_DATE, member).Value().date, &time))
         RaiseConversion(DISP_E_OVERFLOW, member);
-    return DateTime{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+    return DateTimeOf(time);
 }
 
 std::optional<platform::DispatchObject> ObjectOrNothing(const VARIANT &value,

@@ -3,15 +3,8 @@
 
 #include <string>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "cad/ServerTime.h"
+#include "cad/win32/SystemTime.h"
 #include "shell/win32/LocaleDateText.h"
 
 namespace {
@@ -26,21 +19,10 @@ std::string Utf8(const wchar_t *text) {
     return bytes;
 }
 
-SYSTEMTIME SystemTime(const cad::DateTime &time) {
-    SYSTEMTIME system{};
-    system.wYear = static_cast<WORD>(time.Year);
-    system.wMonth = static_cast<WORD>(time.Month);
-    system.wDay = static_cast<WORD>(time.Day);
-    system.wHour = static_cast<WORD>(time.Hour);
-    system.wMinute = static_cast<WORD>(time.Minute);
-    system.wSecond = static_cast<WORD>(time.Second);
-    return system;
-}
-
 } // namespace
 
 std::string DateTextIn(const wchar_t *locale, const cad::DateTime &time) {
-    const SYSTEMTIME system = SystemTime(time);
+    const SYSTEMTIME system = cad::SystemTimeOf(time);
     wchar_t date[128], clock[128];
     if (!::GetDateFormatEx(locale, DATE_SHORTDATE, &system, nullptr, date, 128, nullptr))
         return cad::FormatServerTime(time); // a date the platform refuses is still shown

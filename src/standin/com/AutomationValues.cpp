@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "standin/com/AutomationValues.h"
 
+#include "cad/win32/SystemTime.h"
 #include "platform/Error.h"
 #include "platform/Utf8Text.h"
 #include "platform/win32/ComValues.h"
@@ -20,13 +21,7 @@ VARIANT_BOOL BoolValue(bool flag) {
 }
 
 DATE DateValue(const DateTime &time) {
-    SYSTEMTIME system{};
-    system.wYear = static_cast<WORD>(time.Year);
-    system.wMonth = static_cast<WORD>(time.Month);
-    system.wDay = static_cast<WORD>(time.Day);
-    system.wHour = static_cast<WORD>(time.Hour);
-    system.wMinute = static_cast<WORD>(time.Minute);
-    system.wSecond = static_cast<WORD>(time.Second);
+    SYSTEMTIME system = SystemTimeOf(time); // taken by a non-const pointer
     DATE date = 0;
     if (!::SystemTimeToVariantTime(&system, &date))
         platform::Raise(platform::ErrInvalidArgument, "a time outside the platform's dates");
