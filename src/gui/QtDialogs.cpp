@@ -124,13 +124,12 @@ Answer ToAnswer(QDialogButtonBox::StandardButton button) {
 } // namespace
 
 QStringList QtNameFilters(const std::string &filter) {
-    const QStringList parts = ShownText(filter).split(QChar('|'));
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    for (const platform::FileFilter &entry : platform::FileFilters(filter)) {
         // Qt reads the patterns from the parentheses, so the pattern part goes there.
-        QString name = parts[i];
+        QString name = ShownText(entry.Name);
         name.remove(QRegularExpression(R"(\s*\([^()]*\)\s*$)"));
-        QString patterns = parts[i + 1];
+        QString patterns = ShownText(entry.Patterns);
         patterns.replace(QChar(';'), QChar(' '));
         filters << name + " (" + patterns + ")";
     }

@@ -4,6 +4,7 @@
 // Texts come with CR (13) between lines; only a displaying implementation turns CR into
 // line breaks.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,14 @@ struct FileDialogSettings {
     std::string InitialFolder;
     std::string FileName;
 };
+
+struct FileFilter {
+    std::string Name;     // "Name (*.x)"
+    std::string Patterns; // "*.x", or several split by ";"
+};
+// The filters of a FileDialogSettings::Filter, in order; a last name without patterns is
+// dropped.
+std::vector<FileFilter> FileFilters(const std::string &filter);
 
 struct FileDialogResult {
     bool Chosen = false; // false on Cancel

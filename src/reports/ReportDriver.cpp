@@ -29,21 +29,13 @@ std::string ReportPathFromCaption(const std::string &caption) {
 // ".xlsx" of "*.xlsx" for each filter of "Name|*.x|Name|*.y", in order; "" for a pattern that
 // names no one extension.
 std::vector<std::string> FilterExtensions(const std::string &filter) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = filter.find('|', start);
-        fields.push_back(filter.substr(start, bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
     std::vector<std::string> extensions;
-    for (std::size_t pattern = 1; pattern < fields.size(); pattern += 2) {
-        const std::size_t dot = fields[pattern].rfind('.');
-        const bool single = dot != std::string::npos &&
-                            fields[pattern].find_first_of("*?;", dot) == std::string::npos;
-        extensions.push_back(single ? fields[pattern].substr(dot) : std::string());
+    for (const platform::FileFilter &entry : platform::FileFilters(filter)) {
+        const std::string &patterns = entry.Patterns;
+        const std::size_t dot = patterns.rfind('.');
+        const bool single =
+            dot != std::string::npos && patterns.find_first_of("*?;", dot) == std::string::npos;
+        extensions.push_back(single ? patterns.substr(dot) : std::string());
     }
     return extensions;
 }

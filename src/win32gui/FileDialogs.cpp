@@ -5,7 +5,6 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -15,23 +14,6 @@
 
 namespace {
 
-// (name, patterns) of "Name|patterns|Name|patterns"; a name without patterns is dropped.
-std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string &filter) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = filter.find('|', start);
-        parts.push_back(filter.substr(start, bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-        pairs.emplace_back(parts[i], parts[i + 1]);
-    return pairs;
-}
-
 constexpr DWORD CommonFlags =
     OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
 
@@ -39,7 +21,7 @@ constexpr DWORD CommonFlags =
 
 std::wstring DialogFilter(const std::string &filter) {
     std::wstring list;
-    for (const auto &[name, patterns] : FilterPairs(filter)) {
+    for (const auto &[name, patterns] : platform::FileFilters(filter)) {
         list += ShownText(name);
         list += L'\0';
         list += ShownText(patterns);
@@ -52,7 +34,7 @@ platform::FileDialogResult ShowFileDialog(HWND owner, const platform::FileDialog
                                           FileDialogKind kind, std::size_t bufferUnits) {
     // The list ends with an empty string: the NUL of c_str() after the last one.
     const std::wstring filter = DialogFilter(settings.Filter);
-    const auto filters = static_cast<int>(FilterPairs(settings.Filter).size());
+    const auto filters = static_cast<int>(platform::FileFilters(settings.Filter).size());
     const std::wstring title = ShownText(settings.Title);
     const std::wstring folder = ShellPath(settings.InitialFolder);
     const std::wstring proposal = ShellPath(settings.FileName);
